@@ -1,0 +1,20 @@
+#include "BaseDataPage.h"
+#include "DbGrid.h"
+#include "TFormmain.h"
+#include "Tdbhouse.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+BaseDataPage::BaseDataPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet3", main, parent)
+{
+    addCombo("ComboBox15", "学校名称");
+    addCombo("ComboBox16", "年级");
+    addCombo("ComboBox18", "班级");
+    addCheck("cbb1", "点保存按钮启用打印功能")->setVisible(false);
+    addGrid("DBGrid2", dbhouse->qdw, true);
+    addGrid("DBGrid3", dbhouse->qcp);
+    addGrid("DBGrid4", dbhouse->qzg);
+}

@@ -1,0 +1,69 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QPointer>
+#include "Query.h"
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+
+
+// One column of a grid: the query field it shows (empty for the row-number column "序号").
+struct GridColumn {
+    QString field;
+    QString title;
+    bool visible = true;
+    int width = 0;
+};
+
+// Shows a named query's current result through the grid's columns.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject* parent = nullptr);
+    void setQuery(Query* query);
+    Query* query() const { return m_query; }
+    // Empty: every field of the result, titled with its name.
+    void setColumns(const QList<GridColumn>& columns);
+    // Columns as shown, the row-number column first when it is on.
+    QList<GridColumn> columns() const;
+    void setRowNumbers(bool on);
+    bool rowNumbers() const { return m_rowNumbers; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    void refresh();
+    QPointer<Query> m_query;
+    QList<GridColumn> m_columns;
+    bool m_rowNumbers = false;
+};
+
+// Paints the 1-based position of the row's record at the top-left of the "序号" cell.
+class RowNumberDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// A grid bound to a named query: its current row follows the grid's.
+class DbGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DbGrid(const QString& name, QWidget* parent = nullptr);
+    void setQuery(Query* query);
+    Query* query() const { return m_model->query(); }
+    void setColumns(const QList<GridColumn>& columns);
+    QList<GridColumn> columns() const { return m_model->columns(); }
+    // The first column "序号" carries row numbers painted by RowNumberDelegate.
+    void setRowNumbers(bool on);
+    bool hasRowNumbers() const { return m_model->rowNumbers(); }
+    GridModel* gridModel() const { return m_model; }
+
+private:
+    void applyColumns();
+    GridModel* m_model;
+};

@@ -1,0 +1,78 @@
+#include "FirstPasswordDialog.h"
+#include "AppPaths.h"
+#include "Errors.h"
+#include "PasswordHash.h"
+#include "Ui.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+FirstPasswordDialog::FirstPasswordDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("FirstPasswordDialog");
+    setWindowTitle(QStringLiteral("设置管理员密码"));
+    auto* grid = new QGridLayout(this);
+    auto* info = new QLabel(QStringLiteral("这是第一次启动，已建立新的数据库。\n请为管理员（用户编号086）设置登录密码。"), this);
+    grid->addWidget(info, 0, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("密码"), this), 1, 0);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName("Edit1");
+    Edit1->setEchoMode(QLineEdit::Password);
+    grid->addWidget(Edit1, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("确认密码"), this), 2, 0);
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName("Edit2");
+    Edit2->setEchoMode(QLineEdit::Password);
+    grid->addWidget(Edit2, 2, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName("BitBtn1");
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("退出"));
+    grid->addWidget(buttons, 3, 0, 1, 2);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        try {
+            okClick();
+        } catch (const SilentAbort&) {
+        }
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void FirstPasswordDialog::okClick()
+{
+    if (Edit1->text().isEmpty())
+        Ui::refuse(QStringLiteral("密码不能为空！"));
+    if (Edit1->text() != Edit2->text())
+        Ui::refuse(QStringLiteral("密码和确认密码不相同！"));
+    // Written before the program's connection is opened, through a connection of its own.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "feebook_first_password");
+        db.setDatabaseName(AppPaths::databaseFile());
+        if (!db.open())
+            throw DatabaseError(db.lastError().text());
+        QSqlQuery q(db);
+        q.prepare("update zgxxb set mm= :mm where py= :py ");
+        q.bindValue(":mm", PasswordHash::hash(Edit1->text()));
+        q.bindValue(":py", QStringLiteral("086"));
+        const bool ok = q.exec();
+        const QString why = q.lastError().text();
+        q.finish();
+        db.close();
+        if (!ok)
+            throw DatabaseError(why);
+    }
+    QSqlDatabase::removeDatabase("feebook_first_password");
+    accept();
+}
+
+bool FirstPasswordDialog::run()
+{
+    FirstPasswordDialog dlg;
+    return Ui::execDialog(&dlg) == QDialog::Accepted;
+}

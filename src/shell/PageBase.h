@@ -1,0 +1,42 @@
+#pragma once
+#include <QWidget>
+
+class DbGrid;
+class Query;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
+class TFormmain;
+
+// A page of the main window. The helpers create named controls in a row of filters over grids,
+// the shape most pages share; pages with a form of their own lay out their controls themselves.
+class PageBase : public QWidget {
+    Q_OBJECT
+public:
+    PageBase(const QString& name, TFormmain* main, QWidget* parent = nullptr);
+    TFormmain* mainWindow() const { return m_main; }
+
+    template <typename T> T* control(const QString& name) const { return findChild<T*>(name); }
+
+protected:
+    // Starts a new row of controls above the grids.
+    QHBoxLayout* newRow();
+    QLineEdit* addEdit(const QString& name, const QString& label, int width = 100);
+    QLineEdit* addDateEdit(const QString& name, const QString& label);
+    QComboBox* addCombo(const QString& name, const QString& label, int width = 100);
+    QPushButton* addButton(const QString& name, const QString& caption);
+    QCheckBox* addCheck(const QString& name, const QString& caption);
+    DbGrid* addGrid(const QString& name, Query* query, bool rowNumbers = false, int stretch = 1);
+    void finishRow();
+
+    QVBoxLayout* m_layout;
+    QHBoxLayout* m_row = nullptr;
+
+private:
+    TFormmain* m_main;
+};

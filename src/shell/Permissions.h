@@ -1,0 +1,10 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The permission gate: passes when a line of the list is "所有" or the name itself, whole and exact.
+bool PermissionListAllows(const QStringList& lines, const QString& name);
+// Checks the logged-in operator's list; refuses with "您没有此权限！" otherwise.
+void CheckPermission(const QString& name);
+// The administrator gate of the operator actions: refuses unless the operator is "086".
+void CheckAdministrator();

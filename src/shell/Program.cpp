@@ -1,0 +1,35 @@
+#include "Program.h"
+#include "FeebookApplication.h"
+#include "QtUi.h"
+#include "TFormdl.h"
+#include "TFormmain.h"
+#include "TFormmmxg.h"
+#include "TGlobal.h"
+#include "Tdbhouse.h"
+
+namespace Program {
+int run(int argc, char** argv)
+{
+    FeebookApplication app(argc, argv);
+    QtUi ui;
+    Ui::install(&ui);
+    AppGlobal = new TGlobal();
+    Formmain = new TFormmain();
+    dbhouse = new Tdbhouse();
+    Formmmxg = new TFormmmxg(Formmain);
+    Formdl = new TFormdl(Formmain);
+    int rc = 0;
+    bool shown = false;
+    FeebookApplication::guarded([&] { shown = Formmain->FormShow(); });
+    if (shown) {
+        Formmain->show();
+        rc = app.exec();
+    }
+    delete Formmain;
+    delete dbhouse;
+    delete AppGlobal; // saves the settings once more
+    AppGlobal = nullptr;
+    Ui::install(nullptr);
+    return rc;
+}
+} // namespace Program

@@ -1,0 +1,23 @@
+#pragma once
+#include "PageBase.h"
+
+// TabSheet4 "在线帮助", the settings page: receipt title and notices, paper layout,
+// dictionary lists, backup, clearing and help.
+class SettingsPage : public PageBase {
+    Q_OBJECT
+public:
+    explicit SettingsPage(TFormmain* main, QWidget* parent = nullptr);
+
+    // What a switch to this page shows; runs none of the controls' click actions.
+    void activate();
+
+    // Receipt title, notices and paper layout.
+    void BitBtn57Click();
+    void BitBtn71Click();
+    void rrbbClick(int index); // 1..4
+    // Backup, clearing, help.
+    void SpeedButton36Click();
+    void SpeedButton1Click();
+    void BitBtn72Click();
+    void SpeedButton27Click();
+};

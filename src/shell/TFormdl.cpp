@@ -1,0 +1,129 @@
+#include "TFormdl.h"
+#include "Errors.h"
+#include "FeebookApplication.h"
+#include "PasswordHash.h"
+#include "TGlobal.h"
+#include "Tdbhouse.h"
+#include "Ui.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TFormdl* Formdl = nullptr;
+
+TFormdl::TFormdl(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("Formdl");
+    setWindowTitle(QStringLiteral("用户登陆"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("员工/用户编号"), this), 0, 0);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    grid->addWidget(ComboBox1, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("密码"), this), 1, 0);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName("Edit1");
+    Edit1->setEchoMode(QLineEdit::Password);
+    grid->addWidget(Edit1, 1, 1, 1, 2);
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1->setAutoDefault(false);
+    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
+    BitBtn2->setObjectName("BitBtn2");
+    BitBtn2->setAutoDefault(false);
+    grid->addWidget(BitBtn1, 2, 1);
+    grid->addWidget(BitBtn2, 2, 2);
+    auto* hint = new QLabel(QStringLiteral("首次使用请以用户编号086登录，密码为首次启动时设置的管理员密码"), this);
+    hint->setObjectName("Label3");
+    hint->setWordWrap(true);
+    hint->setStyleSheet("color: blue; font-weight: bold;");
+    grid->addWidget(hint, 3, 0, 1, 3);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormdl::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormdl::BitBtn2Click);
+    ComboBox1->installEventFilter(this);
+    Edit1->installEventFilter(this);
+}
+
+bool TFormdl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == ComboBox1) {
+                Edit1->setFocus();
+                return true;
+            }
+            if (watched == Edit1) {
+                FeebookApplication::guarded([this] { BitBtn1Click(); });
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFormdl::run()
+{
+    if (!FormShow())
+        return false;
+    return Ui::execDialog(this) == QDialog::Accepted;
+}
+
+bool TFormdl::FormShow()
+{
+    try {
+        dbhouse->connectDatabase();
+    } catch (const AppError&) {
+        Ui::message(QStringLiteral("data error"));
+        return false;
+    }
+    Query* qcx = dbhouse->qcx;
+    qcx->close();
+    qcx->clear();
+    qcx->add("select * from zgxxb order by iid ");
+    qcx->open();
+    ComboBox1->clear();
+    for (qcx->first(); !qcx->eof(); qcx->next())
+        ComboBox1->addItem(qcx->asText("py"));
+    qcx->close();
+    ComboBox1->setCurrentText(AppGlobal->strjczy);
+    return true;
+}
+
+void TFormdl::BitBtn1Click()
+{
+    if (ComboBox1->currentText().isEmpty()) {
+        ComboBox1->setFocus();
+        Ui::refuse(QStringLiteral("用户编号不能为空"));
+    }
+    // The password is kept hashed, so the row is found by number and the password checked here.
+    Query* qcx = dbhouse->qcx;
+    qcx->close();
+    qcx->clear();
+    qcx->add("select * from zgxxb where py= :py ");
+    qcx->setParam("py", ComboBox1->currentText());
+    qcx->open();
+    bool found = false;
+    for (qcx->first(); !qcx->eof() && !found; qcx->next())
+        if (PasswordHash::verify(Edit1->text(), qcx->asText("mm"))) {
+            found = true;
+            CurrentPermissions = qcx->asText("qxmc");
+        }
+    qcx->close();
+    if (!found)
+        Ui::refuse(QStringLiteral("用户编号或密码不对！"));
+    CurrentOperator = ComboBox1->currentText();
+    IsAdministrator = ComboBox1->currentText() == "086";
+    AppGlobal->strjczy = ComboBox1->currentText();
+    AppGlobal->SaveSettings();
+    accept();
+}
+
+void TFormdl::BitBtn2Click() { done(QDialog::Rejected); }

@@ -1,0 +1,306 @@
+#include "TFormmain.h"
+#include "AppPaths.h"
+#include "BaseDataPage.h"
+#include "CardIssuePage.h"
+#include "CardQueryPage.h"
+#include "ClassStatsPage.h"
+#include "DbGrid.h"
+#include "EntryPage.h"
+#include "Errors.h"
+#include "FirstPasswordDialog.h"
+#include "ItemStatsPage.h"
+#include "LineQueryPage.h"
+#include "PaymentMethodStatsPage.h"
+#include "ReceiptQueryPage.h"
+#include "ReceivablesPage.h"
+#include "ReconciliationPage.h"
+#include "RefundPage.h"
+#include "SettingsPage.h"
+#include "StringList.h"
+#include "SummaryStatsPage.h"
+#include "TFormdl.h"
+#include "TGlobal.h"
+#include "Tdbhouse.h"
+#include "Ui.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWheelEvent>
+
+TFormmain* Formmain = nullptr;
+void (*TFormmain::AfterDisconnect)() = nullptr;
+
+namespace {
+QString day(int daysBack) { return QDate::currentDate().addDays(-daysBack).toString("yyyy-MM-dd"); }
+} // namespace
+
+TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName("Formmain");
+    setWindowTitle(Ui::AppTitle);
+    resize(1062, 623);
+    pg1 = new QTabWidget(this);
+    pg1->setObjectName("pg1");
+    setCentralWidget(pg1);
+
+    m_entry = new EntryPage(this);
+    m_receiptQuery = new ReceiptQueryPage(this);
+    m_lineQuery = new LineQueryPage(this);
+    m_summary = new SummaryStatsPage(this);
+    m_receivables = new ReceivablesPage(this);
+    m_cardIssue = new CardIssuePage(this);
+    m_cardQuery = new CardQueryPage(this);
+    m_classStats = new ClassStatsPage(this);
+    m_reconciliation = new ReconciliationPage(this);
+    m_itemStats = new ItemStatsPage(this);
+    m_paymentStats = new PaymentMethodStatsPage(this);
+    m_baseData = new BaseDataPage(this);
+    m_settings = new SettingsPage(this);
+    m_refund = new RefundPage(this);
+
+    pg1->addTab(m_entry, QStringLiteral("单据录入"));
+    pg1->addTab(m_receiptQuery, QStringLiteral("单据查询"));
+    pg1->addTab(m_lineQuery, QStringLiteral("单据明细查询"));
+    pg1->addTab(m_summary, QStringLiteral("数据汇总统计"));
+    pg1->addTab(m_receivables, QStringLiteral("应收款管理"));
+    pg1->addTab(m_cardIssue, QStringLiteral("听课卡发放管理"));
+    pg1->addTab(m_cardQuery, QStringLiteral("听课卡查询管理"));
+    pg1->addTab(m_classStats, QStringLiteral("年级班级收费统计"));
+    pg1->addTab(m_reconciliation, QStringLiteral("财务对账查询"));
+    pg1->addTab(m_itemStats, QStringLiteral("按收费项目统计"));
+    pg1->addTab(m_paymentStats, QStringLiteral("收款方式金额统计"));
+    pg1->addTab(m_baseData, QStringLiteral("基础数据"));
+    pg1->addTab(m_settings, QStringLiteral("在线帮助"));
+    pg1->addTab(m_refund, QStringLiteral("退款管理"));
+    // The attendance-card pages exist but are never reachable.
+    pg1->setTabVisible(pg1->indexOf(m_cardIssue), false);
+    pg1->setTabVisible(pg1->indexOf(m_cardQuery), false);
+    pg1->setCurrentIndex(0);
+    connect(pg1, &QTabWidget::currentChanged, this, [this](int index) {
+        // Page changes made by code run no initialisation; only the user's switches do.
+        if (pg1->property("byCode").toBool())
+            return;
+        pg1Change(index);
+    });
+
+    Memo2 = new QPlainTextEdit(m_entry);
+    Memo2->setObjectName("Memo2");
+    Memo2->setVisible(false);
+
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName("Timer3");
+    Timer3->setInterval(500);
+    Timer3->setSingleShot(false);
+    connect(Timer3, &QTimer::timeout, this, &TFormmain::Timer3Timer);
+
+    // Dates are always written and read as yyyy-MM-dd by the program itself, so there is
+    // no locale to change here.
+    qApp->installEventFilter(this);
+}
+
+TFormmain::~TFormmain()
+{
+    qApp->removeEventFilter(this);
+    if (Formmain == this)
+        Formmain = nullptr;
+}
+
+QList<DbGrid*> TFormmain::wheelGrids() const
+{
+    QList<DbGrid*> grids;
+    for (const char* name : {"DBGrid1", "DBGrid2", "DBGrid3", "DBGrid5", "DBGrid6", "DBGrid11", "DBGrid10",
+                             "DBGrid13", "DBGrid12", "DBGrid14", "DBGrid16"})
+        if (auto* g = findChild<DbGrid*>(name))
+            grids.append(g);
+    return grids;
+}
+
+void TFormmain::setDateRange(const QString& from, const QString& to, int daysBack)
+{
+    control<QLineEdit>(from)->setText(day(daysBack));
+    control<QLineEdit>(to)->setText(day(0));
+}
+
+bool TFormmain::FormShow()
+{
+    // A missing database is created before anyone can log in; its administrator needs a password.
+    try {
+        if (dbhouse->createDatabaseIfMissing() && !FirstPasswordDialog::run())
+            return false;
+    } catch (const AppError& e) {
+        Ui::message(QStringLiteral("data error"));
+        return false;
+    }
+
+    // 1. Login.
+    if (!Formdl || !Formdl->run())
+        return false;
+
+    // 2. Permission list.
+    Memo2->clear();
+    for (const QString& piece : SplitToStringList(CurrentPermissions, '|'))
+        Memo2->appendPlainText(piece);
+
+    // 3. Open the connection anew.
+    try {
+        dbhouse->connectDatabase();
+    } catch (const AppError&) {
+        Ui::message(QStringLiteral("data error"));
+        return false;
+    }
+
+    // 4.
+    Timer3->start();
+
+    // 5. New receipt.
+    m_entry->BitBtn1Click();
+
+    // 6, 7. Receipt query filters and range.
+    control<QLineEdit>("Edit47")->clear();
+    control<QLineEdit>("Edit48")->clear();
+    setDateRange("Edit49", "Edit50", 30);
+
+    // 8.
+    pg1->setProperty("byCode", true);
+    pg1->setCurrentWidget(m_entry);
+    pg1->setProperty("byCode", false);
+
+    // 9. Default ranges; the reconciliation page shows today alone.
+    setDateRange("Edit76", "Edit77", 30);
+    setDateRange("Edit80", "Edit81", 30);
+    control<QLineEdit>("Edit113")->setText(day(0));
+    control<QLineEdit>("Edit112")->setText(day(0));
+    setDateRange("Edit114", "Edit115", 30);
+    setDateRange("Edit121", "Edit122", 30);
+
+    // 10. Payment methods.
+    Query* qcx = dbhouse->qcx;
+    qcx->close();
+    qcx->clear();
+    qcx->add("select * from x_fzb where bz= :bz  order by bz,nr ");
+    qcx->setParam("bz", QStringLiteral("收款方式"));
+    qcx->open();
+    auto* cb25 = control<QComboBox>("ComboBox25");
+    auto* cb26 = control<QComboBox>("ComboBox26");
+    cb25->clear();
+    cb26->clear();
+    cb26->addItem(QStringLiteral("所有"));
+    for (qcx->first(); !qcx->eof(); qcx->next()) {
+        cb25->addItem(qcx->asText("nr"));
+        cb26->addItem(qcx->asText("nr"));
+    }
+    qcx->close();
+    cb26->setCurrentText(QStringLiteral("所有"));
+
+    // 11. Fee items.
+    qcx->close();
+    qcx->clear();
+    qcx->add("select * from x_spb order by gg ");
+    qcx->open();
+    auto* cbmc = control<QComboBox>("cbmc");
+    cbmc->clear();
+    cbmc->addItem(QStringLiteral("所有"));
+    for (qcx->first(); !qcx->eof(); qcx->next())
+        cbmc->addItem(qcx->asText("gg"));
+    qcx->close();
+    cbmc->setCurrentText(QStringLiteral("所有"));
+
+    // 12.
+    setDateRange("Edit116", "Edit117", 30);
+
+    // 13, 14.
+    if (AppGlobal->strautopath.isEmpty())
+        AppGlobal->strautopath = AppPaths::programFolder() + "backup";
+    AppGlobal->SaveSettings();
+    return true;
+}
+
+void TFormmain::pg1Change(int index)
+{
+    QWidget* page = pg1->widget(index);
+    if (page == m_refund) {
+        m_refund->BitBtn92Click();
+    } else if (page == m_settings) {
+        m_settings->activate();
+    } else if (page == m_classStats) {
+        setDateRange("Edit92", "Edit109", 60);
+    } else if (page == m_receivables) {
+        setDateRange("Edit105", "Edit106", 60);
+    } else if (page == m_entry) {
+        MakeUpPrintMode = false;
+    } else if (page == m_cardIssue) {
+        control<QLineEdit>("Edit84")->setText(day(0));
+        Query* qtk = dbhouse->qtk;
+        qtk->close();
+        qtk->clear();
+        qtk->add("select * from x_tkk where drq= :drq order by iid ");
+        qtk->setParam("drq", control<QLineEdit>("Edit84")->text());
+        qtk->open();
+    } else if (page == m_receiptQuery) {
+        m_receiptQuery->BitBtn12Click();
+    } else if (page == m_baseData) {
+        const std::pair<Query*, const char*> grids[] = {{dbhouse->qdw, "select * from x_dwmcb order by iid "},
+                                                        {dbhouse->qcp, "select * from x_spb order by iid "},
+                                                        {dbhouse->qzg, "select * from zgxxb order by iid "}};
+        for (const auto& [q, sql] : grids) {
+            q->close();
+            q->clear();
+            q->add(sql);
+            q->open();
+        }
+        control<QCheckBox>("cbb1")->setChecked(AppGlobal->strdyf == "Y");
+    }
+}
+
+void TFormmain::Timer3Timer()
+{
+    Timer3->stop();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+bool TFormmain::eventFilter(QObject* watched, QEvent* event)
+{
+    Q_UNUSED(watched);
+    if (event->type() == QEvent::Wheel)
+        return ApplicationEvents1Message(event);
+    return false;
+}
+
+bool TFormmain::ApplicationEvents1Message(QEvent* event)
+{
+    // One arrow key per wheel message, to the focused grid, however far the wheel turned.
+    for (DbGrid* g : wheelGrids()) {
+        if (!g->hasFocus())
+            continue;
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const int key = wheel->angleDelta().y() > 0 ? Qt::Key_Up : Qt::Key_Down;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(g, &press);
+        return true;
+    }
+    return false;
+}
+
+void TFormmain::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    dbhouse->disconnectDatabase();
+    if (AfterDisconnect)
+        AfterDisconnect();
+}
+
+void TFormmain::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}

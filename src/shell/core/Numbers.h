@@ -1,0 +1,17 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+// Conversions between typed text and values, the same everywhere in the program.
+// Text that does not convert throws ConversionError with a message for the user.
+namespace Numbers {
+// Number as typed: optional blanks, sign, digits with '.' as decimal separator, optional exponent.
+double toFloat(const QString& text);
+long double toExtended(const QString& text);
+qint64 toInt(const QString& text);
+// Calendar day typed as yyyy-MM-dd.
+QDate toDate(const QString& text);
+QString formatDate(const QDate& date);
+// The general number form: up to 15 significant digits, no grouping, no trailing zeros, "0" for zero.
+QString formatGeneral(long double value);
+} // namespace Numbers

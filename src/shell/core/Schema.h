@@ -1,0 +1,14 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QStringList>
+
+// The tables of pkwDemo.mdb. Text columns ignore letter case; dates are yyyy-MM-dd text.
+namespace Schema {
+QStringList createStatements();
+// Creates every table and index on an empty database, with the first dictionary values and
+// the built-in administrator "086" (whose password is set at the first start).
+void create(QSqlDatabase& db);
+// The tables a database of this program must hold (a restore checks for them).
+QStringList tableNames();
+bool hasProgramTables(QSqlDatabase& db);
+} // namespace Schema

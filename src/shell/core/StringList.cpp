@@ -1,0 +1,6 @@
+#include "StringList.h"
+
+QStringList SplitToStringList(const QString& text, QChar separator)
+{
+    return text.split(separator, Qt::KeepEmptyParts);
+}

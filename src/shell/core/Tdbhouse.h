@@ -1,0 +1,59 @@
+#pragma once
+#include "Query.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+// The data module: the one connection `democnn` and the named queries every window uses.
+class Tdbhouse : public QObject {
+    Q_OBJECT
+public:
+    explicit Tdbhouse(QObject* parent = nullptr);
+    ~Tdbhouse() override;
+
+    static constexpr const char* ConnectionName = "democnn";
+
+    // Closes and opens the connection to pkwDemo.mdb in the program folder. Throws DatabaseError
+    // when the file is missing or is not a database. Closing closes every query.
+    void connectDatabase();
+    void disconnectDatabase();
+    bool connected() const;
+    QString databasePath() const;
+
+    // Creates the database file with its tables when it is missing; true when it did.
+    bool createDatabaseIfMissing();
+    // Writes whatever the connection still holds in its journal into the main file,
+    // so the file alone is a complete copy.
+    void checkpoint();
+
+    Query *qcx, *qup, *qin, *qsum, *qlsh, *qsj;
+    Query *qdcdw, *qdcsp, *qdjcx, *qmxcx, *qtj, *qyscx, *qhkmxcx, *qbjtj, *qxmtj, *qsscx, *qbjcx, *qskfstj,
+        *qtkcx, *qzy, *qdw, *qcp, *qzg, *qcs, *qtk, *qfkcx;
+    // The print tables as the templates read them; their statements are fixed.
+    Query *qkdst, *qkdst2;
+
+    QList<Query*> queries() const;
+
+private:
+    Query* make(const char* name);
+    QList<Query*> m_queries;
+};
+
+extern Tdbhouse* dbhouse;
+
+// The logged-in operator and the flags by which one window steers another.
+extern QString CurrentOperator;
+extern QString CurrentPermissions;
+extern bool IsAdministrator;
+extern QString SelectedKey;
+extern int SelectedIid;
+extern bool MakeUpPrintMode;
+extern QString MakeUpAmount;
+extern QString MakeUpRemaining;
+extern QDateTime PrintDate;
+extern bool SkipSaveOnPrint;
+extern bool RefundEditMode;
+
+// Sets the globals back to their values at start (tests start several runs in one process).
+void ResetGlobals();

@@ -1,0 +1,55 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class QDialog;
+class QPrinter;
+class QWidget;
+
+// Everything modal or outside the program passes through here, so tests can script it.
+class UiBackend {
+public:
+    virtual ~UiBackend() = default;
+    // Plain message box with an OK button; an empty title means the application's title.
+    virtual void message(const QString& text, const QString& title) = 0;
+    // The application's default error box.
+    virtual void error(const QString& text) = 0;
+    // Yes/No question; true for Yes.
+    virtual bool ask(const QString& text, const QString& title) = 0;
+    virtual QString saveFileName(const QString& caption, const QString& dir, const QString& filter,
+                                 const QString& defaultSuffix) = 0;
+    virtual QString openFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
+    // One-line input box; returns false when cancelled.
+    virtual bool inputText(const QString& title, const QString& label, QString& value) = 0;
+    // Runs a dialog of the program modally and returns its result code.
+    virtual int execDialog(QDialog* dialog) = 0;
+    // The system print dialog on a printer; true for OK.
+    virtual bool printDialog(QPrinter* printer, QWidget* parent) = 0;
+    // Shows a folder in the file manager.
+    virtual void openFolder(const QString& path) = 0;
+    // Opens a file with the desktop's default application.
+    virtual void openFile(const QString& path) = 0;
+};
+
+namespace Ui {
+extern const QString AppTitle;
+
+// Installs a backend (not owned); returns the one it replaced.
+UiBackend* install(UiBackend* backend);
+UiBackend* backend();
+
+void message(const QString& text, const QString& title = QString());
+void error(const QString& text);
+bool ask(const QString& text, const QString& title = QStringLiteral("询问"));
+QString saveFileName(const QString& caption, const QString& dir, const QString& filter,
+                     const QString& defaultSuffix = QString());
+QString openFileName(const QString& caption, const QString& dir, const QString& filter);
+bool inputText(const QString& title, const QString& label, QString& value);
+int execDialog(QDialog* dialog);
+bool printDialog(QPrinter* printer, QWidget* parent = nullptr);
+void openFolder(const QString& path);
+void openFile(const QString& path);
+
+// Shows the message, then ends the action.
+[[noreturn]] void refuse(const QString& text, const QString& title = QString());
+} // namespace Ui

@@ -1,0 +1,102 @@
+#include "ScriptedUi.h"
+
+#include <QDialog>
+
+ScriptedUi::ScriptedUi() : m_previous(Ui::install(this)) {}
+
+ScriptedUi::~ScriptedUi() { Ui::install(m_previous); }
+
+QStringList ScriptedUi::texts() const
+{
+    QStringList out;
+    for (const Shown& s : shown)
+        out << s.text;
+    return out;
+}
+
+QStringList ScriptedUi::errors() const
+{
+    QStringList out;
+    for (const Shown& s : shown)
+        if (s.kind == "error")
+            out << s.text;
+    return out;
+}
+
+void ScriptedUi::clear()
+{
+    shown.clear();
+    unexpected.clear();
+    openedFolders.clear();
+    openedFiles.clear();
+}
+
+void ScriptedUi::message(const QString& text, const QString& title)
+{
+    shown.append({"message", text, title.isEmpty() ? Ui::AppTitle : title});
+}
+
+void ScriptedUi::error(const QString& text) { shown.append({"error", text, Ui::AppTitle}); }
+
+bool ScriptedUi::ask(const QString& text, const QString& title)
+{
+    shown.append({"ask", text, title});
+    if (answers.isEmpty()) {
+        unexpected << "ask: " + text;
+        return true;
+    }
+    return answers.dequeue();
+}
+
+QString ScriptedUi::saveFileName(const QString& caption, const QString&, const QString& filter,
+                                 const QString& defaultSuffix)
+{
+    lastCaption = caption;
+    lastFilter = filter;
+    lastSuffix = defaultSuffix;
+    if (fileNames.isEmpty()) {
+        unexpected << "saveFileName";
+        return {};
+    }
+    return fileNames.dequeue();
+}
+
+QString ScriptedUi::openFileName(const QString& caption, const QString&, const QString& filter)
+{
+    lastCaption = caption;
+    lastFilter = filter;
+    if (fileNames.isEmpty()) {
+        unexpected << "openFileName";
+        return {};
+    }
+    return fileNames.dequeue();
+}
+
+bool ScriptedUi::inputText(const QString&, const QString&, QString& value)
+{
+    if (inputs.isEmpty())
+        return false;
+    value = inputs.dequeue();
+    return true;
+}
+
+int ScriptedUi::execDialog(QDialog* dialog)
+{
+    if (dialogs.isEmpty()) {
+        unexpected << "dialog: " + dialog->objectName();
+        return QDialog::Rejected;
+    }
+    return dialogs.dequeue()(dialog);
+}
+
+bool ScriptedUi::printDialog(QPrinter* printer, QWidget*)
+{
+    if (printDialogs.isEmpty()) {
+        unexpected << "printDialog";
+        return false;
+    }
+    return printDialogs.dequeue()(printer);
+}
+
+void ScriptedUi::openFolder(const QString& path) { openedFolders << path; }
+void ScriptedUi::openFile(const QString& path) { openedFiles << path; }

@@ -1,0 +1,55 @@
+#pragma once
+#include "Ui.h"
+
+#include <QQueue>
+#include <QStringList>
+#include <functional>
+
+// Records every message and answers questions and dialogs from queues, so no test waits on a
+// real modal window. An unexpected question is answered Yes, an unexpected dialog is rejected;
+// both are recorded in `unexpected`.
+class ScriptedUi : public UiBackend {
+public:
+    ScriptedUi();
+    ~ScriptedUi() override;
+
+    struct Shown {
+        QString kind; // "message", "error", "ask"
+        QString text;
+        QString title;
+    };
+    QList<Shown> shown;
+    QStringList unexpected;
+    QStringList openedFolders;
+    QStringList openedFiles;
+
+    QQueue<bool> answers;                                // for ask
+    QQueue<QString> fileNames;                           // for saveFileName / openFileName
+    QQueue<std::function<int(QDialog*)>> dialogs;        // for execDialog
+    QQueue<std::function<bool(QPrinter*)>> printDialogs; // for printDialog
+    QQueue<QString> inputs;                              // for inputText; an empty queue cancels
+
+    // Texts of everything shown, in order.
+    QStringList texts() const;
+    QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
+    QStringList errors() const;
+    void clear();
+
+    void message(const QString& text, const QString& title) override;
+    void error(const QString& text) override;
+    bool ask(const QString& text, const QString& title) override;
+    QString saveFileName(const QString& caption, const QString& dir, const QString& filter,
+                         const QString& defaultSuffix) override;
+    QString openFileName(const QString& caption, const QString& dir, const QString& filter) override;
+    bool inputText(const QString& title, const QString& label, QString& value) override;
+    int execDialog(QDialog* dialog) override;
+    bool printDialog(QPrinter* printer, QWidget* parent) override;
+    void openFolder(const QString& path) override;
+    void openFile(const QString& path) override;
+
+    // Last file dialog's arguments.
+    QString lastCaption, lastFilter, lastSuffix;
+
+private:
+    UiBackend* m_previous;
+};
