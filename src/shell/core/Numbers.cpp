@@ -70,3 +70,6 @@ QString formatGeneral(long double value)
     return s;
 }
 } // namespace Numbers
+
+// Placeholder until the rounding is built.
+long double RoundToDecimals(long double value, int) { return value; }

@@ -15,3 +15,6 @@ QString formatDate(const QDate& date);
 // The general number form: up to 15 significant digits, no grouping, no trailing zeros, "0" for zero.
 QString formatGeneral(long double value);
 } // namespace Numbers
+
+// value rounded to count decimals, halves to even, computed at extended precision.
+long double RoundToDecimals(long double value, int count);
