@@ -1,0 +1,137 @@
+#include "AppPaths.h"
+#include "Errors.h"
+#include "Gbk.h"
+#include "TGlobal.h"
+#include "TestMain.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void missingFileGivesDefaultsAndSaveWritesSixteenKeysInOrder()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Feebook.ini");
+        {
+            TGlobal g(path);
+            QCOMPARE(g.strdyf, QString("N"));
+            QCOMPARE(g.strdyfs1, QString("Y"));
+            QCOMPARE(g.strbtr, QString("收据收据专用票据"));
+            QCOMPARE(g.strdydx, QString("2"));
+            QCOMPARE(g.strjczy, QString("086"));
+            QCOMPARE(g.strjxz2, QString("2、请学生按时到校上课。"));
+            QVERIFY(g.strautopath.isEmpty());
+            QVERIFY(!QFile::exists(path));
+        } // the destructor saves
+        const QList<QByteArray> lines = readFile(path).split('\n');
+        QCOMPARE(lines.at(0).trimmed(), QByteArray("[Judge]"));
+        QStringList keys;
+        for (int i = 1; i < lines.size(); ++i)
+            if (lines[i].contains('='))
+                keys << QString::fromLatin1(lines[i].left(lines[i].indexOf('=')));
+        QCOMPARE(keys, (QStringList{"str_zg", "str_kj", "str_skr", "str_bt", "str_qy", "strdyf", "strdyfs1",
+                                    "strdyfs2", "str_crkr", "str_zdr", "strbtr", "strautopath", "strdydx",
+                                    "strjxz1", "strjxz2", "strjczy"}));
+        // Values are GBK bytes.
+        QVERIFY(readFile(path).contains(Gbk::encode("strbtr=收据收据专用票据")));
+    }
+
+    void sectionAndKeysMatchWithoutCase_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("judge") << QByteArray("[judge]\r\nstrdydx=3\r\n");
+        QTest::newRow("Judge") << QByteArray("[Judge]\r\nstrdydx=3\r\n");
+        QTest::newRow("JUDGE, key in capitals") << QByteArray("[JUDGE]\r\nSTRDYDX=3\r\n");
+    }
+    void sectionAndKeysMatchWithoutCase()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        writeFile(path, content);
+        TGlobal g(path);
+        QCOMPARE(g.strdydx, QString("3"));
+        g.strdydx = "4";
+        g.SaveSettings();
+        TGlobal again(path);
+        QCOMPARE(again.strdydx, QString("4"));
+        // The save went into the section that was there, not into a second one.
+        QCOMPARE(readFile(path).count('['), 1);
+    }
+
+    void emptyValueIsNotTheDefault()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        writeFile(path, "[judge]\r\nstrdydx=\r\nstrbtr=\r\n");
+        TGlobal g(path);
+        QVERIFY(g.strdydx.isEmpty());
+        QVERIFY(g.strbtr.isEmpty());
+        QCOMPARE(g.strjczy, QString("086"));
+    }
+
+    void gbkValuesRoundTripAndAreCutAt2047Bytes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        const QString notice = QString("须知").repeated(1100); // 4400 GBK bytes
+        writeFile(path, "[judge]\r\nstrjxz1=" + Gbk::encode(notice) + "\r\nstr_crkr=" + Gbk::encode("张老师") +
+                            "\r\n");
+        TGlobal g(path);
+        QCOMPARE(g.str_crkr, QString("张老师"));
+        // 2047 bytes hold 1023 whole characters; the half character is not kept.
+        QCOMPARE(g.strjxz1, notice.left(1023));
+    }
+
+    void unwritableFileRaisesUnableToWrite()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("no/such/folder/a.ini");
+        TGlobal g(path);
+        g.strdydx = "3";
+        try {
+            g.SaveSettings();
+            QFAIL("no error");
+        } catch (const AppError& e) {
+            QCOMPARE(e.message(), QString("Unable to write to %1").arg(path));
+        }
+        QCOMPARE(g.strdydx, QString("3"));
+    }
+
+    void settingsFileIsNamedAfterTheExecutable_data()
+    {
+        QTest::addColumn<QString>("exe");
+        QTest::addColumn<QString>("ini");
+        QTest::newRow("abc.exe") << "abc.exe" << "abc.ini";
+        QTest::newRow("Feebook") << "Feebook" << "Feebook.ini";
+        QTest::newRow("Feebook.exe") << "Feebook.exe" << "Feebook.ini";
+    }
+    void settingsFileIsNamedAfterTheExecutable()
+    {
+        QFETCH(QString, exe);
+        QFETCH(QString, ini);
+        AppPaths::setProgramFolder("/opt/school", exe);
+        QCOMPARE(AppPaths::settingsFile(), "/opt/school/" + ini);
+        AppPaths::setProgramFolder(QString());
+    }
+};
+
+FEEBOOK_TEST_MAIN(TestSettings)
+#include "tst_settings.moc"
