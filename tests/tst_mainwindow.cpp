@@ -9,7 +9,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QRadioButton>
 #include <QWheelEvent>
+#include <QPainter>
+#include <QImage>
+
+namespace {
+QWidget* page(TFormmain* w, const char* name) { return w->findChild<QWidget*>(name); }
+} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -42,6 +49,115 @@ private slots:
         QCOMPARE(w->control<QComboBox>("ComboBox26")->itemText(0), QString("所有"));
         QCOMPARE(AppGlobal->strautopath, env.folder() + "backup");
         QVERIFY(QFile::exists(env.path("Feebook.ini")));
+    }
+
+    void settingsPageShowsStoredValuesWithoutWritingThem()
+    {
+        TestEnv env;
+        TFormmain* w = env.startMainWindow();
+        AppGlobal->strdydx = "3";
+        AppGlobal->strbtr = "培训学校收据";
+        w->control<QLineEdit>("Edit107")->setText("typed, not saved");
+        w->control<QLineEdit>("Edit110")->setText("typed");
+        QFile ini(env.path("Feebook.ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray onDisk = ini.readAll();
+        ini.close();
+        w->pg1->setCurrentWidget(page(w, "TabSheet4")); // as the user switches
+        QVERIFY(w->control<QRadioButton>("rrbb2")->isChecked());
+        QCOMPARE(w->control<QLineEdit>("Edit107")->text(), QString("培训学校收据"));
+        QCOMPARE(w->control<QLineEdit>("Edit110")->text(), AppGlobal->strjxz1);
+        QVERIFY(dbhouse->qcs->active());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QCOMPARE(ini.readAll(), onDisk);
+
+        AppGlobal->strdydx = "";
+        w->pg1->setCurrentIndex(0);
+        w->pg1->setCurrentWidget(page(w, "TabSheet4"));
+        QVERIFY(w->control<QRadioButton>("rrbb4")->isChecked());
+    }
+
+    void pageSwitchInitialisation()
+    {
+        TestEnv env;
+        TFormmain* w = env.startMainWindow();
+        MakeUpPrintMode = true;
+        w->pg1->setCurrentWidget(page(w, "TabSheet9"));
+        QCOMPARE(w->control<QLineEdit>("Edit105")->text(), QDate::currentDate().addDays(-60).toString("yyyy-MM-dd"));
+        w->pg1->setCurrentWidget(page(w, "TabSheet1"));
+        QVERIFY(!MakeUpPrintMode);
+        w->pg1->setCurrentWidget(page(w, "TabSheet3"));
+        QVERIFY(dbhouse->qzg->active());
+        QCOMPARE(dbhouse->qzg->recordCount(), 1);
+    }
+
+    void wheelMovesTheFocusedListedGridByOneRow()
+    {
+        TestEnv env;
+        for (int i = 0; i < 5; ++i)
+            env.exec("insert into x_spb(gg, dj) values(?, 1)", {QString("item%1").arg(i)});
+        TFormmain* w = env.startMainWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->pg1->setCurrentWidget(page(w, "TabSheet3"));
+        DbGrid* grid = w->findChild<DbGrid*>("DBGrid3");
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        QCOMPARE(dbhouse->qcp->currentRow(), 0);
+        auto wheel = [&](QWidget* target, int delta) {
+            QWheelEvent e(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &e);
+        };
+        wheel(grid->viewport(), -360); // three notches at once: still one row
+        QCOMPARE(dbhouse->qcp->currentRow(), 1);
+        wheel(grid->viewport(), -120);
+        QCOMPARE(dbhouse->qcp->currentRow(), 2);
+        wheel(grid->viewport(), 120);
+        QCOMPARE(dbhouse->qcp->currentRow(), 1);
+
+        // The operator grid is not in the list: the wheel keeps its own behaviour.
+        DbGrid* operators = w->findChild<DbGrid*>("DBGrid4");
+        operators->setFocus();
+        QTRY_VERIFY(operators->hasFocus());
+        QVERIFY(!w->wheelGrids().contains(operators));
+        wheel(operators->viewport(), -120);
+        QCOMPARE(dbhouse->qzg->currentRow(), 0);
+    }
+
+    void rowNumbersArePaintedInTheFirstColumn()
+    {
+        TestEnv env;
+        TFormmain* w = env.startMainWindow();
+        const QStringList numbered{"DBGrid1", "DBGrid5", "DBGrid10", "DBGrid12", "DBGrid16", "DBGrid2"};
+        for (const QString& name : numbered) {
+            DbGrid* g = w->findChild<DbGrid*>(name);
+            QVERIFY2(g && g->hasRowNumbers(), qPrintable(name));
+            QCOMPARE(g->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QString("序号"));
+        }
+        env.exec("insert into x_dwmcb(dwmc) values('甲'), ('乙')");
+        dbhouse->qdw->setSql("select * from x_dwmcb order by iid ");
+        dbhouse->qdw->open();
+        DbGrid* g = w->findChild<DbGrid*>("DBGrid2");
+        QCOMPARE(g->model()->rowCount(), 2);
+        auto paintCell = [&](QAbstractItemDelegate* d, int row) {
+            QImage img(60, 20, QImage::Format_ARGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            QStyleOptionViewItem opt;
+            opt.rect = img.rect();
+            opt.palette = g->palette();
+            d->paint(&p, opt, g->model()->index(row, 0));
+            return img;
+        };
+        QStyledItemDelegate plain;
+        QAbstractItemDelegate* numbers = g->itemDelegateForColumn(0);
+        QVERIFY(paintCell(numbers, 0) != paintCell(&plain, 0));
+        QVERIFY(paintCell(numbers, 0) != paintCell(numbers, 1)); // "1" and "2"
+        // The number is the row's position in the result: a new query starts again at 1.
+        dbhouse->qdw->setSql("select * from x_dwmcb where dwmc='乙' ");
+        dbhouse->qdw->open();
+        QCOMPARE(g->model()->rowCount(), 1);
     }
 };
 

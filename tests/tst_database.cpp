@@ -1,0 +1,133 @@
+#include "AppPaths.h"
+#include "Errors.h"
+#include "Schema.h"
+#include "Tdbhouse.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+
+#include <QFile>
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    void newDatabaseHoldsSchemaDictionaryAndAdministrator()
+    {
+        TestEnv env;
+        for (const QString& table : Schema::tableNames())
+            QVERIFY2(env.count(table) >= 0, qPrintable(table));
+        QCOMPARE(env.count("zgxxb"), 1);
+        QCOMPARE(env.scalar("select py from zgxxb").toString(), QString("086"));
+        QCOMPARE(env.scalar("select qxmc from zgxxb").toString(), QString("所有|"));
+        QVERIFY(env.count("x_fzb", "bz='性别'") >= 2);
+        QVERIFY(env.count("x_fzb", "bz='收款方式'") >= 1);
+        // The stored password is a hash, never the password itself.
+        const QString mm = env.scalar("select mm from zgxxb").toString();
+        QVERIFY(!mm.isEmpty());
+        QVERIFY(!mm.contains(TestEnv::AdminPassword));
+    }
+
+    void receiptLeftWithoutShfReadsNotAudited()
+    {
+        TestEnv env;
+        env.exec("insert into x_djb(djh, drq, hjje) values('20261213001', '2026-12-13', 100)");
+        QCOMPARE(env.scalar("select shf from x_djb").toString(), QString("否"));
+    }
+
+    void queryFollowsTheAccessRule()
+    {
+        TestEnv env;
+        Query* qin = dbhouse->qin;
+        qin->close();
+        qin->clear();
+        qin->add("insert into x_hkb(zddh, qkdh, hkje, djrq, khmc)");
+        qin->add("values(:zddh, :qkdh, :hkje, :djrq, :khmc)");
+        qin->setParam("zddh", "HK26121300100001");
+        qin->setParam("qkdh", "20261213001");
+        qin->setParam("hkje", 150.5);
+        qin->setParam("djrq", QDate(2026, 12, 13));
+        qin->setParam("khmc", "Zhang San");
+        qin->execSql();
+        QCOMPARE(qin->sql(), QString("insert into x_hkb(zddh, qkdh, hkje, djrq, khmc)\nvalues(:zddh, :qkdh, :hkje, :djrq, :khmc)"));
+
+        Query* qcx = dbhouse->qcx;
+        qcx->close();
+        qcx->clear();
+        // Text compares without regard to case; dates compare as whole days.
+        qcx->add("select * from x_hkb where khmc= :khmc and djrq>= :rq0 and djrq<= :rq1 ");
+        qcx->setParam("khmc", "ZHANG san");
+        qcx->setParam("rq0", QDate(2026, 12, 13));
+        qcx->setParam("rq1", QDate(2026, 12, 13));
+        qcx->open();
+        QCOMPARE(qcx->recordCount(), 1);
+        QCOMPARE(qcx->asFloat("hkje"), 150.5);
+        QCOMPARE(qcx->asText("hkje"), QString("150.5"));
+        QCOMPARE(qcx->asDate("djrq"), QDate(2026, 12, 13));
+        QCOMPARE(qcx->recNo(), 1);
+        qcx->next();
+        QVERIFY(qcx->eof());
+    }
+
+    void sumAndMaxOverNoRows()
+    {
+        TestEnv env;
+        Query* qsum = dbhouse->qsum;
+        qsum->close();
+        qsum->clear();
+        qsum->add("select sum(hkje) as expr1000, max(zddh) as expr1001 from x_hkb where qkdh= :qkdh ");
+        qsum->setParam("qkdh", "none");
+        qsum->open();
+        QCOMPARE(qsum->asFloat("expr1000"), 0.0);
+        QCOMPARE(qsum->asText("expr1001"), QString());
+    }
+
+    void failingStatementRaisesTheDriversMessage()
+    {
+        TestEnv env;
+        Query* qup = dbhouse->qup;
+        qup->setSql("update no_such_table set a=1");
+        try {
+            qup->execSql();
+            QFAIL("no error");
+        } catch (const DatabaseError& e) {
+            QVERIFY(e.message().contains("no_such_table"));
+        }
+    }
+
+    void locateIsCaseInsensitivePartialKey()
+    {
+        TestEnv env;
+        env.exec("insert into x_spb(gg, dj) values('English A', 10), ('Maths', 20)");
+        Query* qcp = dbhouse->qcp;
+        qcp->setSql("select * from x_spb order by iid ");
+        qcp->open();
+        QVERIFY(qcp->locate("gg", "ma"));
+        QCOMPARE(qcp->asText("gg"), QString("Maths"));
+        QVERIFY(!qcp->locate("gg", "x"));
+    }
+
+    void connectRefusesMissingOrForeignFiles()
+    {
+        TestEnv env(false);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, dbhouse->connectDatabase());
+        QVERIFY(!QFile::exists(AppPaths::databaseFile())); // opening never creates an empty file
+        QFile f(AppPaths::databaseFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("this is not a database");
+        f.close();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, dbhouse->connectDatabase());
+        QVERIFY(!dbhouse->connected());
+    }
+
+    void closingTheConnectionClosesEveryQuery()
+    {
+        TestEnv env;
+        dbhouse->qzg->setSql("select * from zgxxb order by iid ");
+        dbhouse->qzg->open();
+        QVERIFY(dbhouse->qzg->active());
+        dbhouse->disconnectDatabase();
+        QVERIFY(!dbhouse->qzg->active());
+    }
+};
+
+FEEBOOK_TEST_MAIN(TestDatabase)
+#include "tst_database.moc"

@@ -1,0 +1,181 @@
+#include "AppPaths.h"
+#include "DbGrid.h"
+#include "Errors.h"
+#include "FirstPasswordDialog.h"
+#include "PasswordHash.h"
+#include "Permissions.h"
+#include "StringList.h"
+#include "TFormdl.h"
+#include "TFormmain.h"
+#include "TFormmmxg.h"
+#include "TGlobal.h"
+#include "Tdbhouse.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+// Runs a handler the way a click does: refusals end it, errors are shown.
+void press(const std::function<void()>& handler) { FeebookApplication::guarded(handler); }
+} // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+private slots:
+    void loginRefusesThenAccepts()
+    {
+        TestEnv env;
+        env.addOperator("a01", "pw", "单据录入保存|", "王会计");
+        TFormdl dl;
+        QVERIFY(dl.FormShow());
+        QCOMPARE(dl.ComboBox1->count(), 2);
+        QCOMPARE(dl.ComboBox1->itemText(1), QString("a01"));
+        QCOMPARE(dl.ComboBox1->currentText(), QString("086")); // strjczy
+
+        dl.ComboBox1->setCurrentText("");
+        press([&] { dl.BitBtn1Click(); });
+        QCOMPARE(env.ui.lastText(), QString("用户编号不能为空"));
+
+        dl.ComboBox1->setCurrentText("a01");
+        dl.Edit1->setText("wrong");
+        press([&] { dl.BitBtn1Click(); });
+        QCOMPARE(env.ui.lastText(), QString("用户编号或密码不对！"));
+        QCOMPARE(dl.result(), int(QDialog::Rejected));
+        QVERIFY(CurrentOperator.isEmpty());
+
+        // Number and password match without regard to letter case; the number is kept as typed.
+        dl.ComboBox1->setCurrentText("A01");
+        dl.Edit1->setText("PW");
+        press([&] { dl.BitBtn1Click(); });
+        QCOMPARE(dl.result(), int(QDialog::Accepted));
+        QCOMPARE(CurrentOperator, QString("A01"));
+        QCOMPARE(CurrentPermissions, QString("单据录入保存|"));
+        QVERIFY(!IsAdministrator);
+        QCOMPARE(AppGlobal->strjczy, QString("A01"));
+        TGlobal onDisk(AppPaths::settingsFile());
+        QCOMPARE(onDisk.strjczy, QString("A01")); // saved at login
+    }
+
+    void unreadableDatabaseSaysDataErrorAndEnds()
+    {
+        TestEnv env(false);
+        QFile f(AppPaths::databaseFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("garbage");
+        f.close();
+        TFormdl dl;
+        QVERIFY(!dl.run());
+        QCOMPARE(env.ui.texts(), QStringList{"data error"});
+    }
+
+    void firstStartAsksForTheAdministratorPasswordThenLogsIn()
+    {
+        TestEnv env(false);
+        env.ui.dialogs.enqueue([](QDialog* d) {
+            auto* dlg = static_cast<FirstPasswordDialog*>(d);
+            dlg->Edit1->setText("secret");
+            dlg->Edit2->setText("other");
+            press([&] { dlg->okClick(); });
+            dlg->Edit2->setText("secret");
+            press([&] { dlg->okClick(); });
+            return dlg->result();
+        });
+        TFormmain* w = env.startMainWindow("086", "SECRET");
+        QVERIFY(w);
+        QCOMPARE(env.ui.texts(), QStringList{"密码和确认密码不相同！"});
+        QVERIFY(IsAdministrator);
+        QVERIFY(env.ui.unexpected.isEmpty());
+    }
+
+    void splitToStringList_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("pieces");
+        QTest::newRow("two names") << "a|b|" << QStringList{"a", "b", ""};
+        QTest::newRow("empty") << "" << QStringList{""};
+        QTest::newRow("no separator") << "所有" << QStringList{"所有"};
+        QTest::newRow("inner empty") << "a||b" << QStringList{"a", "", "b"};
+    }
+    void splitToStringList()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, pieces);
+        QCOMPARE(SplitToStringList(text, '|'), pieces);
+    }
+
+    void permissionGate_data()
+    {
+        QTest::addColumn<QString>("permissions");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("所有 passes all") << "所有|" << "应收款" << true;
+        QTest::newRow("exact name") << "单据录入保存|修改删除|" << "修改删除" << true;
+        QTest::newRow("other name") << "审核|" << "应收款" << false;
+        QTest::newRow("empty text passes none") << "" << "审核" << false;
+        QTest::newRow("whole line only") << "所有 |" << "审核" << false;
+        QTest::newRow("prefix is not enough") << "审核取消|" << "审核" << false;
+    }
+    void permissionGate()
+    {
+        QFETCH(QString, permissions);
+        QFETCH(QString, name);
+        QFETCH(bool, passes);
+        QCOMPARE(PermissionListAllows(SplitToStringList(permissions, '|'), name), passes);
+    }
+
+    void gateOfTheLoggedInOperatorRefusesWithMessage()
+    {
+        TestEnv env;
+        env.addOperator("b02", "pw", "审核|");
+        TFormmain* w = env.startMainWindow("b02", "pw");
+        QCOMPARE(w->Memo2->toPlainText(), QString("审核\n"));
+        QVERIFY_THROWS_EXCEPTION(SilentAbort, CheckPermission("应收款"));
+        QCOMPARE(env.ui.lastText(), QString("您没有此权限！"));
+        CheckPermission("审核");
+        QVERIFY_THROWS_EXCEPTION(SilentAbort, CheckAdministrator());
+        QCOMPARE(env.ui.lastText(), QString("您不是086操作员不能没有此功能"));
+    }
+
+    void passwordChange()
+    {
+        TestEnv env;
+        env.addOperator("c03", "old", "所有|");
+        Query* qzg = dbhouse->qzg;
+        qzg->setSql("select * from zgxxb order by iid ");
+        qzg->open();
+        QVERIFY(qzg->locate("py", "c03"));
+        TFormmmxg dlg;
+        const QString before = env.scalar("select mm from zgxxb where py='c03'").toString();
+
+        struct Case {
+            const char *oldPw, *newPw, *confirm, *message;
+        };
+        const Case refusals[] = {{"", "n", "n", "密码录入不全！"},
+                                 {"old", "new", "New", "密码和确认密码不相同！"},
+                                 {"wrong", "new", "new", "原密码输入不对！"}};
+        for (const Case& c : refusals) {
+            dlg.Edit1->setText(c.oldPw);
+            dlg.Edit2->setText(c.newPw);
+            dlg.Edit3->setText(c.confirm);
+            press([&] { dlg.BitBtn1Click(); });
+            QCOMPARE(env.ui.lastText(), QString(c.message));
+            QCOMPARE(env.scalar("select mm from zgxxb where py='c03'").toString(), before);
+        }
+        dlg.Edit1->setText("OLD");
+        dlg.Edit2->setText("new");
+        dlg.Edit3->setText("new");
+        press([&] { dlg.BitBtn1Click(); });
+        QCOMPARE(env.ui.lastText(), QString("登录密码修改成功！"));
+        const QString after = env.scalar("select mm from zgxxb where py='c03'").toString();
+        QVERIFY(PasswordHash::verify("new", after));
+        QVERIFY(!PasswordHash::verify("old", after));
+        // The other operators keep theirs.
+        QVERIFY(PasswordHash::verify(TestEnv::AdminPassword, env.scalar("select mm from zgxxb where py='086'").toString()));
+    }
+};
+
+FEEBOOK_TEST_MAIN(TestLogin)
+#include "tst_login.moc"
