@@ -1,0 +1,74 @@
+#pragma once
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// Writes an Excel 2.1 worksheet (BIFF2) record by record, straight to its file.
+// One object writes one file at a time; it is the file's handle.
+//
+// Write errors are remembered rather than thrown, so a long export keeps its simple loop;
+// XlsClose() then reports whether the file is complete.
+class XlsWriter {
+public:
+    // Record types.
+    enum : quint16 {
+        RecInteger = 0x0002,
+        RecNumber = 0x0003,
+        RecLabel = 0x0004,
+        RecBof = 0x0009,
+        RecEof = 0x000A,
+        RecFormat = 0x001E,
+        RecFormatCount = 0x001F,
+    };
+    // Texts are counted by one byte.
+    static constexpr int MaxTextBytes = 255;
+    // Number formats every file begins with.
+    static const char* const BuiltInFormats[21];
+
+    XlsWriter() = default;
+    ~XlsWriter();
+    XlsWriter(const XlsWriter&) = delete;
+    XlsWriter& operator=(const XlsWriter&) = delete;
+
+    // Creates the file (replacing one that exists), writes BOF, FORMATCOUNT 21 and the built-in
+    // formats, and resets the cell attributes. False when the file cannot be created.
+    bool XlsOpen(const QString& fileName);
+    // Writes EOF and closes the file. False when any write since XlsOpen failed.
+    bool XlsClose();
+    bool isOpen() const { return m_file.isOpen(); }
+    bool failed() const { return m_failed; }
+    QString fileName() const { return m_file.fileName(); }
+    QString errorString() const { return m_error; }
+
+    // The three attribute bytes apply to every cell written after them.
+    void XlsSetCellProtection(bool hidden, bool locked);
+    void XlsSetCellFontFormat(int fontIndex, int formatIndex);
+    void XlsSetCellAlignBorders(int alignment, bool shaded, bool bottom, bool top, bool right, bool left);
+
+    // Values outside 0..65535 do not fit an INTEGER record and go out as NUMBER.
+    void XlsWriteIntegerCell(int row, int column, qint64 value);
+    void XlsWriteNumberCell(int row, int column, double value);
+    // GBK bytes, cut after the last whole character that fits in 255 bytes.
+    void XlsWriteLabelCell(int row, int column, const QString& text);
+    void XlsWriteFormat(const QString& text);
+    void XlsWriteFormatCount(int count);
+    void XlsWriteBof(int version, int sheetType);
+    void XlsWriteEof();
+
+    void XlsWriteRecordHeader(int type, int length);
+    void XlsWriteWord(quint16 value);
+    void XlsWriteByte(quint8 value);
+    void XlsWriteDouble(double value);
+    void XlsWriteText(const QByteArray& bytes);
+
+private:
+    void writeCellStart(int type, int dataLength, int row, int column);
+    void flush();
+    void fail(const QString& error);
+
+    QFile m_file;
+    QByteArray m_buffer;
+    bool m_failed = false;
+    QString m_error;
+    quint8 m_attr[3] = {0, 0, 0};
+};
