@@ -46,6 +46,8 @@ private slots:
         QCOMPARE(w->control<QLineEdit>("Edit112")->text(), today);
         QCOMPARE(w->control<QLineEdit>("Edit113")->text(), today);
         QCOMPARE(w->control<QComboBox>("ComboBox26")->currentText(), QString("所有"));
+        QCOMPARE(w->control<QComboBox>("ComboBox25")->currentText(), QString());
+        QCOMPARE(w->control<QComboBox>("ComboBox25")->count(), env.count("x_fzb", "bz='收款方式'"));
         QCOMPARE(w->control<QComboBox>("ComboBox26")->itemText(0), QString("所有"));
         QCOMPARE(AppGlobal->strautopath, env.folder() + "backup");
         QVERIFY(QFile::exists(env.path("Feebook.ini")));

@@ -14,8 +14,9 @@ int run(int argc, char** argv)
     QtUi ui;
     Ui::install(&ui);
     AppGlobal = new TGlobal();
-    Formmain = new TFormmain();
+    // The data module comes first: the pages bind their grids to its queries when they are built.
     dbhouse = new Tdbhouse();
+    Formmain = new TFormmain();
     Formmmxg = new TFormmmxg(Formmain);
     Formdl = new TFormdl(Formmain);
     int rc = 0;

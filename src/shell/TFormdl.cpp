@@ -7,6 +7,8 @@
 #include "Ui.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -94,6 +96,9 @@ bool TFormdl::FormShow()
         ComboBox1->addItem(qcx->asText("py"));
     qcx->close();
     ComboBox1->setCurrentText(AppGlobal->strjczy);
+    adjustSize();
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
     return true;
 }
 

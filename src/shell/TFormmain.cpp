@@ -198,6 +198,8 @@ bool TFormmain::FormShow()
         cb26->addItem(qcx->asText("nr"));
     }
     qcx->close();
+    // Filling a list leaves the typed text as it was: empty here.
+    cb25->setCurrentIndex(-1);
     cb26->setCurrentText(QStringLiteral("所有"));
 
     // 11. Fee items.
