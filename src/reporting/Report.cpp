@@ -1,0 +1,78 @@
+#include "Report.h"
+#include "ReportDesigner.h"
+#include "ReportPreview.h"
+#include "ReportRenderer.h"
+#include "Ui.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+
+std::function<void()> Report::PreviewSaveStep;
+
+Report::Report(QObject* parent) : QObject(parent) {}
+
+bool Report::LoadFromFile(const QString& path) {
+    m_error.clear();
+    m_fileName = path;
+    if (!QFileInfo::exists(path)) {
+        m_error = QStringLiteral("文件不存在");
+        return false;
+    }
+    return m_tpl.load(path, &m_error);
+}
+
+void Report::loadForPrint(const QString& path, const QStringList& requiredObjects) {
+    const QString shown = QFileInfo(path).absoluteFilePath();
+    if (!QFileInfo::exists(path))
+        Ui::refuse(
+            QStringLiteral("报表模板文件不存在：%1\n请检查程序目录下的report文件夹，未打印。").arg(shown));
+    if (!LoadFromFile(path))
+        Ui::refuse(QStringLiteral("报表模板文件无法读取：%1\n%2\n未打印。").arg(shown, m_error));
+    for (const QString& name : requiredObjects)
+        if (!FindObject(name))
+            Ui::refuse(
+                QStringLiteral("报表模板 %1 中缺少对象 %2，请在报表设计中添加，未打印。").arg(shown, name));
+}
+
+void Report::PrepareReport() {
+    m_pages = m_tpl.dataset.isEmpty() ? QList<ReportDataLink::Row>() : ReportDataLink::rows(m_tpl.dataset);
+    if (m_pages.isEmpty()) m_pages.append(ReportDataLink::Row());
+}
+
+void Report::ShowReport(QWidget* parent) {
+    PrepareReport();
+    ReportPreview preview(this, parent);
+    Ui::execDialog(&preview);
+}
+
+bool Report::PrintReport(QWidget* parent) {
+    PrepareReport();
+    QPrinter printer(QPrinter::HighResolution);
+    ReportRenderer(m_tpl).setupPrinter(printer);
+    if (!Ui::printDialog(&printer, parent)) return false;
+    PrepareReport();
+    return printPrepared(printer);
+}
+
+bool Report::printPrepared(QPrinter& printer) {
+    if (!ReportRenderer(m_tpl).print(printer, m_pages, &m_error)) {
+        Ui::message(QStringLiteral("打印失败：%1").arg(m_error));
+        return false;
+    }
+    return true;
+}
+
+bool Report::exportPdf(const QString& path) {
+    QPrinter printer(QPrinter::HighResolution);
+    ReportRenderer renderer(m_tpl);
+    renderer.setupPrinter(printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setCreator(QStringLiteral("Feebook"));
+    return renderer.print(printer, m_pages, &m_error);
+}
+
+void Report::DesignReport(QWidget* parent) {
+    ReportDesigner designer(&m_tpl, m_fileName, ReportDataLink::columns(m_tpl.dataset), parent);
+    Ui::execDialog(&designer);
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include "ReportDataLink.h"
+#include "ReportTemplate.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+// A report component: one template, loaded from its file, prepared from its dataset link,
+// then previewed, printed or designed. Every window that prints holds one.
+class Report : public QObject {
+    Q_OBJECT
+public:
+    explicit Report(QObject* parent = nullptr);
+
+    // Replaces the template by the file's; false (template unchanged) when the file is missing
+    // or not a template, with the reason in lastError().
+    bool LoadFromFile(const QString& path);
+    // Loads a template for printing: a missing or unreadable file, or one without any of the
+    // required objects, is refused with a message that names it.
+    void loadForPrint(const QString& path, const QStringList& requiredObjects = {});
+    QString fileName() const { return m_fileName; }
+    QString lastError() const { return m_error; }
+
+    ReportTemplate& templ() { return m_tpl; }
+    const ReportTemplate& templ() const { return m_tpl; }
+    ReportObject* FindObject(const QString& name) { return m_tpl.FindObject(name); }
+
+    // Builds the pages: one per row of the print table, read afresh; one empty page without rows.
+    void PrepareReport();
+    const QList<ReportDataLink::Row>& pages() const { return m_pages; }
+
+    // The modal preview; returns when it is closed.
+    void ShowReport(QWidget* parent = nullptr);
+    // The print dialog, then printing without preview; true when printed.
+    bool PrintReport(QWidget* parent = nullptr);
+    // The modal designer on the loaded template; saving writes the template file.
+    void DesignReport(QWidget* parent = nullptr);
+
+    // Prints the prepared pages on a printer set up by the print dialog; a failure is shown.
+    bool printPrepared(QPrinter& printer);
+    // Writes the prepared pages into a PDF file; false with lastError() when it cannot.
+    bool exportPdf(const QString& path);
+
+    // The step the preview's Print command runs after the print dialog's OK and before printing,
+    // unless SkipSaveOnPrint is set. Printing happens only when it returns normally.
+    static std::function<void()> PreviewSaveStep;
+
+private:
+    ReportTemplate m_tpl;
+    QString m_fileName;
+    QString m_error;
+    QList<ReportDataLink::Row> m_pages;
+};

@@ -1,0 +1,43 @@
+#pragma once
+#include "ReportDataLink.h"
+#include "ReportTemplate.h"
+
+#include <QImage>
+#include <QList>
+#include <QRectF>
+
+class QPainter;
+class QPrinter;
+
+// What was drawn where: the texts of a page after their placeholders were filled.
+struct DrawnText {
+    int page = 0; // 0-based page of the output
+    QRectF rect;  // mm from the paper's top-left corner
+    QString text;
+};
+
+// The one painter of templates: the preview, printers, PDF files and images all go through here,
+// so what a test sees is what the paper gets.
+class ReportRenderer {
+public:
+    explicit ReportRenderer(const ReportTemplate& tpl) : m_tpl(tpl) {}
+
+    // Replaces every [column] by the row's value; unknown names are left as written.
+    static QString fillText(const QString& text, const ReportDataLink::Row& row);
+
+    // Draws one page with the paper's top-left corner at the painter's origin, at dotsPerMm device
+    // units per millimetre. Appends what it drew to *drawn when given.
+    void drawPage(QPainter& painter, const ReportDataLink::Row& row, double dotsPerMm,
+                  QList<DrawnText>* drawn = nullptr, int pageIndex = 0) const;
+    QImage image(const ReportDataLink::Row& row, double dotsPerMm) const;
+
+    // Paper size and orientation of the template, full-page coordinates.
+    void setupPrinter(QPrinter& printer) const;
+    // Prints the pages in the printer's page range, with its copies and collation.
+    // False with a reason when the printer cannot be opened.
+    bool print(QPrinter& printer, const QList<ReportDataLink::Row>& pages, QString* error,
+               QList<DrawnText>* drawn = nullptr) const;
+
+private:
+    const ReportTemplate& m_tpl;
+};
