@@ -1,10 +1,17 @@
+#include "DbGrid.h"
+#include "GridExport.h"
+#include "TestEnv.h"
 #include "TestMain.h"
+#include "Tdbhouse.h"
+#include "WorkbookWriter.h"
 #include "XlsWriter.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstring>
+#include <freexl.h>
 
 namespace {
 struct Record {
@@ -40,6 +47,125 @@ QByteArray hex(const char* spaced) { return QByteArray::fromHex(QByteArray(space
 
 // BOF, FORMATCOUNT and the 21 built-in formats.
 constexpr int HeaderRecords = 23;
+
+using CellKey = QPair<int, int>; // row, column
+
+// The cells of a worksheet file: LABEL as QString, INTEGER as int, NUMBER as double.
+struct Sheet {
+    QStringList formats;
+    QMap<CellKey, QVariant> cells;
+    QVariant at(int row, int column) const { return cells.value({row, column}); }
+    bool has(int row, int column) const { return cells.contains({row, column}); }
+};
+
+Sheet readBiff2(const QString& path)
+{
+    Sheet sheet;
+    for (const Record& r : records(readAll(path))) {
+        const auto word = [&r](int at) { return int(qFromLittleEndian<quint16>(r.data.constData() + at)); };
+        const CellKey key{word(0), word(2)};
+        switch (r.type) {
+        case 0x001E:
+            sheet.formats << QString::fromLatin1(r.data.mid(1));
+            break;
+        case 0x0002:
+            sheet.cells[key] = word(7);
+            break;
+        case 0x0003: {
+            double d;
+            std::memcpy(&d, r.data.constData() + 7, 8);
+            sheet.cells[key] = qFromLittleEndian(d);
+            break;
+        }
+        case 0x0004:
+            sheet.cells[key] = QString(QStringDecoder("GBK").decode(r.data.mid(8, quint8(r.data.at(7)))));
+            break;
+        }
+    }
+    return sheet;
+}
+
+// A workbook read back by FreeXL: text cells of the first worksheet and its size.
+struct Workbook {
+    bool opened = false;
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    QMap<CellKey, QString> texts;
+    QString at(int row, int column) const { return texts.value({row, column}); }
+};
+
+Workbook readWorkbook(const QString& path, int maxRows = INT_MAX)
+{
+    Workbook book;
+    const void* handle = nullptr;
+    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK || !handle)
+        return book;
+    if (freexl_select_active_worksheet(handle, 0) == FREEXL_OK &&
+        freexl_worksheet_dimensions(handle, &book.rows, &book.columns) == FREEXL_OK) {
+        book.opened = true;
+        for (unsigned int r = 0; r < book.rows && int(r) < maxRows; ++r)
+            for (unsigned short c = 0; c < book.columns; ++c) {
+                FreeXL_CellValue v;
+                if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
+                    continue;
+                if (v.type == FREEXL_CELL_TEXT || v.type == FREEXL_CELL_SST_TEXT)
+                    book.texts[{int(r), int(c)}] = QString::fromUtf8(v.value.text_value);
+                else if (v.type != FREEXL_CELL_NULL)
+                    book.texts[{int(r), int(c)}] = QStringLiteral("<type %1>").arg(v.type);
+            }
+    }
+    freexl_close(handle);
+    return book;
+}
+
+// A grid over a small table of every kind of field the pages show.
+struct GridFixture {
+    TestEnv env;
+    DbGrid grid{QStringLiteral("DBGrid1")};
+    Query* query = dbhouse->qcx;
+
+    explicit GridFixture(bool rowNumbers)
+    {
+        env.exec("create table t (iid INTEGER, name TEXT, hidden TEXT, n INTEGER, amount REAL, day TEXT)");
+        env.exec("insert into t values (1, '张三', 'x', 12, 1234.5, '2024-03-05')");
+        env.exec("insert into t values (2, '李四', 'y', NULL, NULL, NULL)");
+        env.exec("insert into t values (3, 'Wang', 'z', 70000, -0.25, '2025-12-31')");
+        grid.setQuery(query);
+        grid.setRowNumbers(rowNumbers);
+        grid.setColumns({{"name", "学生姓名"},
+                         {"hidden", "隐藏", false},
+                         {"n", "数量"},
+                         {"amount", "金额"},
+                         {"day", "日期"}});
+        open("select * from t order by iid");
+    }
+    void open(const QString& sql)
+    {
+        query->close();
+        query->setSql(sql);
+        query->open();
+    }
+    // The numbers 1..count in one column; the size question gets the answer, Yes a file name.
+    QString openNumbersAndAnswer(int count, bool answer)
+    {
+        grid.setColumns({{"n", "n"}});
+        open(QStringLiteral("with recursive c(n) as (select 1 union all select n + 1 from c where n < %1) "
+                            "select n from c")
+                 .arg(count));
+        const QString path = env.path("big.xls");
+        env.ui.answers.enqueue(answer);
+        if (answer)
+            env.ui.fileNames.enqueue(path);
+        return path;
+    }
+};
+
+void yesAndNo()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
 } // namespace
 
 class TestXlsExport : public QObject {
@@ -212,6 +338,277 @@ private slots:
         QVERIFY(!w.XlsOpen(m_dir.filePath("missing/folder/x.xls")));
         QVERIFY(!w.errorString().isEmpty());
         QVERIFY(!w.XlsClose());
+    }
+
+    // --- grid export -------------------------------------------------------------------------
+
+    void gridExportWritesEachFieldByItsType()
+    {
+        GridFixture f(true);
+        const QString path = f.env.path("out.xls");
+        f.env.ui.fileNames.enqueue(path);
+        f.query->seek(2);
+        ExportGridToXls(f.query, &f.grid);
+
+        QCOMPARE(f.env.ui.lastFilter, QString("Excel files (*.xls) | *.xls"));
+        QCOMPARE(f.env.ui.lastSuffix, QString("xls"));
+        QCOMPARE(f.env.ui.texts(), QStringList{"数据导出完毕！"});
+        QCOMPARE(f.env.ui.openedFolders, QStringList{QFileInfo(path).absolutePath()});
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(f.query->currentRow(), 0);
+
+        const QByteArray bytes = readAll(path);
+        QVERIFY(bytes.startsWith(hex("09 00 04 00 05 00 10 00 1F 00 02 00 15 00 1E 00 08 00 07") + "General"));
+        const Sheet sheet = readBiff2(path);
+        QCOMPARE(sheet.formats.size(), 22);
+        QCOMPARE(sheet.formats.last(), QString("yyyy-mm-dd hh:mm:ss"));
+        // Titles at the grid's column index: 0 is the row-number column, 2 the hidden one.
+        QCOMPARE(sheet.at(0, 1), QVariant("学生姓名"));
+        QCOMPARE(sheet.at(0, 3), QVariant("数量"));
+        QCOMPARE(sheet.at(0, 4), QVariant("金额"));
+        QCOMPARE(sheet.at(0, 5), QVariant("日期"));
+        for (int row = 0; row <= 3; ++row) {
+            QVERIFY2(!sheet.has(row, 0), qPrintable(QString::number(row)));
+            QVERIFY2(!sheet.has(row, 2), qPrintable(QString::number(row)));
+        }
+        QCOMPARE(sheet.at(1, 1), QVariant("张三"));
+        QCOMPARE(sheet.at(1, 3), QVariant(12));
+        QCOMPARE(sheet.at(1, 4), QVariant(1234.5));
+        QCOMPARE(sheet.at(1, 5), QVariant("2024-03-05"));
+        // Nulls: 0 in number cells, an empty text otherwise.
+        QCOMPARE(sheet.at(2, 3), QVariant(0));
+        QCOMPARE(sheet.at(2, 4), QVariant(0.0));
+        QCOMPARE(sheet.at(2, 5), QVariant(QString()));
+        QVERIFY(sheet.has(2, 5));
+        // Beyond an INTEGER record's reach.
+        QCOMPARE(sheet.at(3, 3), QVariant(70000.0));
+        QCOMPARE(sheet.at(3, 4), QVariant(-0.25));
+        QCOMPARE(sheet.cells.size(), 4 + 3 * 4);
+    }
+
+    void allColumnsExportStartsAtTheFirstColumn()
+    {
+        GridFixture f(false);
+        const QString path = f.env.path("all.xls");
+        f.env.ui.fileNames.enqueue(path);
+        ExportAllGridColumnsToXls(f.query, &f.grid);
+        const Sheet sheet = readBiff2(path);
+        QCOMPARE(sheet.at(0, 0), QVariant("学生姓名"));
+        QVERIFY(!sheet.has(0, 1));
+        QCOMPARE(sheet.at(0, 2), QVariant("数量"));
+        QCOMPARE(sheet.at(3, 0), QVariant("Wang"));
+        QCOMPARE(sheet.at(3, 2), QVariant(70000.0));
+    }
+
+    void nothingHappensWithoutRowsOrFileName_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("closed") << "closed";
+        QTest::newRow("empty") << "empty";
+        QTest::newRow("dialog cancelled") << "cancelled";
+    }
+
+    void nothingHappensWithoutRowsOrFileName()
+    {
+        QFETCH(QString, state);
+        GridFixture f(true);
+        if (state == "closed")
+            f.query->close();
+        if (state == "empty")
+            f.open("select * from t where iid < 0");
+        if (state == "cancelled")
+            f.env.ui.fileNames.enqueue(QString());
+        ExportGridToXls(f.query, &f.grid);
+        QVERIFY(f.env.ui.shown.isEmpty());
+        QVERIFY(f.env.ui.unexpected.isEmpty());
+        QVERIFY(f.env.ui.openedFolders.isEmpty());
+        QCOMPARE(QDir(f.env.folder()).entryList({"*.xls"}), QStringList());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void gridExportNamesAFileItCannotWrite()
+    {
+        GridFixture f(true);
+        const QString path = f.env.path("no such folder/out.xls");
+        f.env.ui.fileNames.enqueue(path);
+        ExportGridToXls(f.query, &f.grid);
+        QCOMPARE(f.env.ui.shown.size(), 1);
+        QCOMPARE(f.env.ui.shown[0].kind, QString("error"));
+        QVERIFY(f.env.ui.shown[0].text.contains(QDir::toNativeSeparators(path)));
+        QVERIFY(f.env.ui.openedFolders.isEmpty());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void gridExportAsksBeforeCuttingRowsAbove65535_data()
+    {
+        yesAndNo();
+    }
+
+    void gridExportAsksBeforeCuttingRowsAbove65535()
+    {
+        QFETCH(bool, answer);
+        GridFixture f(true);
+        const QString path = f.openNumbersAndAnswer(65537, answer);
+        ExportGridToXls(f.query, &f.grid);
+        QCOMPARE(f.env.ui.shown.value(0).kind, QString("ask"));
+        QVERIFY(f.env.ui.unexpected.isEmpty());
+        QCOMPARE(QFile::exists(path), answer);
+        if (!answer)
+            return;
+        const Sheet sheet = readBiff2(path);
+        QCOMPARE(sheet.cells.size(), 1 + 65535);
+        QCOMPARE(sheet.at(65535, 1), QVariant(65535));
+    }
+
+    // --- workbook export ---------------------------------------------------------------------
+
+    void workbookHoldsVisibleColumnsAsTextWithoutGaps()
+    {
+        GridFixture f(true);
+        const QString path = f.env.path("book.xls");
+        f.env.ui.fileNames.enqueue(path);
+        QVERIFY(ExportGridToExcel(&f.grid));
+        QCOMPARE(f.env.ui.lastFilter, QString("Excel文件(*.xls)|*.xls"));
+        QVERIFY(f.env.ui.shown.isEmpty());
+        QCOMPARE(f.env.ui.openedFiles, QStringList{path});
+        QVERIFY(!QApplication::overrideCursor());
+
+        const Workbook book = readWorkbook(path);
+        QVERIFY(book.opened);
+        QCOMPARE(book.rows, 4u);
+        QCOMPARE(book.columns, quint16(5));
+        const QStringList titles{"序号", "学生姓名", "数量", "金额", "日期"};
+        for (int c = 0; c < titles.size(); ++c)
+            QCOMPARE(book.at(0, c), titles[c]);
+        QCOMPARE(book.at(1, 1), QString("张三"));
+        QCOMPARE(book.at(1, 2), QString("12"));
+        QCOMPARE(book.at(1, 3), QString("1234.5"));
+        QCOMPARE(book.at(1, 4), QString("2024-03-05"));
+        QCOMPARE(book.at(3, 2), QString("70000"));
+        QCOMPARE(book.at(3, 3), QString("-0.25"));
+        // The row-number column has no field, and nulls stay empty.
+        const QList<CellKey> filled = book.texts.keys();
+        const QList<CellKey> expected{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 1}, {1, 2}, {1, 3},
+                                      {1, 4}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {3, 4}};
+        QCOMPARE(filled, expected);
+    }
+
+    void workbookNameGetsXlsUnlessItEndsInExactlyXls_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("capitals") << "list.XLS" << "list.XLS.xls";
+        QTest::newRow("none") << "list" << "list.xls";
+        QTest::newRow("exact") << "list.xls" << "list.xls";
+    }
+
+    void workbookNameGetsXlsUnlessItEndsInExactlyXls()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, saved);
+        GridFixture f(false);
+        f.env.ui.fileNames.enqueue(f.env.path(chosen));
+        QVERIFY(ExportGridToExcel(&f.grid));
+        QCOMPARE(QDir(f.env.folder()).entryList({"list*"}), QStringList{saved});
+        QCOMPARE(f.env.ui.openedFiles, QStringList{f.env.path(saved)});
+        QVERIFY(readWorkbook(f.env.path(saved)).opened);
+    }
+
+    void workbookAsksBeforeReplacingTheFileItWrites_data()
+    {
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("answer"); // -1: no question
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("yes") << "old.xls" << "old.xls" << 1 << true;
+        QTest::newRow("no") << "old.xls" << "old.xls" << 0 << false;
+        QTest::newRow("name without extension") << "old.xls" << "old" << 1 << true;
+        QTest::newRow("other file keeps its name") << "old.XLS" << "old.XLS" << -1 << false;
+    }
+
+    void workbookAsksBeforeReplacingTheFileItWrites()
+    {
+        QFETCH(QString, existing);
+        QFETCH(QString, chosen);
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        GridFixture f(false);
+        QFile old(f.env.path(existing));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("keep me");
+        old.close();
+        f.env.ui.fileNames.enqueue(f.env.path(chosen));
+        if (answer >= 0)
+            f.env.ui.answers.enqueue(answer == 1);
+        QCOMPARE(ExportGridToExcel(&f.grid), answer != 0);
+        QVERIFY(f.env.ui.unexpected.isEmpty());
+        if (answer >= 0) {
+            QCOMPARE(f.env.ui.shown.value(0).text, QString("该文件已经存在，要覆盖吗？"));
+            QCOMPARE(f.env.ui.shown.value(0).title, QString("询问"));
+        } else {
+            QVERIFY(f.env.ui.shown.isEmpty());
+        }
+        QCOMPARE(readAll(f.env.path(existing)) == "keep me", !replaced);
+        QCOMPARE(readWorkbook(f.env.path(existing)).opened, replaced);
+    }
+
+    void workbookOf65537RecordsAsksAndStopsAfterRow65536_data()
+    {
+        yesAndNo();
+    }
+
+    void workbookOf65537RecordsAsksAndStopsAfterRow65536()
+    {
+        QFETCH(bool, answer);
+        GridFixture f(false);
+        const QString path = f.openNumbersAndAnswer(65537, answer);
+        QCOMPARE(ExportGridToExcel(&f.grid), answer);
+        QCOMPARE(f.env.ui.shown.value(0).text, QString("需要导出的数据过大，Excel最大只能容纳65536行,是否还要继续？"));
+        QCOMPARE(f.env.ui.shown.value(0).title, QString("询问"));
+        QVERIFY(f.env.ui.unexpected.isEmpty());
+        QCOMPARE(QFile::exists(path), answer);
+        if (!answer)
+            return;
+        const Workbook book = readWorkbook(path);
+        QVERIFY(book.opened);
+        QCOMPARE(book.rows, 65536u);
+        QCOMPARE(book.at(1, 0), QString("1"));
+        QCOMPARE(book.at(65535, 0), QString("65535"));
+    }
+
+    void largeWorkbookNeedsFatSectorsBeyondTheHeader()
+    {
+        // About 31 MB: more FAT sectors than the compound file's header can list.
+        WorkbookWriter book;
+        const int rows = 30000;
+        for (int r = 0; r < rows; ++r) {
+            book.addText(r, 0, QString(WorkbookWriter::MaxTextLength, QChar(0x4E00 + r % 100)));
+            book.addText(r, 1, QString::number(r));
+        }
+        const QString path = m_dir.filePath("large.xls");
+        QVERIFY(book.save(path));
+        QVERIFY(QFileInfo(path).size() > 110 * 128 * 512);
+        const Workbook read = readWorkbook(path);
+        QVERIFY(read.opened);
+        QCOMPARE(read.rows, unsigned(rows));
+        QCOMPARE(read.at(rows - 1, 1), QString::number(rows - 1));
+        QCOMPARE(read.at(rows - 1, 0), QString(255, QChar(0x4E00 + (rows - 1) % 100)));
+    }
+
+    void workbookCancelledOrUnwritable()
+    {
+        GridFixture f(false);
+        f.env.ui.fileNames.enqueue(QString());
+        QVERIFY(ExportGridToExcel(&f.grid));
+        QVERIFY(f.env.ui.shown.isEmpty());
+
+        const QString path = f.env.path("no such folder/book.xls");
+        f.env.ui.fileNames.enqueue(path);
+        QVERIFY(!ExportGridToExcel(&f.grid));
+        QCOMPARE(f.env.ui.errors().size(), 1);
+        QVERIFY(f.env.ui.errors()[0].contains(QDir::toNativeSeparators(path)));
+        QVERIFY(f.env.ui.openedFiles.isEmpty());
+        QVERIFY(!QApplication::overrideCursor());
     }
 };
 

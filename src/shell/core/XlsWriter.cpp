@@ -33,22 +33,21 @@ namespace {
 constexpr int FlushSize = 64 * 1024;
 } // namespace
 
-XlsWriter::~XlsWriter()
-{
-    if (m_file.isOpen())
-        m_file.close();
-}
+// An unfinished file is dropped by QSaveFile itself.
+XlsWriter::~XlsWriter() = default;
 
 bool XlsWriter::XlsOpen(const QString& fileName)
 {
-    if (m_file.isOpen())
-        m_file.close();
+    if (m_file.isOpen()) {
+        m_file.cancelWriting();
+        m_file.commit(); // drops the unfinished file
+    }
     m_buffer.clear();
     m_failed = false;
     m_error.clear();
     m_attr[0] = m_attr[1] = m_attr[2] = 0;
     m_file.setFileName(fileName);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!m_file.open(QIODevice::WriteOnly)) {
         fail(m_file.errorString());
         return false;
     }
@@ -65,10 +64,9 @@ bool XlsWriter::XlsClose()
         return false;
     XlsWriteEof();
     flush();
-    if (!m_failed && !m_file.flush())
-        fail(m_file.errorString());
-    m_file.close();
-    if (!m_failed && m_file.error() != QFileDevice::NoError)
+    if (m_failed)
+        m_file.cancelWriting();
+    if (!m_file.commit())
         fail(m_file.errorString());
     return !m_failed;
 }

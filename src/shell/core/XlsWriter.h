@@ -1,13 +1,14 @@
 #pragma once
 #include <QByteArray>
-#include <QFile>
+#include <QSaveFile>
 #include <QString>
 
 // Writes an Excel 2.1 worksheet (BIFF2) record by record, straight to its file.
 // One object writes one file at a time; it is the file's handle.
 //
 // Write errors are remembered rather than thrown, so a long export keeps its simple loop;
-// XlsClose() then reports whether the file is complete.
+// XlsClose() then reports whether the file is complete. The file takes its name only when
+// complete, so a failed write leaves no broken file and keeps the one it was to replace.
 class XlsWriter {
 public:
     // Record types.
@@ -30,7 +31,7 @@ public:
     XlsWriter(const XlsWriter&) = delete;
     XlsWriter& operator=(const XlsWriter&) = delete;
 
-    // Creates the file (replacing one that exists), writes BOF, FORMATCOUNT 21 and the built-in
+    // Creates the file (replacing one that exists once closed), writes BOF, FORMATCOUNT 21 and the built-in
     // formats, and resets the cell attributes. False when the file cannot be created.
     bool XlsOpen(const QString& fileName);
     // Writes EOF and closes the file. False when any write since XlsOpen failed.
@@ -66,7 +67,7 @@ private:
     void flush();
     void fail(const QString& error);
 
-    QFile m_file;
+    QSaveFile m_file;
     QByteArray m_buffer;
     bool m_failed = false;
     QString m_error;

@@ -1,0 +1,173 @@
+#include "GridExport.h"
+#include "DbGrid.h"
+#include "Query.h"
+#include "Ui.h"
+#include "WorkbookWriter.h"
+#include "XlsWriter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+// Row 0 holds the titles and a row number is 16 bits.
+constexpr int MaxXlsDataRows = 65535;
+// Keeps the window painted during a long export without letting clicks in.
+constexpr int RowsBetweenRepaints = 256;
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+void keepWindowPainted(int row)
+{
+    if (row % RowsBetweenRepaints == 0)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void showWriteFailure(const QString& fileName, const QString& reason)
+{
+    Ui::error(QStringLiteral("无法写入文件“%1”，数据没有导出！\n%2").arg(QDir::toNativeSeparators(fileName), reason));
+}
+
+// One grid column as the export reads it.
+struct ExportColumn {
+    int gridIndex;
+    QString title;
+    int field; // -1: no field behind the column
+    QMetaType::Type type;
+};
+
+QList<ExportColumn> visibleColumns(const Query* dataset, const DbGrid* grid, int firstColumn)
+{
+    QList<ExportColumn> out;
+    const QList<GridColumn> columns = grid->columns();
+    for (int i = firstColumn; i < columns.size(); ++i) {
+        if (!columns[i].visible)
+            continue;
+        const int field = columns[i].field.isEmpty() ? -1 : dataset->fieldIndex(columns[i].field);
+        out.append({i, columns[i].title, field, dataset->fieldType(field)});
+    }
+    return out;
+}
+
+// One value in the record type its field calls for; a value that does not convert is left out.
+void writeCell(XlsWriter& xls, int row, int column, QMetaType::Type type, const QVariant& value)
+{
+    bool ok = true;
+    switch (type) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::SChar: {
+        const qint64 n = value.isNull() ? 0 : value.toLongLong(&ok);
+        if (ok)
+            xls.XlsWriteIntegerCell(row, column, n);
+        break;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.isNull() ? 0 : value.toDouble(&ok);
+        if (ok)
+            xls.XlsWriteNumberCell(row, column, d);
+        break;
+    }
+    default:
+        xls.XlsWriteLabelCell(row, column, Query::displayText(value));
+    }
+}
+
+void exportGridToXls(Query* dataset, DbGrid* grid, int firstColumn)
+{
+    if (!dataset || !grid || !dataset->active() || dataset->recordCount() == 0)
+        return;
+    int rows = dataset->recordCount();
+    if (rows > MaxXlsDataRows) {
+        if (!Ui::ask(QStringLiteral("需要导出的数据过大，Excel文件最多只能容纳%1行数据,是否只导出前%1行？")
+                         .arg(MaxXlsDataRows)))
+            return;
+        rows = MaxXlsDataRows;
+    }
+    const QString fileName =
+        Ui::saveFileName(QString(), QString(), QStringLiteral("Excel files (*.xls) | *.xls"), QStringLiteral("xls"));
+    if (fileName.isEmpty())
+        return;
+
+    const QList<ExportColumn> columns = visibleColumns(dataset, grid, firstColumn);
+    XlsWriter xls;
+    {
+        WaitCursor wait;
+        if (xls.XlsOpen(fileName)) {
+            xls.XlsWriteFormat(QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+            for (const ExportColumn& c : columns)
+                xls.XlsWriteLabelCell(0, c.gridIndex, c.title);
+            for (int r = 0; r < rows; ++r) {
+                for (const ExportColumn& c : columns)
+                    if (c.field >= 0)
+                        writeCell(xls, r + 1, c.gridIndex, c.type, dataset->valueAt(r, c.field));
+                keepWindowPainted(r);
+            }
+            xls.XlsClose();
+        }
+        dataset->first();
+    }
+    if (xls.failed()) {
+        showWriteFailure(fileName, xls.errorString());
+        return;
+    }
+    Ui::message(QStringLiteral("数据导出完毕！"));
+    Ui::openFolder(QFileInfo(fileName).absolutePath());
+}
+} // namespace
+
+void ExportGridToXls(Query* dataset, DbGrid* grid) { exportGridToXls(dataset, grid, 1); }
+
+void ExportAllGridColumnsToXls(Query* dataset, DbGrid* grid) { exportGridToXls(dataset, grid, 0); }
+
+bool ExportGridToExcel(DbGrid* grid)
+{
+    Query* dataset = grid ? grid->query() : nullptr;
+    if (!dataset || !dataset->active())
+        return false;
+    if (dataset->recordCount() > WorkbookWriter::MaxRows &&
+        !Ui::ask(QStringLiteral("需要导出的数据过大，Excel最大只能容纳65536行,是否还要继续？")))
+        return false;
+    QString fileName = Ui::saveFileName(QString(), QString(), QStringLiteral("Excel文件(*.xls)|*.xls"));
+    if (fileName.isEmpty())
+        return true;
+    if (!fileName.endsWith(QStringLiteral(".xls")))
+        fileName += QStringLiteral(".xls");
+    // Asked about the file that will be written, which is the chosen one unless ".xls" was added.
+    if (QFileInfo::exists(fileName) && !Ui::ask(QStringLiteral("该文件已经存在，要覆盖吗？")))
+        return false;
+
+    QString error;
+    bool saved;
+    {
+        WaitCursor wait;
+        const QList<ExportColumn> columns = visibleColumns(dataset, grid, 0);
+        WorkbookWriter book;
+        for (int c = 0; c < columns.size(); ++c)
+            book.addText(0, c, columns[c].title);
+        const int rows = qMin(dataset->recordCount(), WorkbookWriter::MaxRows - 1);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns.size(); ++c) {
+                const QVariant v = dataset->valueAt(r, columns[c].field);
+                if (!v.isNull())
+                    book.addText(r + 1, c, Query::displayText(v));
+            }
+            keepWindowPainted(r);
+        }
+        saved = book.save(fileName, &error);
+    }
+    if (!saved) {
+        showWriteFailure(fileName, error);
+        return false;
+    }
+    Ui::openFile(fileName);
+    return true;
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+// Writes an OLE compound file (version 3, 512-byte sectors) holding one stream, the container
+// of Excel 97-2003 workbooks.
+namespace CompoundFile {
+// Streams shorter than this would belong in the mini stream; they are padded with zeros instead,
+// as readers accept trailing bytes after a workbook's last record.
+constexpr int MinimumStreamSize = 4096;
+
+// False when a write fails.
+bool write(QIODevice& out, const QString& streamName, const QByteArray& stream);
+} // namespace CompoundFile

@@ -1,0 +1,30 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Builds an Excel 97-2003 workbook (BIFF8 in a compound file) of one worksheet whose cells are
+// Unicode texts, and saves it in one go.
+class WorkbookWriter {
+public:
+    // Rows and columns count from 0; Excel 97-2003 holds rows 0..65535 and columns 0..255.
+    static constexpr int MaxRows = 65536;
+    static constexpr int MaxColumns = 256;
+    // Longest text one cell record carries.
+    static constexpr int MaxTextLength = 255;
+
+    explicit WorkbookWriter(const QString& sheetName = QStringLiteral("Sheet1"));
+
+    // Cells go in row order, each row's cells left to right. Texts longer than MaxTextLength
+    // are cut after a whole character; cells outside the sheet are ignored.
+    void addText(int row, int column, const QString& text);
+
+    // The whole file's bytes.
+    QByteArray workbookStream() const;
+    // Writes the file only once complete: an existing file stays as it was when this fails.
+    bool save(const QString& fileName, QString* error = nullptr) const;
+
+private:
+    QString m_sheetName;
+    QByteArray m_cells;
+    int m_firstRow = -1, m_lastRow = -1, m_firstColumn = -1, m_lastColumn = -1;
+};
