@@ -1,5 +1,10 @@
+#include "DocNumbers.h"
 #include "EntryPage.h"
+#include "EntryPageFixture.h"
+#include "KeyTyping.h"
 #include "TFormmain.h"
+#include "TGlobal.h"
+#include "Tdbhouse.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 
@@ -8,23 +13,36 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <memory>
 
+// One logged-in main window for all cases; each case starts from a new receipt.
 class TestEntryPage : public QObject {
     Q_OBJECT
+    EntryPageFixture f;
+    std::unique_ptr<TestEnv>& env = f.env;
+    TFormmain*& w = f.w;
+    EntryPage*& page = f.page;
+
+    QLineEdit* edit(const QString& name) const { return f.edit(name); }
+    QComboBox* combo(const QString& name) const { return w->control<QComboBox>(name); }
+    void type(const QString& field, const QString& text) const { typeText(edit(field), text); }
+    QString text(const QString& field) const { return f.text(field); }
+
 private slots:
+    void initTestCase() { f.start(); }
+    void cleanupTestCase() { f.stop(); }
+    void init() { f.newReceipt(); }
+    void cleanup() { QVERIFY2(env->ui.unexpected.isEmpty(), qPrintable(env->ui.unexpected.join(", "))); }
+
     void pageHoldsEveryControlUnderItsName()
     {
-        TestEnv env;
-        TFormmain* w = env.startMainWindow();
-        EntryPage* page = w->entryPage();
         QCOMPARE(page->objectName(), QString("TabSheet1"));
-
         QStringList shown = {"Edit1", "Edit45", "Edit2", "BitBtn5", "Edit78", "Edit79", "Edit93", "cbxq",
                              "ComboBox10", "ComboBox11", "ComboBox12", "ComboBox17", "Memo1", "Edit46", "Edit101",
                              "BitBtn73", "Edit102", "ComboBox25", "ComboBox2", "ComboBox3", "BitBtn1", "BitBtn2",
                              "BitBtn3", "BitBtn23", "BitBtn4", "Label24", "Label28"};
         QStringList hidden = {"ComboBox1", "Edit60", "Edit55", "Edit90", "Memo2", "comje", "prt", "onlysave", "bini",
-                              "BitBtn25", "BitBtn26", "BitBtn16"};
+                              "BitBtn25", "BitBtn26"};
         for (int k = 1; k <= EntryPage::LineCount; ++k) {
             const EntryPage::ReceiptLine& l = page->line(k);
             QStringList& main = k <= 6 ? shown : hidden;
@@ -49,7 +67,292 @@ private slots:
         QVERIFY(page->Edit45->isReadOnly());
         QVERIFY(page->Edit46->isReadOnly());
         QCOMPARE(page->Label24->text(), QString("提示：输入好数据后，直接回车光标自动往下移动"));
-        QCOMPARE(page->ComboBox1->itemText(1), QString("出库单"));
+    }
+
+    void newReceiptStartsCleared()
+    {
+        // A receipt half typed, with values a reload could have put into the hidden lines.
+        type("Edit2", "张三");
+        type("Edit7", "2");
+        type("Edit8", "150");
+        type("Edit101", "100");
+        for (const char* f : {"Edit4", "Edit61", "Edit65", "Edit74", "Edit55", "Edit90", "Edit93"})
+            edit(f)->setText("x");
+        page->Memo1->setPlainText("memo");
+        AppGlobal->str_crkr = "已删除的收款人";
+        AppGlobal->str_zdr = "制单员";
+        w->pg1->setCurrentIndex(3);
+        page->BitBtn1Click();
+
+        QCOMPARE(w->pg1->currentIndex(), 3);
+        w->pg1->setCurrentIndex(0);
+        QCOMPARE(text("Edit1"), QDate::currentDate().toString("yyyy-MM-dd"));
+        QCOMPARE(text("Edit45"), NextReceiptNumber());
+        for (const char* f : {"Edit9", "Edit16", "Edit23", "Edit30", "Edit37", "Edit44", "Edit46", "Edit60"})
+            QCOMPARE(text(f), QString("0"));
+        for (const char* f : {"Edit2", "Edit3", "Edit4", "Edit7", "Edit8", "Edit94", "Edit61", "Edit65", "Edit74",
+                              "Edit55", "Edit90", "Edit93", "Edit101", "Edit102"})
+            QVERIFY2(text(f).isEmpty(), f);
+        QVERIFY(page->Memo1->toPlainText().isEmpty());
+        QCOMPARE(page->ComboBox1->currentText(), QString("出库单"));
+        QCOMPARE(page->ComboBox2->currentText(), QString("已删除的收款人"));
+        QCOMPARE(page->ComboBox3->currentText(), QString("制单员"));
+    }
+
+    void newReceiptRefillsListsOfEveryPage()
+    {
+        env->exec("insert into x_fzb(bz,nr) values('年级','二年级')");
+        env->exec("insert into x_fzb(bz,nr) values('年级','一年级')");
+        env->exec("insert into x_fzb(bz,nr) values('学期','春季')");
+        env->exec("insert into zgxxb(zgxm,py,bz,mm,qxmc) values('李会计','002','','','所有|')");
+        combo("ComboBox19")->setEditText("旧的");
+        page->BitBtn1Click();
+
+        auto items = [this](const char* name) {
+            QStringList all;
+            for (int i = 0; i < combo(name)->count(); ++i)
+                all << combo(name)->itemText(i);
+            return all;
+        };
+        const QStringList grades = {"一年级", "二年级"};
+        for (const char* name : {"ComboBox12", "ComboBox16", "ComboBox19", "ComboBox21", "ComboBox23", "ComboBox27",
+                                 "ComboBox32"}) {
+            QCOMPARE(items(name), grades);
+            QVERIFY2(combo(name)->currentText().isEmpty(), name);
+        }
+        QCOMPARE(items("cbxqcx"), QStringList{"春季"});
+        QCOMPARE(items("ComboBox25"), (QStringList{"微信", "支付宝", "现金", "转账", "银行卡"}));
+        QCOMPARE(items("ComboBox26").first(), QString("所有"));
+        QCOMPARE(items("ComboBox26").size(), 6);
+        QCOMPARE(combo("ComboBox26")->currentText(), QString("所有"));
+        QVERIFY(combo("ComboBox25")->currentText().isEmpty());
+        for (const char* name : {"ComboBox2", "ComboBox8", "ComboBox9", "ComboBox3"})
+            QCOMPARE(items(name), (QStringList{"系统管理员", "李会计"}));
+        QCOMPARE(items("ComboBox10"), (QStringList{"女", "男"}));
+        // A kind without rows: an empty list, and any text can still be typed.
+        QVERIFY(items("ComboBox17").isEmpty());
+        typeText(page->ComboBox17, "三班");
+        QCOMPARE(page->ComboBox17->currentText(), QString("三班"));
+    }
+
+    void linesFiveAndSixFollowThePaperLayout_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("2") << "2" << true;
+        QTest::newRow("3") << "3" << false;
+        QTest::newRow("4") << "4" << true;
+        QTest::newRow("5") << "5" << false;
+    }
+    void linesFiveAndSixFollowThePaperLayout()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, enabled);
+        f.newReceipt(layout);
+        for (const char* name : {"Edit31", "BitBtn10", "Edit35", "Edit36", "Edit98", "Edit37", "Edit38", "BitBtn11",
+                                 "Edit42", "Edit43", "Edit99", "Edit44"})
+            QCOMPARE(page->findChild<QWidget*>(name)->isEnabled(), enabled);
+        QVERIFY(page->Edit30->isEnabled());
+    }
+
+    void lineAmounts_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("discountAfter");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("empty discount becomes 0") << "2" << "150" << "" << "0" << "300";
+        QTest::newRow("extended precision") << "3" << "33.3" << "" << "0" << "99.9";
+        QTest::newRow("discount above the price") << "1" << "100" << "120" << "120" << "-20";
+        QTest::newRow("quantity 0 is zero") << "0" << "100" << "" << "" << "0";
+        QTest::newRow("0.0 is not zero") << "0.0" << "100" << "5" << "5" << "-5";
+        QTest::newRow("no price") << "2" << "" << "" << "" << "0";
+        QTest::newRow("discount without price") << "" << "" << "30" << "30" << "0";
+    }
+    void lineAmounts()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, price);
+        QFETCH(QString, discount);
+        QFETCH(QString, discountAfter);
+        QFETCH(QString, amount);
+        // The discount first: a computed line puts "0" into an empty one.
+        type("Edit95", discount);
+        type("Edit14", quantity);
+        type("Edit15", price);
+        QCOMPARE(text("Edit95"), discountAfter);
+        QCOMPARE(text("Edit16"), amount);
+        QCOMPARE(text("Edit46"), amount);
+        QCOMPARE(text("Edit60"), QString("0"));
+    }
+
+    void totalAddsEveryLine()
+    {
+        type("Edit7", "2");
+        type("Edit8", "150");
+        type("Edit21", "1");
+        type("Edit22", "0.1");
+        type("Edit42", "1");
+        type("Edit43", "0.2");
+        QCOMPARE(text("Edit46"), QString("300.3"));
+        // Hidden lines 7 and 8 neither count nor change.
+        edit("Edit65")->setText("5");
+        edit("Edit66")->setText("5");
+        QCOMPARE(text("Edit67"), QString(""));
+        QCOMPARE(text("Edit46"), QString("300.3"));
+    }
+
+    void anAmountCannotBeTyped()
+    {
+        type("Edit7", "2");
+        type("Edit8", "150");
+        edit("Edit9")->setText("500");
+        QCOMPARE(text("Edit9"), QString("300"));
+        type("Edit9", "7");
+        QCOMPARE(text("Edit9"), QString("300"));
+        edit("Edit16")->setText("500");
+        QCOMPARE(text("Edit16"), QString("0"));
+        QCOMPARE(text("Edit46"), QString("300"));
+    }
+
+    void aQuantityThatIsNoNumberFreezesLaterLines()
+    {
+        type("Edit14", "2");
+        type("Edit15", "50");
+        QCOMPARE(text("Edit46"), QString("100"));
+        type("Edit7", "abc");
+        type("Edit8", "100");
+        QCOMPARE(text("Edit94"), QString("0"));
+        QCOMPARE(text("Edit9"), QString("0"));
+        // Later lines and the total wait for the correction.
+        edit("Edit15")->setText("60");
+        QCOMPARE(text("Edit16"), QString("100"));
+        QCOMPARE(text("Edit46"), QString("100"));
+        QVERIFY(env->ui.shown.isEmpty());
+        edit("Edit7")->setText("1");
+        QCOMPARE(text("Edit9"), QString("100"));
+        QCOMPARE(text("Edit16"), QString("120"));
+        QCOMPARE(text("Edit46"), QString("220"));
+    }
+
+    void owedAmount_data()
+    {
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("owed");
+        QTest::newRow("paid too much") << "120" << "-20";
+        QTest::newRow("in full") << "100" << "0";
+        QTest::newRow("sign alone") << "-" << "";
+    }
+    void owedAmount()
+    {
+        type("Edit7", "1");
+        type("Edit8", "100");
+        QFETCH(QString, received);
+        QFETCH(QString, owed);
+        type("Edit101", received);
+        QCOMPARE(text("Edit102"), owed);
+    }
+
+    void owedFollowsOnlyTheReceivedAmount()
+    {
+        type("Edit7", "1");
+        type("Edit8", "100");
+        type("Edit101", "40");
+        QCOMPARE(text("Edit102"), QString("60"));
+        edit("Edit8")->setText("200");
+        QCOMPARE(text("Edit46"), QString("200"));
+        QCOMPARE(text("Edit102"), QString("60"));
+        edit("Edit101")->clear();
+        QCOMPARE(text("Edit102"), QString("60"));
+    }
+
+    void receivedAmountTakesOnlyNumberCharacters()
+    {
+        type("Edit101", "1a 2,3-.5x");
+        QCOMPARE(text("Edit101"), QString("123-.5"));
+        QTest::keyClick(edit("Edit101"), Qt::Key_Backspace);
+        QCOMPARE(text("Edit101"), QString("123-."));
+    }
+
+    void receiveInFullOnAFreshReceipt()
+    {
+        page->BitBtn73Click();
+        QCOMPARE(text("Edit101"), QString("0"));
+        QCOMPARE(text("Edit102"), QString("0"));
+    }
+
+    void zeroFillLeavesTypedValues()
+    {
+        type("Edit7", "1");
+        type("Edit8", "33.3");
+        page->biniClick();
+        QCOMPARE(text("Edit7"), QString("1"));
+        QCOMPARE(text("Edit9"), QString("33.3"));
+        for (const char* f : {"Edit14", "Edit15", "Edit95", "Edit99", "Edit65", "Edit66", "Edit67", "Edit72",
+                              "Edit73", "Edit74", "Edit101"})
+            QCOMPARE(text(f), QString("0"));
+        QCOMPARE(text("Edit46"), QString("33.3"));
+        QCOMPARE(text("Edit102"), QString("33.3"));
+    }
+
+    void memoTakesAtMost255Characters()
+    {
+        page->Memo1->setPlainText(QString(250, QChar(u'备')));
+        page->Memo1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(page->Memo1, "1234567890");
+        QCOMPARE(page->Memo1->toPlainText(), QString(250, QChar(u'备')) + "12345");
+    }
+
+    void enterMovesThroughTheReceipt_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("date") << "2" << "Edit1" << "Edit2";
+        QTest::newRow("student without match") << "2" << "Edit2" << "Edit78";
+        QTest::newRow("parent") << "2" << "Edit78" << "Edit79";
+        QTest::newRow("qq") << "2" << "Edit93" << "ComboBox10";
+        QTest::newRow("sex") << "2" << "ComboBox10" << "ComboBox11";
+        QTest::newRow("class") << "2" << "ComboBox17" << "Edit3";
+        QTest::newRow("item without match") << "2" << "Edit3" << "Edit7";
+        QTest::newRow("quantity") << "2" << "Edit7" << "Edit8";
+        QTest::newRow("price") << "2" << "Edit8" << "Edit94";
+        QTest::newRow("discount") << "2" << "Edit94" << "Edit9";
+        QTest::newRow("amount 1") << "2" << "Edit9" << "Edit10";
+        QTest::newRow("amount 2 to received") << "2" << "Edit16" << "Edit101";
+        QTest::newRow("amount 3") << "2" << "Edit23" << "Edit24";
+        QTest::newRow("amount 4, six lines") << "2" << "Edit30" << "Edit31";
+        QTest::newRow("amount 4, four lines") << "3" << "Edit30" << "BitBtn3";
+        QTest::newRow("amount 5") << "4" << "Edit37" << "Edit38";
+        QTest::newRow("price 6 skips discount") << "2" << "Edit43" << "Edit44";
+        QTest::newRow("amount 6") << "2" << "Edit44" << "Edit101";
+        QTest::newRow("received") << "2" << "Edit101" << "BitBtn3";
+    }
+    void enterMovesThroughTheReceipt()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        f.newReceipt(layout);
+        auto* start = page->findChild<QWidget*>(from);
+        start->setFocus();
+        QCOMPARE(QApplication::focusWidget(), start->focusProxy() ? start->focusProxy() : start);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        // An editable combo box keeps the focus in its line edit.
+        if (qobject_cast<QComboBox*>(focused->parentWidget()))
+            focused = focused->parentWidget();
+        QCOMPARE(focused->objectName(), to);
+    }
+
+    // Last: it ends the program's window.
+    void backClosesTheProgram()
+    {
+        page->BitBtn4Click();
+        QVERIFY(!w->isVisible());
+        QVERIFY(!dbhouse->connected());
     }
 };
 

@@ -1,7 +1,17 @@
 #include "EntryPage.h"
 #include "DateButton.h"
+#include "DocNumbers.h"
+#include "Numbers.h"
+#include "TFormdcdw.h"
+#include "TFormdcsp.h"
+#include "TFormmain.h"
+#include "TGlobal.h"
+#include "Tdbhouse.h"
 
 #include <QComboBox>
+#include <QDate>
+#include <QKeyEvent>
+#include <QTextCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -224,19 +234,334 @@ void EntryPage::buildHidden()
     m_dateButton = new DateButton(Edit1, BitBtn16, Edit2);
 }
 
-void EntryPage::limitMemo() {}
-void EntryPage::connectReactions() {}
-void EntryPage::buildNavigation() {}
+void EntryPage::limitMemo()
+{
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = Memo1->toPlainText();
+        if (text.size() <= MemoMaxLength)
+            return;
+        // Typing or pasting past the limit keeps the first characters, as a length-limited memo does.
+        QTextCursor cursor = Memo1->textCursor();
+        const int position = qMin(cursor.position(), MemoMaxLength);
+        Memo1->setPlainText(text.left(MemoMaxLength));
+        cursor = Memo1->textCursor();
+        cursor.setPosition(position);
+        Memo1->setTextCursor(cursor);
+    });
+}
 
-void EntryPage::BitBtn1Click() {}
-void EntryPage::biniClick() {}
-void EntryPage::BitBtn73Click() {}
-void EntryPage::BitBtn4Click() {}
-void EntryPage::comjeClick() {}
-void EntryPage::Edit101Change() {}
-void EntryPage::BitBtn5Click() {}
-void EntryPage::pickItem(int) {}
-bool EntryPage::Edit101KeyPress(QKeyEvent*) { return false; }
-void EntryPage::focusOrSave(QLineEdit*) {}
+void EntryPage::connectReactions()
+{
+    // Every change of a quantity, price, discount or amount field recomputes, typed or written by
+    // code; the computation's own writes run it again nested, which then finds nothing to change.
+    for (const ReceiptLine& l : m_lines)
+        for (QLineEdit* e : {l.quantity, l.price, l.discount, l.amount})
+            if (e)
+                connect(e, &QLineEdit::textChanged, this, &EntryPage::comjeClick);
+    connect(Edit101, &QLineEdit::textChanged, this, &EntryPage::Edit101Change);
+}
 
-bool EntryPage::eventFilter(QObject* watched, QEvent* event) { return PageBase::eventFilter(watched, event); }
+void EntryPage::focusOrSave(QLineEdit* next)
+{
+    if (next->isEnabled())
+        next->setFocus();
+    else
+        BitBtn3->setFocus();
+}
+
+void EntryPage::buildNavigation()
+{
+    auto focus = [](QWidget* w) { return [w] { w->setFocus(); }; };
+    m_enter = {
+        {Edit1, focus(Edit2)},
+        {Edit2, [this] { BitBtn5Click(); }},
+        {Edit78, focus(Edit79)},
+        {Edit79, focus(Edit93)},
+        {Edit93, focus(ComboBox10)},
+        {ComboBox10, focus(ComboBox11)},
+        {ComboBox11, focus(ComboBox12)},
+        {ComboBox12, focus(ComboBox17)},
+        {ComboBox17, focus(Edit3)},
+        {Edit9, focus(Edit10)},
+        // The office takes the money after the second line; most receipts have no more.
+        {Edit16, focus(Edit101)},
+        {Edit23, focus(Edit24)},
+        {Edit30, [this] { focusOrSave(Edit31); }},
+        {Edit37, [this] { focusOrSave(Edit38); }},
+        {Edit44, focus(Edit101)},
+        {Edit43, focus(Edit44)},
+    };
+    for (int k = 1; k <= 6; ++k) {
+        const ReceiptLine& l = line(k);
+        m_enter.insert(l.name, [this, k] {
+            if (line(k).pick->isEnabled())
+                pickItem(k);
+        });
+        m_enter.insert(l.quantity, focus(l.price));
+        if (k < 6)
+            m_enter.insert(l.price, focus(l.discount));
+        m_enter.insert(l.discount, focus(l.amount));
+    }
+    for (QObject* field : m_enter.keys())
+        field->installEventFilter(this);
+    Edit101->installEventFilter(this);
+}
+
+bool EntryPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return PageBase::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == Edit101)
+        return Edit101KeyPress(key);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    const auto action = m_enter.constFind(watched);
+    if (action == m_enter.constEnd())
+        return false;
+    (*action)();
+    return true;
+}
+
+bool EntryPage::Edit101KeyPress(QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        BitBtn3->setFocus();
+        return true;
+    }
+    // Only characters are filtered; arrows, Delete and the like carry no text and pass.
+    const QString text = key->text();
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (!c.isDigit() && c != '-' && c != '.' && c != '\b')
+            return true;
+    return false;
+}
+
+void EntryPage::comjeClick()
+{
+    try {
+        for (int k = 1; k <= 6; ++k) {
+            const ReceiptLine& l = line(k);
+            const QString quantity = l.quantity->text();
+            const QString price = l.price->text();
+            // Only the text "0" counts as zero: "0.0" is computed like any other number.
+            if (quantity.isEmpty() || price.isEmpty() || quantity == "0" || price == "0") {
+                l.amount->setText(QStringLiteral("0"));
+                continue;
+            }
+            if (l.discount->text().isEmpty())
+                l.discount->setText(QStringLiteral("0"));
+            const long double amount = Numbers::toExtended(quantity) * Numbers::toExtended(price) -
+                                       Numbers::toExtended(l.discount->text());
+            l.amount->setText(Numbers::formatGeneral(amount));
+        }
+        double total = 0;
+        for (int k = 1; k <= 6; ++k) {
+            const QString amount = line(k).amount->text();
+            if (!amount.isEmpty() && amount != "0")
+                total += Numbers::toFloat(amount);
+        }
+        Edit46->setText(Numbers::formatGeneral(total));
+        Edit60->setText(QStringLiteral("0"));
+    } catch (const std::exception&) {
+        // A field that is not a number stops the computation there; the rest waits for a correction.
+    }
+}
+
+void EntryPage::Edit101Change()
+{
+    if (Edit101->text().isEmpty())
+        return;
+    try {
+        const double owed = Numbers::toFloat(Edit46->text()) - Numbers::toFloat(Edit101->text());
+        Edit102->setText(Numbers::formatGeneral(RoundToDecimals(owed, 1)));
+    } catch (const std::exception&) {
+        // "-" or "." alone while typing, or no total: the owed amount stays as it was.
+    }
+}
+
+void EntryPage::refill(const ListRefill& list)
+{
+    QList<QComboBox*> targets;
+    for (const QString& name : list.targets)
+        if (auto* c = mainWindow()->control<QComboBox>(name))
+            targets.append(c);
+
+    Query* qcx = dbhouse->qcx;
+    qcx->close();
+    qcx->clear();
+    qcx->add(list.sql);
+    if (!list.kind.isEmpty())
+        qcx->setParam("bz", list.kind);
+    qcx->open();
+    for (QComboBox* c : targets) {
+        c->clear();
+        c->setEditText(QString());
+        if (c->objectName() == list.allFirst)
+            c->addItem(QStringLiteral("所有"));
+    }
+    for (qcx->first(); !qcx->eof(); qcx->next())
+        for (QComboBox* c : targets)
+            c->addItem(qcx->asText(list.field));
+    qcx->close();
+    // Adding to an empty list selects its first item; after a refill the text is empty (or "所有").
+    for (QComboBox* c : targets) {
+        const bool all = c->objectName() == list.allFirst;
+        c->setCurrentIndex(all ? 0 : -1);
+        if (!all)
+            c->setEditText(QString());
+    }
+}
+
+namespace {
+const QString DictionarySql = QStringLiteral("select * from x_fzb where bz= :bz  order by bz,nr ");
+}
+
+void EntryPage::clearLine(int k)
+{
+    // The discount is not among them: the new receipt empties the discounts later, together.
+    const ReceiptLine& l = line(k);
+    for (QLineEdit* e : {l.name, l.spec, l.remark, l.unit, l.quantity, l.price, l.amount})
+        e->clear();
+}
+
+void EntryPage::BitBtn1Click()
+{
+    // 1, 2.
+    ComboBox1->setCurrentIndex(-1);
+    Edit2->clear();
+    for (int k = 1; k <= 6; ++k)
+        clearLine(k);
+    Edit45->clear();
+    // 3, 4.
+    Edit1->setText(Numbers::formatDate(QDate::currentDate()));
+    Edit45->setText(NextReceiptNumber());
+    // 5.
+    Edit46->clear();
+    Edit60->clear();
+    clearLine(7);
+    clearLine(8);
+    Memo1->clear();
+    for (QLineEdit* e : {Edit78, Edit79, Edit55, Edit90, Edit94, Edit95, Edit96, Edit97, Edit98, Edit99, Edit93,
+                         Edit101, Edit102})
+        e->clear();
+    // Emptying counts as a change even where the field was empty already, so the amounts and the
+    // total always end as "0".
+    comjeClick();
+
+    // 6, 7.
+    refill({DictionarySql, "收款方式", "nr", {"ComboBox25", "ComboBox26"}, "ComboBox26"});
+    refill({"select * from zgxxb   order by iid ", {}, "zgxm", {"ComboBox2", "ComboBox8", "ComboBox9"}});
+    refill({"select * from zgxxb order by iid ", {}, "zgxm", {"ComboBox3"}});
+    ComboBox2->setEditText(AppGlobal->str_crkr);
+    ComboBox3->setEditText(AppGlobal->str_zdr);
+    ComboBox1->setCurrentText(QStringLiteral("出库单"));
+
+    // 8.
+    refill({DictionarySql, "性别", "nr", {"ComboBox10"}});
+    refill({DictionarySql, "学校", "nr", {"ComboBox11", "ComboBox15", "ComboBox30"}});
+    refill({DictionarySql, "年级", "nr",
+            {"ComboBox12", "ComboBox16", "ComboBox19", "ComboBox21", "ComboBox23", "ComboBox27", "ComboBox32"}});
+    refill({DictionarySql, "班级", "nr",
+            {"ComboBox17", "ComboBox18", "ComboBox20", "ComboBox22", "ComboBox24", "ComboBox28", "ComboBox31"}});
+    refill({DictionarySql, "学期", "nr", {"cbxq", "cbxqcx"}});
+
+    // 9. Lines 5 and 6 fit only the larger paper layouts.
+    const bool sixLines = AppGlobal->strdydx == "2" || AppGlobal->strdydx == "4";
+    for (int k = 5; k <= 6; ++k) {
+        const ReceiptLine& l = line(k);
+        for (QWidget* w : std::initializer_list<QWidget*>{l.name, l.pick, l.quantity, l.price, l.discount, l.amount})
+            w->setEnabled(sixLines);
+    }
+}
+
+void EntryPage::biniClick()
+{
+    QList<QLineEdit*> fields = {Edit46};
+    for (int k = 1; k <= LineCount; ++k)
+        fields << line(k).quantity << line(k).price << line(k).amount;
+    fields << Edit94 << Edit95 << Edit96 << Edit97 << Edit98 << Edit99 << Edit101 << Edit102;
+    try {
+        // Each fill runs its reactions at once, so Edit102 is usually computed before its turn.
+        for (QLineEdit* e : fields)
+            if (e->text().isEmpty())
+                e->setText(QStringLiteral("0"));
+    } catch (const std::exception&) {
+    }
+}
+
+void EntryPage::BitBtn73Click() { Edit101->setText(Edit46->text()); }
+
+void EntryPage::BitBtn4Click() { mainWindow()->close(); }
+
+namespace {
+// Closes a picker's query however the picker ends.
+struct QueryCloser {
+    Query* query;
+    ~QueryCloser() { query->close(); }
+};
+
+void prepare(Query* q, const QString& sql, const QStringList& params, const QString& prefix)
+{
+    q->close();
+    q->clear();
+    q->add(sql);
+    for (const QString& p : params)
+        q->setParam(p, prefix + "%");
+    q->open();
+}
+} // namespace
+
+void EntryPage::BitBtn5Click()
+{
+    Query* q = dbhouse->qdcdw;
+    prepare(q, "select * from x_dwmcb where pyzjh like :pyzjh or dwmc like :dwmc   ", {"pyzjh", "dwmc"},
+            Edit2->text());
+    QueryCloser closer{q};
+    // No match: a student not yet known; the save adds it.
+    if (q->isEmpty()) {
+        Edit78->setFocus();
+        return;
+    }
+    TFormdcdw dialog(mainWindow());
+    if (!dialog.run())
+        return;
+    const QString name = q->asText("dwmc"), parent = q->asText("jz"), phone = q->asText("lxdh"),
+                  sex = q->asText("xb"), qq = q->asText("qqhm"), school = q->asText("xxmc"),
+                  grade = q->asText("njmc"), cls = q->asText("bjmc");
+    Edit2->setText(name);
+    Edit78->setText(parent);
+    Edit79->setText(phone);
+    ComboBox10->setEditText(sex);
+    Edit93->setText(qq);
+    ComboBox11->setEditText(school);
+    ComboBox12->setEditText(grade);
+    ComboBox17->setEditText(cls);
+    Edit78->setFocus();
+}
+
+void EntryPage::pickItem(int k)
+{
+    const ReceiptLine& l = line(k);
+    Query* q = dbhouse->qdcsp;
+    prepare(q, "select * from x_spb  where pyzjh like :pyzjh or gg like :gg", {"pyzjh", "gg"}, l.name->text());
+    QueryCloser closer{q};
+    // No match: a new fee item; the save adds it to the catalogue.
+    if (q->isEmpty()) {
+        l.quantity->setFocus();
+        return;
+    }
+    TFormdcsp dialog(mainWindow());
+    if (!dialog.run())
+        return;
+    const QString name = q->asText("gg"), spec = q->asText("xh"), price = q->asText("dj");
+    l.name->setText(name);
+    // Only lines 1 to 4 take over the item's specification.
+    if (k <= 4)
+        l.spec->setText(spec);
+    l.price->setText(price);
+    l.quantity->setText(QStringLiteral("1"));
+    l.quantity->setFocus();
+}

@@ -2,6 +2,7 @@
 #include "PageBase.h"
 
 #include <QHash>
+#include <QStringList>
 #include <functional>
 
 class DateButton;
@@ -100,6 +101,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One list refill of the new receipt: a statement on qcx and the combos that take its column.
+    struct ListRefill {
+        QString sql;
+        QString kind; // the dictionary kind bound to :bz, or empty
+        QString field;
+        QStringList targets;
+        QString allFirst = {}; // the combo whose list starts with "所有"
+    };
+    void refill(const ListRefill& list);
     void buildHeader();
     void buildLines();
     void buildFooter();
@@ -110,6 +120,7 @@ private:
     QLineEdit* lineEdit(const QString& name, int width);
     void limitMemo();
     void pickItem(int k);
+    void clearLine(int k);
     // The received-amount field's own keys; true when the key is consumed.
     bool Edit101KeyPress(QKeyEvent* key);
     void focusOrSave(QLineEdit* next);
