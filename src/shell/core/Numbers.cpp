@@ -2,64 +2,70 @@
 #include "Errors.h"
 
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace Numbers {
 namespace {
-bool parseExtended(const QString& text, long double* out)
-{
+[[noreturn]] void notANumber(const QString& text) {
+    throw ConversionError(QStringLiteral("'%1' 不是有效的数值").arg(text));
+}
+
+bool parseExtended(const QString& text, long double* out) {
+    // ASCII digits only, '.' as the point whatever the process locale says.
     static const QRegularExpression re(
-        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
-    if (!re.match(text).hasMatch())
-        return false;
-    const QByteArray bytes = text.trimmed().toLatin1();
-    char* end = nullptr;
-    const long double v = std::strtold(bytes.constData(), &end);
-    if (end == bytes.constData() || !std::isfinite(v))
-        return false;
+        QStringLiteral("^\\s*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\s*$"));
+    if (!re.match(text).hasMatch()) return false;
+    QByteArray bytes = text.trimmed().toLatin1();
+    if (bytes.startsWith('+')) bytes.remove(0, 1);
+    long double v = 0;
+    const auto [end, ec] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), v);
+    if (ec != std::errc() || end != bytes.constData() + bytes.size() || !std::isfinite(v)) return false;
     *out = v;
     return true;
 }
 } // namespace
 
-long double toExtended(const QString& text)
-{
+long double toExtended(const QString& text) {
     long double v = 0;
-    if (!parseExtended(text, &v))
-        throw ConversionError(QStringLiteral("'%1' 不是有效的数值").arg(text));
+    if (!parseExtended(text, &v)) notANumber(text);
     return v;
 }
 
-double toFloat(const QString& text) { return double(toExtended(text)); }
+double toFloat(const QString& text) {
+    const double v = double(toExtended(text));
+    if (!std::isfinite(v)) notANumber(text);
+    return v;
+}
 
-qint64 toInt(const QString& text)
-{
+qint64 toInt(const QString& text) {
     bool ok = false;
     const qint64 v = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("'%1' 不是有效的整数").arg(text));
+    if (!ok) throw ConversionError(QStringLiteral("'%1' 不是有效的整数").arg(text));
     return v;
 }
 
-QDate toDate(const QString& text)
-{
-    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+QDate toDate(const QString& text) {
+    // Month and day may be typed without their leading zero (2024-3-7), as people do.
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
+    const QRegularExpressionMatch m = re.match(text);
+    const QDate d =
+        m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) : QDate();
     if (!d.isValid())
         throw ConversionError(QStringLiteral("'%1' 不是有效的日期，日期请按 yyyy-MM-dd 填写").arg(text));
     return d;
 }
 
-QString formatDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+QString formatDate(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
-QString formatGeneral(long double value)
-{
-    if (value == 0 || !std::isfinite(value))
-        return QStringLiteral("0");
+QString formatGeneral(long double value) {
+    if (value == 0 || !std::isfinite(value)) return QStringLiteral("0");
+    // Like "%.15Lg", but with '.' as the point whatever the process locale says.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15Lg", value);
-    QString s = QString::fromLatin1(buf);
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    QString s = QString::fromLatin1(buf, ec == std::errc() ? int(end - buf) : 0);
     // Exponent form as "1E20" / "1E-5": no '+', no leading zeros.
     const int e = s.indexOf('e');
     if (e >= 0) {
@@ -71,5 +77,20 @@ QString formatGeneral(long double value)
 }
 } // namespace Numbers
 
-// Placeholder until the rounding is built.
-long double RoundToDecimals(long double value, int) { return value; }
+long double RoundToDecimals(long double value, int count) {
+    long double factor = 1;
+    for (int i = 0; i < count; ++i)
+        factor *= 10;
+    // The product is formed at extended precision from the value as given, so only halves that
+    // the value holds exactly go to the even neighbour (0.25 -> 0.2, 0.45 -> 0.5).
+    const long double scaled = value * factor;
+    constexpr long double limit = 9223372036854775808.0L; // 2^63
+    if (!(scaled >= -limit && scaled < limit))
+        throw ConversionError(QStringLiteral("无效的浮点运算：%1 无法保留 %2 位小数")
+                                  .arg(Numbers::formatGeneral(value))
+                                  .arg(count));
+    long double whole = std::round(scaled); // halves away from zero, corrected below
+    if (std::fabs(scaled - std::trunc(scaled)) == 0.5L && std::fmod(whole, 2.0L) != 0)
+        whole -= std::copysign(1.0L, scaled);
+    return static_cast<double>(static_cast<long double>(whole) / factor);
+}

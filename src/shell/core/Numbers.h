@@ -16,5 +16,8 @@ QString formatDate(const QDate& date);
 QString formatGeneral(long double value);
 } // namespace Numbers
 
-// value rounded to count decimals, halves to even, computed at extended precision.
+// value rounded to count decimals, halves to even, computed at extended precision; the result is a
+// double's value. Pass amounts as double: only halves that a double holds exactly go to the even
+// neighbour (0.25 -> 0.2, but 0.45 -> 0.5). Throws ConversionError when value * 10^count lies
+// outside the 64-bit integer range.
 long double RoundToDecimals(long double value, int count);

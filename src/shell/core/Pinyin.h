@@ -1,5 +1,11 @@
 #pragma once
 #include <QString>
 
-// Pinyin initials of a name (the search key pyzjh): 张三 -> zs, Tom -> Tom.
-QString PinyinInitials(const QString& text);
+// What a text names: a person's first character is read as a surname (单 shàn, 曾 zēng, 区 ōu),
+// an item's with its everyday reading (单人间 dān).
+enum class PinyinNameKind { Person, Item };
+
+// Pinyin initials of a name, the search key pyzjh: 张三 -> zs, 单田芳 -> stf, Tom -> Tom.
+// Each Chinese character gives the lower-case first letter of its pinyin, printable ASCII stays,
+// full-width letters and digits become ASCII, anything else (no reading) gives nothing.
+QString PinyinInitials(const QString& text, PinyinNameKind kind = PinyinNameKind::Person);
