@@ -240,6 +240,7 @@ private slots:
     {
         QTest::addColumn<QString>("received");
         QTest::addColumn<QString>("owed");
+        QTest::newRow("rounded to one decimal") << "33.33" << "66.7";
         QTest::newRow("paid too much") << "120" << "-20";
         QTest::newRow("in full") << "100" << "0";
         QTest::newRow("sign alone") << "-" << "";
@@ -273,6 +274,13 @@ private slots:
         QCOMPARE(text("Edit101"), QString("123-.5"));
         QTest::keyClick(edit("Edit101"), Qt::Key_Backspace);
         QCOMPARE(text("Edit101"), QString("123-."));
+        QTest::keyClick(edit("Edit101"), Qt::Key_Home);
+        QTest::sendKeyEvent(QTest::Click, edit("Edit101"), Qt::Key_Delete, QChar(0x7f), Qt::NoModifier);
+        QCOMPARE(text("Edit101"), QString("23-."));
+        // Tab still leaves the field.
+        edit("Edit101")->setFocus();
+        QTest::sendKeyEvent(QTest::Click, edit("Edit101"), Qt::Key_Tab, QChar('\t'), Qt::NoModifier);
+        QVERIFY(QApplication::focusWidget() != edit("Edit101"));
     }
 
     void receiveInFullOnAFreshReceipt()
@@ -285,14 +293,14 @@ private slots:
     void zeroFillLeavesTypedValues()
     {
         type("Edit7", "1");
-        type("Edit8", "33.3");
+        type("Edit8", "33.33");
         page->biniClick();
         QCOMPARE(text("Edit7"), QString("1"));
-        QCOMPARE(text("Edit9"), QString("33.3"));
+        QCOMPARE(text("Edit9"), QString("33.33"));
         for (const char* f : {"Edit14", "Edit15", "Edit95", "Edit99", "Edit65", "Edit66", "Edit67", "Edit72",
                               "Edit73", "Edit74", "Edit101"})
             QCOMPARE(text(f), QString("0"));
-        QCOMPARE(text("Edit46"), QString("33.3"));
+        QCOMPARE(text("Edit46"), QString("33.33"));
         QCOMPARE(text("Edit102"), QString("33.3"));
     }
 

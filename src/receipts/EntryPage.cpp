@@ -329,7 +329,16 @@ bool EntryPage::Edit101KeyPress(QKeyEvent* key)
         BitBtn3->setFocus();
         return true;
     }
-    // Only characters are filtered; arrows, Delete and the like carry no text and pass.
+    // Only typed characters are filtered. Focus keys and editing keys pass, even where the
+    // platform gives them a control character as text (Tab, Delete).
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return false;
+    default:
+        break;
+    }
     const QString text = key->text();
     if (text.isEmpty())
         return false;
