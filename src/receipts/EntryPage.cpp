@@ -394,9 +394,14 @@ void EntryPage::Edit101Change()
 void EntryPage::refill(const ListRefill& list)
 {
     QList<QComboBox*> targets;
-    for (const QString& name : list.targets)
-        if (auto* c = mainWindow()->control<QComboBox>(name))
+    // This page's own combos first: a dialog of the main window may reuse a name.
+    for (const QString& name : list.targets) {
+        auto* c = control<QComboBox>(name);
+        if (!c)
+            c = mainWindow()->control<QComboBox>(name);
+        if (c)
             targets.append(c);
+    }
 
     Query* qcx = dbhouse->qcx;
     qcx->close();
