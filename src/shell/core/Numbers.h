@@ -5,14 +5,16 @@
 // Conversions between typed text and values, the same everywhere in the program.
 // Text that does not convert throws ConversionError with a message for the user.
 namespace Numbers {
-// Number as typed: optional blanks, sign, digits with '.' as decimal separator, optional exponent.
+// Number as typed: optional blanks, sign, ASCII digits with '.' as decimal separator, optional
+// exponent; no grouping. The process locale plays no part.
 double toFloat(const QString& text);
 long double toExtended(const QString& text);
 qint64 toInt(const QString& text);
-// Calendar day typed as yyyy-MM-dd.
+// Calendar day typed as yyyy-MM-dd; month and day may lack their leading zero (2024-3-7).
 QDate toDate(const QString& text);
 QString formatDate(const QDate& date);
-// The general number form: up to 15 significant digits, no grouping, no trailing zeros, "0" for zero.
+// The general number form: up to 15 significant digits, no grouping, no trailing zeros, "0" for zero;
+// exponent form ("1E15", "1.5E-5") from 16 integer digits on and below 0.0001.
 QString formatGeneral(long double value);
 } // namespace Numbers
 
