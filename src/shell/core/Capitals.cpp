@@ -52,7 +52,7 @@ QString AmountToChineseCapitals(const QString& amount) {
     if (s.isEmpty()) return QStringLiteral("整");
 
     // A refund amount arrives as typed; anything the number conversion accepts is written here.
-    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    static const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
     bool negative = false;
     if (plain.match(s).hasMatch()) {
         negative = s.startsWith('-');
