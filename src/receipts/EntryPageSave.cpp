@@ -1,5 +1,109 @@
 // Saving the receipt on the entry page.
 #include "EntryPage.h"
+#include "Errors.h"
+#include "Numbers.h"
+#include "Permissions.h"
+#include "ReceiptSave.h"
+#include "TGlobal.h"
+#include "Ui.h"
 
-void EntryPage::BitBtn3Click() {}
-void EntryPage::onlysaveClick() {}
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+ReceiptSave::Texts receiptTexts(const EntryPage& p)
+{
+    ReceiptSave::Texts t;
+    t.number = p.Edit45->text();
+    t.date = p.Edit1->text();
+    t.student = p.Edit2->text();
+    t.parent = p.Edit78->text();
+    t.phone = p.Edit79->text();
+    t.qq = p.Edit93->text();
+    t.sex = p.ComboBox10->currentText();
+    t.school = p.ComboBox11->currentText();
+    t.grade = p.ComboBox12->currentText();
+    t.className = p.ComboBox17->currentText();
+    t.term = p.cbxq->currentText();
+    t.method = p.ComboBox25->currentText();
+    t.payee = p.ComboBox2->currentText();
+    t.preparer = p.ComboBox3->currentText();
+    t.type = p.ComboBox1->currentText();
+    t.memo = p.Memo1->toPlainText();
+    t.examNo = p.Edit55->text();
+    t.idNo = p.Edit90->text();
+    t.total = p.Edit46->text();
+    t.totalQuantity = p.Edit60->text();
+    t.received = p.Edit101->text();
+    t.owed = p.Edit102->text();
+    for (int k = 1; k <= EntryPage::LineCount; ++k) {
+        const EntryPage::ReceiptLine& line = p.line(k);
+        ReceiptSave::Slot& slot = t.items[k - 1];
+        slot.name = line.name->text();
+        slot.spec = line.spec->text();
+        slot.remark = line.remark->text();
+        slot.unit = line.unit->text();
+        slot.quantity = line.quantity->text();
+        slot.price = line.price->text();
+        slot.amount = line.amount->text();
+        if (line.discount)
+            slot.discount = line.discount->text();
+    }
+    return t;
+}
+
+// The steps both save buttons share once their own checks have passed.
+void saveReceipt(EntryPage& p)
+{
+    // Every conversion happens here, before the defaults change or anything is written.
+    ReceiptSave save(receiptTexts(p));
+    const QString previousPayee = AppGlobal->str_crkr;
+    const QString previousPreparer = AppGlobal->str_zdr;
+    AppGlobal->str_crkr = p.ComboBox2->currentText();
+    AppGlobal->str_zdr = p.ComboBox3->currentText();
+    try {
+        save.write();
+    } catch (...) {
+        // The receipt stays on the page to be saved again; the defaults go with it.
+        AppGlobal->str_crkr = previousPayee;
+        AppGlobal->str_zdr = previousPreparer;
+        throw;
+    }
+    p.BitBtn1Click();
+}
+
+void startSave(EntryPage& p)
+{
+    CheckPermission(QStringLiteral("单据录入保存"));
+    p.ComboBox1->setCurrentText(QStringLiteral("出库单"));
+}
+
+void refuseWhenEmpty(const QLineEdit* field, const QString& message)
+{
+    if (field->text().isEmpty())
+        Ui::refuse(message);
+}
+} // namespace
+
+void EntryPage::BitBtn3Click()
+{
+    startSave(*this);
+    refuseWhenEmpty(Edit1, QStringLiteral("填单日期不能为空！"));
+    refuseWhenEmpty(Edit2, QStringLiteral("单位不能为空！"));
+    refuseWhenEmpty(Edit101, QStringLiteral("实收金额不能为空"));
+    biniClick();
+    if (Numbers::toFloat(Edit101->text()) == 0 && !Ui::ask(QStringLiteral("实收金额为0,您确定还要保存吗？")))
+        throw SilentAbort();
+    saveReceipt(*this);
+}
+
+void EntryPage::onlysaveClick()
+{
+    startSave(*this);
+    refuseWhenEmpty(Edit2, QStringLiteral("学生姓名不能为空，或您已经打印过了，请先关闭打印界面！"));
+    refuseWhenEmpty(Edit1, QStringLiteral("填单日期不能为空！"));
+    refuseWhenEmpty(Edit101, QStringLiteral("实收金额不能为空,可以填0"));
+    biniClick();
+    saveReceipt(*this);
+}

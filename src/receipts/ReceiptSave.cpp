@@ -1,0 +1,359 @@
+#include "ReceiptSave.h"
+#include "DocNumbers.h"
+#include "Errors.h"
+#include "Numbers.h"
+#include "Pinyin.h"
+#include "Tdbhouse.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+
+namespace {
+QString num(int slot) { return QString::number(slot + 1); }
+
+// An empty field is stored as empty text, never as NULL: the lookups by name and class compare
+// with '=', which finds no NULL.
+void emptyNotNull(QString& text)
+{
+    if (text.isNull())
+        text = QStringLiteral("");
+}
+} // namespace
+
+ReceiptSave::ReceiptSave(const Texts& texts) : m_t(texts)
+{
+    for (QString* text : {&m_t.number, &m_t.date, &m_t.student, &m_t.parent, &m_t.phone, &m_t.qq, &m_t.sex,
+                          &m_t.school, &m_t.grade, &m_t.className, &m_t.term, &m_t.method, &m_t.payee,
+                          &m_t.preparer, &m_t.type, &m_t.memo, &m_t.examNo, &m_t.idNo})
+        emptyNotNull(*text);
+    for (Slot& slot : m_t.items)
+        for (QString* text : {&slot.name, &slot.spec, &slot.remark, &slot.unit})
+            emptyNotNull(*text);
+    // The order in which the header's values are taken, so a receipt with several bad fields
+    // names the same one first every time.
+    for (int s = 0; s < DiscountSlots; ++s) {
+        m_values[s].quantity = Numbers::toFloat(m_t.items[s].quantity);
+        m_values[s].price = Numbers::toFloat(m_t.items[s].price);
+        m_values[s].amount = Numbers::toFloat(m_t.items[s].amount);
+    }
+    m_date = Numbers::toDate(m_t.date);
+    m_totalQuantity = Numbers::toFloat(m_t.totalQuantity);
+    m_total = Numbers::toFloat(m_t.total);
+    for (int s = DiscountSlots; s < SlotCount; ++s) {
+        m_values[s].quantity = Numbers::toFloat(m_t.items[s].quantity);
+        m_values[s].price = Numbers::toFloat(m_t.items[s].price);
+        m_values[s].amount = Numbers::toFloat(m_t.items[s].amount);
+    }
+    for (int s = 0; s < DiscountSlots; ++s)
+        m_values[s].discount = Numbers::toFloat(m_t.items[s].discount);
+    m_received = Numbers::toFloat(m_t.received);
+    m_owed = Numbers::toFloat(m_t.owed);
+}
+
+void ReceiptSave::write()
+{
+    QSqlDatabase db = QSqlDatabase::database(Tdbhouse::ConnectionName, false);
+    if (!db.isOpen())
+        throw DatabaseError(QStringLiteral("数据库连接未打开"));
+    if (!db.transaction())
+        throw DatabaseError(db.lastError().text());
+    try {
+        writeSteps();
+        if (!db.commit())
+            throw DatabaseError(db.lastError().text());
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+void ReceiptSave::writeSteps()
+{
+    // The probe comes first: the replacement below keeps payments, but the insert of a first
+    // payment must know whether the receipt had one before this save.
+    const bool hadPayment = hasPayment();
+    removeStoredReceipt();
+    insertHeader();
+    updateFirstPayment();
+    if (!hadPayment && m_received != 0)
+        insertFirstPayment();
+    recomputeAmounts();
+    addStudent();
+    for (int s = 0; s < SlotCount; ++s) {
+        if (m_t.items[s].name.isEmpty())
+            continue;
+        storeCatalogueEntry(s);
+        insertLine(s);
+    }
+}
+
+bool ReceiptSave::hasPayment()
+{
+    Query* q = dbhouse->qsj;
+    q->close();
+    q->clear();
+    q->add("select * from x_hkb where qkdh= :qkdh ");
+    q->setParam("qkdh", m_t.number);
+    q->open();
+    return q->recordCount() != 0;
+}
+
+void ReceiptSave::removeStoredReceipt()
+{
+    Query* q = dbhouse->qcx;
+    q->close();
+    q->clear();
+    q->add("select count(*) as expr1001 from x_djb where djh= :djh ");
+    q->setParam("djh", m_t.number);
+    q->open();
+    if (q->asInt("expr1001") == 0)
+        return;
+    Query* up = dbhouse->qup;
+    for (const char* sql : {"delete from x_djb where djh= :djh ", "delete from x_djmxb where djh= :djh "}) {
+        up->close();
+        up->clear();
+        up->add(sql);
+        up->setParam("djh", m_t.number);
+        up->execSql();
+    }
+}
+
+void ReceiptSave::insertHeader()
+{
+    Query* q = dbhouse->qin;
+    q->close();
+    q->clear();
+    q->add("insert into x_djb(djh,gg1,xh1,pm1,dw1,sl1,dj1,je1,gg2,xh2,pm2,dw2,sl2,dj2,je2,gg3,xh3,pm3,dw3,sl3,"
+           "dj3,je3,gg4,xh4,pm4,dw4,sl4,dj4,je4,gg5,xh5,pm5,dw5,sl5,dj5,je5,gg6,xh6,pm6,dw6,sl6,dj6,je6 ");
+    q->add(" ,zdr,crkr,dwmc,drq,crkbz,hjsl,hjje,gg7,xh7,dw7,sl7,dj7,je7,gg8,xh8,dw8,sl8,dj8,je8,pm7,pm8,zbz,jz,"
+           "lxdh,sfzh,zkzh,zk1,zk2,zk3,zk4,zk5,zk6,qqhm,xb,xxmc,njmc,sskje,wfkje,ewje,bjmc,skfs,xqmc ) ");
+    q->add(" values( :djh,:gg1,:xh1,:pm1,:dw1,:sl1,:dj1,:je1,:gg2,:xh2,:pm2,:dw2,:sl2,:dj2,:je2,:gg3,:xh3,:pm3,"
+           ":dw3,:sl3,:dj3,:je3,:gg4,:xh4,:pm4,:dw4,:sl4,:dj4,:je4,:gg5,:xh5,:pm5,:dw5,:sl5,:dj5,:je5,:gg6,:xh6,"
+           ":pm6,:dw6,:sl6,:dj6,:je6 ");
+    q->add(",:zdr,:crkr,:dwmc,:drq,:crkbz ,:hjsl,:hjje ,:gg7,:xh7,:dw7,:sl7,:dj7,:je7,:gg8,:xh8,:dw8,:sl8,:dj8,"
+           ":je8,:pm7,:pm8,:zbz,:jz,:lxdh,:sfzh,:zkzh,:zk1,:zk2,:zk3,:zk4,:zk5,:zk6,:qqhm,:xb,:xxmc,:njmc,:sskje,"
+           ":wfkje,:ewje,:bjmc,:skfs,:xqmc )");
+    q->setParam("djh", m_t.number);
+    for (int s = 0; s < SlotCount; ++s) {
+        const Slot& slot = m_t.items[s];
+        q->setParam("gg" + num(s), slot.name);
+        q->setParam("xh" + num(s), slot.spec);
+        q->setParam("pm" + num(s), slot.remark);
+        q->setParam("dw" + num(s), slot.unit);
+        q->setParam("sl" + num(s), m_values[s].quantity);
+        q->setParam("dj" + num(s), m_values[s].price);
+        q->setParam("je" + num(s), m_values[s].amount);
+        if (s < DiscountSlots)
+            q->setParam("zk" + num(s), m_values[s].discount);
+    }
+    q->setParam("zdr", m_t.preparer);
+    q->setParam("crkr", m_t.payee);
+    q->setParam("dwmc", m_t.student);
+    q->setParam("drq", m_date);
+    q->setParam("crkbz", m_t.type);
+    q->setParam("hjsl", m_totalQuantity);
+    q->setParam("hjje", m_total);
+    q->setParam("zbz", m_t.memo);
+    q->setParam("jz", m_t.parent);
+    q->setParam("lxdh", m_t.phone);
+    q->setParam("sfzh", m_t.idNo);
+    q->setParam("zkzh", m_t.examNo);
+    q->setParam("qqhm", m_t.qq);
+    q->setParam("xb", m_t.sex);
+    q->setParam("xxmc", m_t.school);
+    q->setParam("njmc", m_t.grade);
+    q->setParam("sskje", m_received);
+    q->setParam("wfkje", m_owed);
+    q->setParam("ewje", QStringLiteral("0"));
+    q->setParam("bjmc", m_t.className);
+    q->setParam("skfs", m_t.method);
+    q->setParam("xqmc", m_t.term);
+    q->execSql();
+}
+
+void ReceiptSave::updateFirstPayment()
+{
+    Query* q = dbhouse->qcx;
+    q->close();
+    q->clear();
+    q->add("select * from x_hkb where qkdh= :qkdh  order by zddh ");
+    q->setParam("qkdh", m_t.number);
+    q->open();
+    // Without a payment the key is empty and the update below meets no row.
+    const QString first = q->isEmpty() ? QString() : q->asText("zddh");
+    Query* up = dbhouse->qsj;
+    up->close();
+    up->clear();
+    up->add("update x_hkb set hkje= :hkje,skfs= :skfs where zddh= :zddh ");
+    up->setParam("hkje", m_received);
+    up->setParam("skfs", m_t.method);
+    up->setParam("zddh", first);
+    up->execSql();
+}
+
+void ReceiptSave::insertFirstPayment()
+{
+    Query* q = dbhouse->qin;
+    const QString paymentNumber = NextRepaymentNumber();
+    q->close();
+    q->clear();
+    q->add("insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,xxmc,njmc,bjmc,skfs )");
+    q->add(" values(:zddh,:sddh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz,:xxmc,:njmc,:bjmc,:skfs)");
+    q->setParam("zddh", paymentNumber);
+    q->setParam("sddh", QStringLiteral(""));
+    q->setParam("qkdh", m_t.number);
+    q->setParam("zy", QStringLiteral("  "));
+    q->setParam("hkje", m_received);
+    q->setParam("djrq", m_date);
+    q->setParam("czy", CurrentOperator);
+    q->setParam("lxdh", m_t.phone);
+    q->setParam("khmc", m_t.student);
+    q->setParam("bz", QStringLiteral("应收款"));
+    q->setParam("xxmc", m_t.school);
+    q->setParam("njmc", m_t.grade);
+    q->setParam("bjmc", m_t.className);
+    q->setParam("skfs", m_t.method);
+    q->execSql();
+}
+
+void ReceiptSave::recomputeAmounts()
+{
+    Query* sum = dbhouse->qsum;
+    sum->close();
+    sum->clear();
+    sum->add("select sum(hkje) as expr1001 from x_hkb where qkdh= :qkdh ");
+    sum->setParam("qkdh", m_t.number);
+    sum->open();
+    const double paid = sum->asFloat("expr1001");
+    Query* up = dbhouse->qup;
+    up->close();
+    up->clear();
+    up->add("update x_djb set sskje= :sskje,wfkje= :wfkje where djh= :djh ");
+    up->setParam("sskje", paid);
+    up->setParam("wfkje", m_total - paid);
+    up->setParam("djh", m_t.number);
+    up->execSql();
+}
+
+void ReceiptSave::addStudent()
+{
+    Query* q = dbhouse->qcx;
+    q->close();
+    q->clear();
+    q->add("select * from x_dwmcb where dwmc= :dwmc and bjmc= :bjmc  ");
+    q->setParam("dwmc", m_t.student);
+    q->setParam("bjmc", m_t.className);
+    q->open();
+    // Every other writer keeps one row per name and class; so does the save.
+    if (q->recordCount() != 0)
+        return;
+    Query* in = dbhouse->qin;
+    in->close();
+    in->clear();
+    in->add("insert into x_dwmcb(dwmc,pyzjh,jz,lxdh,qqhm,xb,xxmc,njmc,bjmc) "
+            "values(:dwmc,:pyzjh,:jz,:lxdh,:qqhm,:xb,:xxmc,:njmc,:bjmc)");
+    in->setParam("dwmc", m_t.student);
+    in->setParam("pyzjh", PinyinInitials(m_t.student));
+    in->setParam("jz", m_t.parent);
+    in->setParam("lxdh", m_t.phone);
+    in->setParam("qqhm", m_t.qq);
+    in->setParam("xb", m_t.sex);
+    in->setParam("xxmc", m_t.school);
+    in->setParam("njmc", m_t.grade);
+    in->setParam("bjmc", m_t.className);
+    in->execSql();
+}
+
+void ReceiptSave::storeCatalogueEntry(int s)
+{
+    const Slot& slot = m_t.items[s];
+    if (s < 4) {
+        // The first four items make their entry the catalogue's only one of that name.
+        Query* up = dbhouse->qup;
+        up->close();
+        up->clear();
+        up->add("delete  from x_spb where gg= :gg    ");
+        up->setParam("gg", slot.name);
+        up->execSql();
+    } else {
+        // The others add an entry only where none exists, so a stored price is kept.
+        Query* q = dbhouse->qcx;
+        q->close();
+        q->clear();
+        if (s < DiscountSlots) {
+            q->add("select * from x_spb  where gg= :gg ");
+            q->setParam("gg", slot.name);
+        } else {
+            q->add("select * from x_spb  where gg= :gg and xh= :xh ");
+            q->setParam("gg", slot.name);
+            q->setParam("xh", slot.spec);
+        }
+        q->open();
+        if (q->recordCount() != 0)
+            return;
+    }
+    Query* in = dbhouse->qin;
+    in->close();
+    in->clear();
+    in->add("insert into x_spb(gg,pyzjh,xh,pm,dw,dj)");
+    in->add(" values(:gg,:pyzjh,:xh,:pm,:dw,:dj)");
+    in->setParam("gg", slot.name);
+    in->setParam("pyzjh", PinyinInitials(slot.name));
+    in->setParam("xh", slot.spec);
+    in->setParam("pm", slot.remark);
+    in->setParam("dw", slot.unit);
+    in->setParam("dj", m_values[s].price);
+    in->execSql();
+}
+
+void ReceiptSave::insertLine(int s)
+{
+    Query* q = dbhouse->qin;
+    q->close();
+    q->clear();
+    // Slots 1-4 carry parent and phone; 5 and 6 lose those; 7 and 8 also lose discount, class,
+    // grade, payment method and term.
+    if (s < 4) {
+        q->add("insert into x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx,jz,lxdh,zk,bjmc,njmc,skfs,"
+               "xqmc)");
+        q->add(" values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx,:jz,:lxdh,:zk,:bjmc,:njmc,"
+               ":skfs,:xqmc)");
+    } else if (s == 4) {
+        q->add("insert into x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx,zk,bjmc,njmc,skfs,xqmc)");
+        q->add(" values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx,:zk,:bjmc,:njmc,:skfs,"
+               ":xqmc)");
+    } else if (s == 5) {
+        q->add("insert into x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx,zk,njmc,bjmc,skfs,xqmc)");
+        q->add(" values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx,:zk,:njmc,:bjmc,:skfs,"
+               ":xqmc)");
+    } else {
+        q->add("insert into x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx)");
+        q->add(" values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx)");
+    }
+    const Slot& slot = m_t.items[s];
+    q->setParam("djh", m_t.number);
+    q->setParam("djrq", m_date);
+    q->setParam("dwmc", m_t.student);
+    q->setParam("gg", slot.name);
+    q->setParam("xh", slot.spec);
+    q->setParam("dw", slot.unit);
+    q->setParam("sl", m_values[s].quantity);
+    q->setParam("dj", m_values[s].price);
+    q->setParam("je", m_values[s].amount);
+    q->setParam("bzsm", slot.remark);
+    q->setParam("crkr", m_t.payee);
+    q->setParam("zdr", m_t.preparer);
+    q->setParam("djlx", m_t.type);
+    if (s < 4) {
+        q->setParam("jz", m_t.parent);
+        q->setParam("lxdh", m_t.phone);
+    }
+    if (s < DiscountSlots) {
+        q->setParam("zk", m_values[s].discount);
+        q->setParam("bjmc", m_t.className);
+        q->setParam("njmc", m_t.grade);
+        q->setParam("skfs", m_t.method);
+        q->setParam("xqmc", m_t.term);
+    }
+    q->execSql();
+}

@@ -1,0 +1,581 @@
+#include "EntryPage.h"
+#include "FeebookApplication.h"
+#include "Pinyin.h"
+#include "TFormmain.h"
+#include "TGlobal.h"
+#include "Tdbhouse.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+const QString Date = "2024-03-07";
+const QString Ask = "实收金额为0,您确定还要保存吗？";
+
+// One row of a statement as column -> value.
+QVariantMap row(const QString& sql, const QVariantList& params = {})
+{
+    QSqlQuery q(QSqlDatabase::database(Tdbhouse::ConnectionName));
+    q.prepare(sql);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    if (!q.exec() || !q.next())
+        return {};
+    QVariantMap out;
+    for (int i = 0; i < q.record().count(); ++i)
+        out[q.record().fieldName(i)] = q.value(i);
+    return out;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The page with the main window around it, logged in as the administrator.
+EntryPage* startPage(TestEnv& env) { return env.startMainWindow()->entryPage(); }
+
+// Types a student and the people and lists of a receipt; the number stays the one drawn.
+void fillHeader(EntryPage* p, const QString& date = Date)
+{
+    p->Edit1->setText(date);
+    p->Edit2->setText("张三");
+    p->Edit78->setText("张父");
+    p->Edit79->setText("13800000000");
+    p->Edit93->setText("123456");
+    p->ComboBox10->setCurrentText("男");
+    p->ComboBox11->setCurrentText("实验小学");
+    p->ComboBox12->setCurrentText("三年级");
+    p->ComboBox17->setCurrentText("三(2)班");
+    p->cbxq->setCurrentText("2024春");
+    p->ComboBox25->setCurrentText("现金");
+    p->ComboBox2->setCurrentText("李老师");
+    p->ComboBox3->setCurrentText("王老师");
+    p->Memo1->setPlainText("备注");
+}
+
+// Types an item into line k. The amount is typed as well, equal to what the page computes.
+void fillLine(EntryPage* p, int k, const QString& name, double quantity, double price)
+{
+    const EntryPage::ReceiptLine& l = p->line(k);
+    l.name->setText(name);
+    l.quantity->setText(QString::number(quantity));
+    l.price->setText(QString::number(price));
+    l.amount->setText(QString::number(quantity * price));
+}
+
+void fillAmounts(EntryPage* p, double total, const QString& received)
+{
+    p->Edit46->setText(QString::number(total));
+    p->Edit101->setText(received);
+    if (!received.isEmpty())
+        p->Edit102->setText(QString::number(total - received.toDouble()));
+}
+
+bool pressSave(EntryPage* p, bool onlysave = false)
+{
+    const bool saved = FeebookApplication::guarded([&] { onlysave ? p->onlysaveClick() : p->BitBtn3Click(); });
+    if (!saved) // what stopped it, for a test that expected a save
+        qInfo() << static_cast<ScriptedUi*>(Ui::backend())->lastText();
+    return saved;
+}
+
+// A stored receipt with two lines, its first payment of 500 and a later one of 100.
+QString storeReceiptWithLaterPayment(TestEnv& env, EntryPage* p)
+{
+    fillHeader(p);
+    fillLine(p, 1, "钢琴", 2, 150);
+    fillLine(p, 2, "舞蹈", 1, 500);
+    fillAmounts(p, 800, "500");
+    const QString number = p->Edit45->text();
+    if (!pressSave(p))
+        return {};
+    const QString first = env.scalar("select zddh from x_hkb where qkdh=?", {number}).toString();
+    env.exec("insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,khmc,bz,skfs) "
+             "values(?,'',?,'补交',100,'2024-03-20','086','张三','应收款补交','微信')",
+             {first.left(11) + "99999", number});
+    env.exec("update x_djb set sskje=600, wfkje=200 where djh=?", {number});
+    return number;
+}
+} // namespace
+
+class TestReceiptSave : public QObject {
+    Q_OBJECT
+private slots:
+    void refusesIncompleteReceipt_data()
+    {
+        QTest::addColumn<bool>("onlysave");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("student");
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("仅保存: date first") << false << "" << "" << "" << "填单日期不能为空！";
+        QTest::newRow("仅保存: student") << false << Date << "" << "" << "单位不能为空！";
+        QTest::newRow("仅保存: received") << false << Date << "张三" << "" << "实收金额不能为空";
+        QTest::newRow("onlysave: student first")
+            << true << "" << "" << "" << "学生姓名不能为空，或您已经打印过了，请先关闭打印界面！";
+        QTest::newRow("onlysave: date") << true << "" << "张三" << "" << "填单日期不能为空！";
+        QTest::newRow("onlysave: received") << true << Date << "张三" << "" << "实收金额不能为空,可以填0";
+    }
+    void refusesIncompleteReceipt()
+    {
+        QFETCH(bool, onlysave);
+        QFETCH(QString, date);
+        QFETCH(QString, student);
+        QFETCH(QString, received);
+        QFETCH(QString, message);
+        TestEnv env;
+        EntryPage* p = startPage(env);
+        fillHeader(p);
+        fillLine(p, 1, "钢琴", 2, 150);
+        p->Edit1->setText(date);
+        p->Edit2->setText(student);
+        p->Edit101->setText(received);
+        const QString payee = AppGlobal->str_crkr;
+        env.ui.clear();
+
+        QVERIFY(!pressSave(p, onlysave));
+        QCOMPARE(env.ui.texts(), QStringList{message});
+        QCOMPARE(env.ui.shown.first().kind, QString("message"));
+        QCOMPARE(env.count("x_djb") + env.count("x_hkb") + env.count("x_dwmcb") + env.count("x_spb"), 0);
+        QCOMPARE(AppGlobal->str_crkr, payee);
+        QCOMPARE(p->ComboBox1->currentText(), QString("出库单"));
+        QCOMPARE(p->Edit95->text(), QString()); // no zero fill before the checks pass
+    }
+
+    void refusesWithoutPermission()
+    {
+        TestEnv env;
+        env.addOperator("101", "Pw-101", "修改删除|审核|");
+        EntryPage* p = env.startMainWindow("101", "Pw-101")->entryPage();
+        fillHeader(p);
+        fillAmounts(p, 0, "100");
+        env.ui.clear();
+        QVERIFY(!pressSave(p, true));
+        QCOMPARE(env.ui.texts(), QStringList{"您没有此权限！"});
+        QCOMPARE(env.count("x_djb"), 0);
+        QCOMPARE(p->Edit2->text(), QString("张三"));
+    }
+
+    // Header, payment, amounts and student; nothing for the catalogue or the lines.
+    void savesReceiptWithoutItems()
+    {
+        TestEnv env;
+        EntryPage* p = startPage(env);
+        fillHeader(p);
+        fillAmounts(p, 0, "100");
+        const QString number = p->Edit45->text();
+        const QByteArray settings = fileBytes(AppGlobal->SettingsFile);
+
+        QVERIFY(pressSave(p));
+        QCOMPARE(env.count("x_djb", "djh='" + number + "'"), 1);
+        const QVariantMap h = row("select * from x_djb where djh=?", {number});
+        QCOMPARE(h["sskje"].toDouble(), 100.0);
+        QCOMPARE(h["wfkje"].toDouble(), -100.0);
+        QCOMPARE(env.count("x_hkb", "qkdh='" + number + "'"), 1);
+        QCOMPARE(env.count("x_dwmcb"), 1);
+        QCOMPARE(env.count("x_spb"), 0);
+        QCOMPARE(env.count("x_djmxb"), 0);
+        // The defaults change in the settings object only; the file is written later.
+        QCOMPARE(AppGlobal->str_crkr, QString("李老师"));
+        QCOMPARE(AppGlobal->str_zdr, QString("王老师"));
+        QCOMPARE(fileBytes(AppGlobal->SettingsFile), settings);
+        // A new receipt has been started.
+        QCOMPARE(p->Edit2->text(), QString());
+        QCOMPARE(p->Edit46->text(), QString("0"));
+        QCOMPARE(p->ComboBox2->currentText(), QString("李老师"));
+    }
+
+    void zeroReceived_data()
+    {
+        QTest::addColumn<bool>("onlysave");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("仅保存, No") << false << false << true << false;
+        QTest::newRow("仅保存, Yes") << false << true << true << true;
+        QTest::newRow("onlysave asks nothing") << true << false << false << true;
+    }
+    void zeroReceived()
+    {
+        QFETCH(bool, onlysave);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, stored);
+        TestEnv env;
+        EntryPage* p = startPage(env);
+        fillHeader(p);
+        fillLine(p, 1, "钢琴", 2, 150);
+        fillAmounts(p, 300, "0");
+        const QString number = p->Edit45->text();
+        const QString payee = AppGlobal->str_crkr;
+        env.ui.clear();
+        env.ui.answers.enqueue(answer);
+
+        QCOMPARE(pressSave(p, onlysave), stored);
+        QCOMPARE(env.ui.texts(), asked ? QStringList{Ask} : QStringList{});
+        if (asked)
+            QCOMPARE(env.ui.shown.first().title, QString("询问"));
+        QCOMPARE(env.count("x_hkb"), 0);
+        if (!stored) {
+            QCOMPARE(env.count("x_djb") + env.count("x_djmxb") + env.count("x_dwmcb") + env.count("x_spb"), 0);
+            QCOMPARE(AppGlobal->str_crkr, payee);
+            QCOMPARE(p->Edit2->text(), QString("张三"));
+            QCOMPARE(p->Edit95->text(), QString("0")); // zero-filled before the question
+            return;
+        }
+        const QVariantMap h = row("select * from x_djb where djh=?", {number});
+        QCOMPARE(h["sskje"].toDouble(), 0.0);
+        QCOMPARE(h["wfkje"].toDouble(), 300.0);
+    }
+
+    void firstSaveStoresOnePayment()
+    {
+        TestEnv env;
+        EntryPage* p = startPage(env);
+        fillHeader(p);
+        fillLine(p, 1, "钢琴", 2, 150);
+        fillLine(p, 2, "舞蹈", 1, 500);
+        fillAmounts(p, 800, "500");
+        const QString number = p->Edit45->text();
+
+        QVERIFY(pressSave(p));
+        QCOMPARE(env.count("x_hkb"), 1);
+        const QVariantMap pay = row("select * from x_hkb");
+        QVERIFY(pay["zddh"].toString().startsWith("HK" + QDate::currentDate().toString("yyMMdd") + "001"));
+        QCOMPARE(pay["zddh"].toString().size(), 16);
+        QVERIFY(!pay["sddh"].isNull());
+        QCOMPARE(pay["sddh"].toString(), QString(""));
+        QCOMPARE(pay["qkdh"].toString(), number);
+        QCOMPARE(pay["zy"].toString(), QString("  "));
+        QCOMPARE(pay["hkje"].toDouble(), 500.0);
+        QCOMPARE(pay["djrq"].toString(), Date);
+        QCOMPARE(pay["czy"].toString(), QString("086"));
+        QCOMPARE(pay["lxdh"].toString(), QString("13800000000"));
+        QCOMPARE(pay["khmc"].toString(), QString("张三"));
+        QCOMPARE(pay["bz"].toString(), QString("应收款"));
+        QCOMPARE(pay["xxmc"].toString(), QString("实验小学"));
+        QCOMPARE(pay["njmc"].toString(), QString("三年级"));
+        QCOMPARE(pay["bjmc"].toString(), QString("三(2)班"));
+        QCOMPARE(pay["skfs"].toString(), QString("现金"));
+
+        const QVariantMap h = row("select * from x_djb where djh=?", {number});
+        QCOMPARE(h["sskje"].toDouble(), 500.0);
+        QCOMPARE(h["wfkje"].toDouble(), 300.0);
+        QCOMPARE(h["hjje"].toDouble(), 800.0);
+        QCOMPARE(h["drq"].toString(), Date);
+        QCOMPARE(h["crkbz"].toString(), QString("出库单"));
+        QCOMPARE(h["ewje"].toDouble(), 0.0);
+        QCOMPARE(h["zbz"].toString(), QString("备注"));
+        QCOMPARE(h["xqmc"].toString(), QString("2024春"));
+        QCOMPARE(h["gg2"].toString(), QString("舞蹈"));
+        QCOMPARE(h["je1"].toDouble(), 300.0);
+        QCOMPARE(h["sl7"].toDouble(), 0.0);
+        QCOMPARE(h["shf"].toString(), QString("否"));
+    }
+
+    // Replaced header and lines; the first payment takes the new amount, the later one stays.
+    void savingAgainUpdatesOnlyTheFirstPayment()
+    {
+        TestEnv env;
+        EntryPage* p = startPage(env);
+        const QString number = storeReceiptWithLaterPayment(env, p);
+        QVERIFY(!number.isEmpty());
+
+        fillHeader(p, "2024-03-09");
+        p->Edit45->setText(number);
+        p->ComboBox25->setCurrentText("支付宝");
+        fillLine(p, 1, "书法", 1, 900);
+        fillAmounts(p, 900, "600");
+        QVERIFY(pressSave(p));
+
+        QCOMPARE(env.count("x_djb", "djh='" + number + "'"), 1);
+        QCOMPARE(env.scalar("select group_concat(gg) from x_djmxb where djh=?", {number}).toString(),
+                 QString("书法"));
+        QCOMPARE(env.count("x_hkb"), 2);
+        const QVariantMap first = row("select * from x_hkb order by zddh");
+        QCOMPARE(first["hkje"].toDouble(), 600.0);
+        QCOMPARE(first["skfs"].toString(), QString("支付宝"));
+        QCOMPARE(first["djrq"].toString(), Date); // the first save's date stays
+        const QVariantMap later = row("select * from x_hkb order by zddh desc");
+        QCOMPARE(later["hkje"].toDouble(), 100.0);
+        QCOMPARE(later["skfs"].toString(), QString("微信"));
+        const QVariantMap h = row("select * from x_djb where djh=?", {number});
+        QCOMPARE(h["sskje"].toDouble(), 700.0);
+        QCOMPARE(h["wfkje"].toDouble(), 200.0);
+        QCOMPARE(h["drq"].toString(), QString("2024-03-09"));
+    }
+
+    void savingAgainWithAmountAddsTheFirstPayment()
+    {
+        TestEnv env;
+        EntryPage* p = startPage(env);
+        fillHeader(p);
+        fillAmounts(p, 300, "0");
+        const QString number = p->Edit45->text();
+        QVERIFY(pressSave(p, true));
+        QCOMPARE(env.count("x_hkb"), 0);
+
+        fillHeader(p);
+        p->Edit45->setText(number);
+        fillAmounts(p, 300, "200");
+        QVERIFY(pressSave(p, true));
+        QCOMPARE(env.count("x_hkb", "qkdh='" + number + "' and hkje=200 and bz='应收款'"), 1);
+        QCOMPARE(env.count("x_hkb"), 1);
+        const QVariantMap h = row("select * from x_djb where djh=?", {number});
+        QCOMPARE(h["sskje"].toDouble(), 200.0);
+        QCOMPARE(h["wfkje"].toDouble(), 100.0);
+    }
+
+    // Slots 1-4 replace the catalogue entry of their name; 5-8 add one only where none exists.
+    void catalogueEntries_data()
+    {
+        QTest::addColumn<QStringList>("storedPrices"); // entries of the name before the save
+        QTest::addColumn<QList<int>>("filled");
+        QTest::addColumn<QList<double>>("prices");
+        QTest::addColumn<double>("catalogued");
+        QTest::newRow("slots 1 and 3, one name") << QStringList{} << QList<int>{1, 3} << QList<double>{100, 120}
+                                                 << 120.0;
+        QTest::newRow("slot 2 over two entries")
+            << QStringList{"50", "60"} << QList<int>{2} << QList<double>{100} << 100.0;
+        QTest::newRow("slot 5 keeps the stored price")
+            << QStringList{"80"} << QList<int>{5} << QList<double>{90} << 80.0;
+        QTest::newRow("slot 6 adds a new name") << QStringList{} << QList<int>{6} << QList<double>{70} << 70.0;
+        QTest::newRow("slots 5 and 6, one name") << QStringList{} << QList<int>{5, 6} << QList<double>{90, 95}
+                                                 << 90.0;
+        QTest::newRow("slot 7 keeps name and specification")
+            << QStringList{"80"} << QList<int>{7} << QList<double>{90} << 80.0;
+    }
+    void catalogueEntries()
+    {
+        QFETCH(QStringList, storedPrices);
+        QFETCH(QList<int>, filled);
+        QFETCH(QList<double>, prices);
+        QFETCH(double, catalogued);
+        TestEnv env;
+        for (const QString& price : storedPrices)
+            env.exec("insert into x_spb(gg,pyzjh,xh,pm,dw,dj) values('钢琴','gq','','','',?)", {price.toDouble()});
+        EntryPage* p = startPage(env);
+        fillHeader(p);
+        double total = 0;
+        for (int i = 0; i < filled.size(); ++i) {
+            fillLine(p, filled[i], "钢琴", 1, prices[i]);
+            total += filled[i] <= 6 ? prices[i] : 0;
+        }
+        fillAmounts(p, total, "0");
+        QVERIFY(pressSave(p, true));
+
+        QCOMPARE(env.count("x_spb"), 1);
+        QCOMPARE(env.scalar("select dj from x_spb").toDouble(), catalogued);
+        // Every filled slot has its line with the price typed on the page.
+        QCOMPARE(env.count("x_djmxb"), int(filled.size()));
+        QCOMPARE(env.scalar("select max(dj) from x_djmxb").toDouble(), prices.last());
+    }
+
+    // The columns a line row carries depend on its slot.
+    void lineColumnsBySlot_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<bool>("parentAndPhone");
+        QTest::addColumn<bool>("classAndDiscount");
+        QTest::newRow("slot 1") << 1 << true << true;
+        QTest::newRow("slot 4") << 4 << true << true;
+        QTest::newRow("slot 5") << 5 << false << true;
+        QTest::newRow("slot 6") << 6 << false << true;
+        QTest::newRow("slot 8") << 8 << false << false;
+    }
+    void lineColumnsBySlot()
+    {
+        QFETCH(int, slot);
+        QFETCH(bool, parentAndPhone);
+        QFETCH(bool, classAndDiscount);
+        TestEnv env;
+        EntryPage* p = startPage(env);
+        fillHeader(p);
+        fillLine(p, slot, "美术", 2, 45);
+        p->line(slot).spec->setText("初级");
+        p->line(slot).remark->setText("周六");
+        p->line(slot).unit->setText("课时");
+        fillAmounts(p, slot <= 6 ? 90 : 0, "0");
+        const QString number = p->Edit45->text();
+        QVERIFY(pressSave(p, true));
+
+        const QVariantMap l = row("select * from x_djmxb");
+        QCOMPARE(l["djh"].toString(), number);
+        QCOMPARE(l["djrq"].toString(), Date);
+        QCOMPARE(l["dwmc"].toString(), QString("张三"));
+        QCOMPARE(l["gg"].toString(), QString("美术"));
+        QCOMPARE(l["xh"].toString(), QString("初级"));
+        QCOMPARE(l["dw"].toString(), QString("课时"));
+        QCOMPARE(l["bzsm"].toString(), QString("周六"));
+        QCOMPARE(l["sl"].toDouble(), 2.0);
+        QCOMPARE(l["dj"].toDouble(), 45.0);
+        QCOMPARE(l["je"].toDouble(), 90.0);
+        QCOMPARE(l["crkr"].toString(), QString("李老师"));
+        QCOMPARE(l["zdr"].toString(), QString("王老师"));
+        QCOMPARE(l["djlx"].toString(), QString("出库单"));
+        QCOMPARE(l["jz"].isNull(), !parentAndPhone);
+        QCOMPARE(l["lxdh"].isNull(), !parentAndPhone);
+        if (parentAndPhone)
+            QCOMPARE(l["lxdh"].toString(), QString("13800000000"));
+        for (const char* column : {"zk", "bjmc", "njmc", "skfs", "xqmc"})
+            QCOMPARE(l[column].isNull(), !classAndDiscount);
+        if (classAndDiscount) {
+            QCOMPARE(l["bjmc"].toString(), QString("三(2)班"));
+            QCOMPARE(l["njmc"].toString(), QString("三年级"));
+            QCOMPARE(l["skfs"].toString(), QString("现金"));
+            QCOMPARE(l["xqmc"].toString(), QString("2024春"));
+            QCOMPARE(l["zk"].toDouble(), 0.0);
+        }
+        const QVariantMap e = row("select * from x_spb");
+        QCOMPARE(e["pyzjh"].toString(), PinyinInitials("美术"));
+        QCOMPARE(e["xh"].toString(), QString("初级"));
+        QCOMPARE(e["pm"].toString(), QString("周六"));
+        QCOMPARE(e["dw"].toString(), QString("课时"));
+        QCOMPARE(e["dj"].toDouble(), 45.0);
+    }
+
+    void emptyNameMakesNoLine()
+    {
+        TestEnv env;
+        EntryPage* p = startPage(env);
+        fillHeader(p);
+        fillLine(p, 2, "", 2, 150);
+        fillAmounts(p, 300, "0");
+        const QString number = p->Edit45->text();
+        QVERIFY(pressSave(p, true));
+        QCOMPARE(env.count("x_djmxb"), 0);
+        QCOMPARE(env.count("x_spb"), 0);
+        const QVariantMap h = row("select * from x_djb where djh=?", {number});
+        QCOMPARE(h["gg2"].toString(), QString(""));
+        QCOMPARE(h["sl2"].toDouble(), 2.0);
+        QCOMPARE(h["dj2"].toDouble(), 150.0);
+        QCOMPARE(h["je2"].toDouble(), 300.0);
+    }
+
+    // One row per name and class, whatever the number of saves; a stored row is never changed.
+    void studentStoredOnce_data()
+    {
+        QTest::addColumn<QString>("student");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<bool>("storedBefore");
+        QTest::newRow("new student") << "张三" << "三(2)班" << false;
+        QTest::newRow("stored student") << "张三" << "三(2)班" << true;
+        QTest::newRow("empty class") << "张三" << "" << false;
+        QTest::newRow("name of blanks") << "  " << "三(2)班" << false;
+    }
+    void studentStoredOnce()
+    {
+        QFETCH(QString, student);
+        QFETCH(QString, className);
+        QFETCH(bool, storedBefore);
+        TestEnv env;
+        if (storedBefore)
+            env.exec("insert into x_dwmcb(dwmc,pyzjh,jz,lxdh,qqhm,xb,xxmc,njmc,bjmc) "
+                     "values(?,'zs','旧家长','000','','女','','',?)",
+                     {student, className});
+        env.exec("insert into x_dwmcb(dwmc,pyzjh,bjmc) values(?,'x','四(1)班')", {student});
+        EntryPage* p = startPage(env);
+        for (int save = 0; save < 2; ++save) {
+            fillHeader(p);
+            p->Edit2->setText(student);
+            p->ComboBox17->setCurrentText(className);
+            fillAmounts(p, 0, "0");
+            QVERIFY(pressSave(p, true));
+        }
+        QCOMPARE(env.scalar("select count(*) from x_dwmcb where dwmc=? and bjmc=?", {student, className}).toInt(),
+                 1);
+        const QVariantMap s = row("select * from x_dwmcb where dwmc=? and bjmc=?", {student, className});
+        if (storedBefore) {
+            QCOMPARE(s["jz"].toString(), QString("旧家长"));
+            QCOMPARE(s["xb"].toString(), QString("女"));
+            return;
+        }
+        QCOMPARE(s["pyzjh"].toString(), PinyinInitials(student));
+        QCOMPARE(s["jz"].toString(), QString("张父"));
+        QCOMPARE(s["lxdh"].toString(), QString("13800000000"));
+        QCOMPARE(s["qqhm"].toString(), QString("123456"));
+        QCOMPARE(s["xb"].toString(), QString("男"));
+        QCOMPARE(s["xxmc"].toString(), QString("实验小学"));
+        QCOMPARE(s["njmc"].toString(), QString("三年级"));
+    }
+
+    // A save that fails anywhere leaves the file as it was and the receipt on the page.
+    void failingSaveChangesNothing_data()
+    {
+        QTest::addColumn<bool>("onlysave");
+        QTest::addColumn<QString>("field"); // empty: the database refuses a line
+        QTest::addColumn<QString>("text");
+        QTest::newRow("date") << false << "Edit1" << "2024-02-30";
+        QTest::newRow("quantity, slot 1") << false << "Edit7" << "abc";
+        QTest::newRow("price, slot 6") << true << "Edit43" << "1,5";
+        QTest::newRow("discount, slot 4") << false << "Edit97" << "x";
+        QTest::newRow("amount, slot 7") << true << "Edit67" << "abc";
+        QTest::newRow("quantity, slot 8") << false << "Edit72" << "--1";
+        QTest::newRow("received") << false << "Edit101" << "1-2";
+        QTest::newRow("received, onlysave") << true << "Edit101" << "5.5.";
+        QTest::newRow("owed") << true << "Edit102" << "abc";
+        QTest::newRow("database refuses a line") << false << "" << "";
+    }
+    void failingSaveChangesNothing()
+    {
+        QFETCH(bool, onlysave);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        TestEnv env;
+        EntryPage* p = startPage(env);
+        const QString number = storeReceiptWithLaterPayment(env, p);
+        QVERIFY(!number.isEmpty());
+        if (field.isEmpty())
+            env.exec("create trigger refuse_line before insert on x_djmxb begin select raise(abort, '磁盘已满'); end");
+
+        fillHeader(p, "2024-03-09");
+        p->Edit45->setText(number);
+        p->ComboBox2->setCurrentText("赵老师");
+        p->Edit2->setText("李四");
+        fillLine(p, 1, "书法", 1, 900);
+        fillLine(p, 5, "围棋", 1, 100);
+        fillAmounts(p, 1000, "600");
+        if (!field.isEmpty())
+            p->control<QLineEdit>(field)->setText(text);
+        const QByteArray before = fileBytes(env.path("pkwDemo.mdb"));
+        QVERIFY(!before.isEmpty());
+        env.ui.clear();
+
+        QVERIFY(!pressSave(p, onlysave));
+        QCOMPARE(env.ui.errors().size(), 1);
+        QVERIFY(env.ui.errors().first().contains(field.isEmpty() ? QString("磁盘已满") : text));
+        QCOMPARE(fileBytes(env.path("pkwDemo.mdb")), before);
+        QVERIFY(!QFile::exists(env.path("pkwDemo.mdb-journal")));
+        // The stored receipt is whole: header, lines and both payments.
+        QCOMPARE(env.scalar("select dwmc from x_djb where djh=?", {number}).toString(), QString("张三"));
+        QCOMPARE(env.count("x_djmxb"), 2);
+        QCOMPARE(env.scalar("select sum(hkje) from x_hkb").toDouble(), 600.0);
+        QCOMPARE(env.count("x_dwmcb"), 1);
+        // The page keeps the receipt, and the defaults are those of the last successful save.
+        QCOMPARE(p->Edit45->text(), number);
+        QCOMPARE(p->Edit2->text(), QString("李四"));
+        QCOMPARE(p->line(5).name->text(), QString("围棋"));
+        QCOMPARE(AppGlobal->str_crkr, QString("李老师"));
+
+        // Once corrected, the same receipt saves.
+        env.exec("drop trigger if exists refuse_line");
+        if (!field.isEmpty())
+            p->control<QLineEdit>(field)->setText(field == "Edit1" ? Date : "0");
+        p->Edit101->setText("600");
+        QVERIFY(pressSave(p, true));
+        QCOMPARE(env.scalar("select dwmc from x_djb where djh=?", {number}).toString(), QString("李四"));
+        QCOMPARE(env.count("x_djmxb"), 2);
+        QCOMPARE(env.count("x_hkb"), 2);
+    }
+};
+
+FEEBOOK_TEST_MAIN(TestReceiptSave)
+#include "tst_receiptsave.moc"
