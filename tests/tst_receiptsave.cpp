@@ -318,6 +318,7 @@ private slots:
         TestEnv env;
         EntryPage* p = startPage(env);
         fillHeader(p);
+        fillLine(p, 1, "钢琴", 2, 150);
         fillAmounts(p, 300, "0");
         const QString number = p->Edit45->text();
         QVERIFY(pressSave(p, true));
@@ -325,6 +326,7 @@ private slots:
 
         fillHeader(p);
         p->Edit45->setText(number);
+        fillLine(p, 1, "钢琴", 2, 150);
         fillAmounts(p, 300, "200");
         QVERIFY(pressSave(p, true));
         QCOMPARE(env.count("x_hkb", "qkdh='" + number + "' and hkje=200 and bz='应收款'"), 1);
