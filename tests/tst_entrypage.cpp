@@ -2,6 +2,7 @@
 #include "EntryPage.h"
 #include "EntryPageFixture.h"
 #include "KeyTyping.h"
+#include "TBrDateForm.h"
 #include "TFormmain.h"
 #include "TGlobal.h"
 #include "Tdbhouse.h"
@@ -353,6 +354,42 @@ private slots:
         if (qobject_cast<QComboBox*>(focused->parentWidget()))
             focused = focused->parentWidget();
         QCOMPARE(focused->objectName(), to);
+    }
+
+    void receiptDateButton_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void receiptDateButton()
+    {
+        QFETCH(bool, confirm);
+        QVERIFY(page->BitBtn16->isHidden());
+        page->Edit1->setFocus();
+        QVERIFY(!page->BitBtn16->isHidden());
+        page->Edit78->setFocus();
+        QVERIFY(page->BitBtn16->isHidden());
+
+        // The button hides also when it loses the focus itself.
+        page->Edit1->setFocus();
+        page->BitBtn16->setFocus();
+        QVERIFY(!page->BitBtn16->isHidden());
+        page->Edit2->setFocus();
+        QVERIFY(page->BitBtn16->isHidden());
+
+        page->Edit1->setFocus();
+        page->Edit1->setText("2026-13-45");
+        page->BitBtn16->setFocus();
+        env->ui.dialogs.enqueue([confirm](QDialog* d) {
+            static_cast<TBrDateForm*>(d)->setDate(QDate(2025, 3, 7));
+            return confirm ? QDialog::Accepted : QDialog::Rejected;
+        });
+        page->BitBtn16->click();
+        QCOMPARE(page->Edit1->text(), confirm ? QString("2025-03-07") : QString("2026-13-45"));
+        QVERIFY(page->BitBtn16->isHidden());
+        if (confirm)
+            QCOMPARE(QApplication::focusWidget(), page->Edit2);
     }
 
     // Last: it ends the program's window.

@@ -232,6 +232,7 @@ void EntryPage::buildHidden()
 
     // Shows while the date field or the button has the focus; the pick moves on to the student.
     m_dateButton = new DateButton(Edit1, BitBtn16, Edit2);
+    m_dateButton->setHideWhenButtonLosesFocus(true);
 }
 
 void EntryPage::limitMemo()
