@@ -44,9 +44,12 @@ QByteArray dirEntry(const QString& name, quint8 type, quint32 child, quint32 sta
 }
 } // namespace
 
-bool write(QIODevice& out, const QString& streamName, const QByteArray& stream)
+bool write(QIODevice& out, const QString& streamName, const QList<QByteArray>& stream)
 {
-    const qint64 streamSize = qMax<qint64>(stream.size(), MinimumStreamSize);
+    qint64 dataSize = 0;
+    for (const QByteArray& piece : stream)
+        dataSize += piece.size();
+    const qint64 streamSize = qMax<qint64>(dataSize, MinimumStreamSize);
     const quint32 streamSectors = quint32((streamSize + SectorSize - 1) / SectorSize);
 
     // Sectors: the stream, one directory sector, the FAT, then the DIFAT when the header's
@@ -81,9 +84,12 @@ bool write(QIODevice& out, const QString& streamName, const QByteArray& stream)
     for (quint32 i = 0; i < HeaderDifatEntries; ++i)
         put32(header, 76 + int(i) * 4, i < fatSectors ? firstFat + i : FreeSect);
 
-    if (out.write(header) != header.size() || out.write(stream) != stream.size())
+    if (out.write(header) != header.size())
         return false;
-    const qint64 padding = qint64(streamSectors) * SectorSize - stream.size();
+    for (const QByteArray& piece : stream)
+        if (out.write(piece) != piece.size())
+            return false;
+    const qint64 padding = qint64(streamSectors) * SectorSize - dataSize;
     if (padding > 0 && out.write(QByteArray(padding, '\0')) != padding)
         return false;
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 class QIODevice;
@@ -11,6 +12,7 @@ namespace CompoundFile {
 // as readers accept trailing bytes after a workbook's last record.
 constexpr int MinimumStreamSize = 4096;
 
+// The stream is the pieces one after the other, so large parts need not be joined first.
 // False when a write fails.
-bool write(QIODevice& out, const QString& streamName, const QByteArray& stream);
+bool write(QIODevice& out, const QString& streamName, const QList<QByteArray>& stream);
 } // namespace CompoundFile

@@ -45,8 +45,12 @@ void addRecord(QByteArray& out, quint16 type, const QByteArray& data)
 
 void addUtf16(QByteArray& b, const QString& text)
 {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    b.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+#else
     for (QChar c : text)
         add16(b, c.unicode());
+#endif
 }
 
 QByteArray bof(quint16 streamType)
@@ -122,13 +126,16 @@ void WorkbookWriter::addText(int row, int column, const QString& text)
     if (row < 0 || row >= MaxRows || column < 0 || column >= MaxColumns)
         return;
     const QString t = cut(text);
-    add16(m_cells, RecLabel);
-    add16(m_cells, quint16(9 + 2 * t.size()));
-    add16(m_cells, quint16(row));
-    add16(m_cells, quint16(column));
-    add16(m_cells, CellXf);
-    add16(m_cells, quint16(t.size()));
-    m_cells.append(char(1)); // UTF-16
+    // Record header, cell position, format and the string's count and flags in one append.
+    char head[13];
+    qToLittleEndian(quint16(RecLabel), head);
+    qToLittleEndian(quint16(9 + 2 * t.size()), head + 2);
+    qToLittleEndian(quint16(row), head + 4);
+    qToLittleEndian(quint16(column), head + 6);
+    qToLittleEndian(CellXf, head + 8);
+    qToLittleEndian(quint16(t.size()), head + 10);
+    head[12] = 1; // UTF-16
+    m_cells.append(head, sizeof head);
     addUtf16(m_cells, t);
     if (m_firstRow < 0 || row < m_firstRow)
         m_firstRow = row;
@@ -138,7 +145,7 @@ void WorkbookWriter::addText(int row, int column, const QString& text)
     m_lastColumn = qMax(m_lastColumn, column);
 }
 
-QByteArray WorkbookWriter::workbookStream() const
+QList<QByteArray> WorkbookWriter::workbookStream() const
 {
     QByteArray globals;
     addRecord(globals, RecBof, bof(0x0005));
@@ -179,14 +186,14 @@ QByteArray WorkbookWriter::workbookStream() const
     add16(dims, empty ? 0 : quint16(m_lastColumn + 1));
     add16(dims, 0);
     addRecord(sheet, RecDimensions, dims);
-    sheet += m_cells;
+    QByteArray sheetEnd;
     QByteArray window2;
     add16(window2, 0x06B6); // grid lines, headers, zeros, selected and active sheet
     for (int i = 0; i < 8; ++i)
         add16(window2, i == 2 ? 0x40 : 0);
-    addRecord(sheet, RecWindow2, window2);
-    addRecord(sheet, RecEof, {});
-    return globals + sheet;
+    addRecord(sheetEnd, RecWindow2, window2);
+    addRecord(sheetEnd, RecEof, {});
+    return {globals + sheet, m_cells, sheetEnd};
 }
 
 bool WorkbookWriter::save(const QString& fileName, QString* error) const

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // Builds an Excel 97-2003 workbook (BIFF8 in a compound file) of one worksheet whose cells are
@@ -18,12 +19,13 @@ public:
     // are cut after a whole character; cells outside the sheet are ignored.
     void addText(int row, int column, const QString& text);
 
-    // The whole file's bytes.
-    QByteArray workbookStream() const;
     // Writes the file only once complete: an existing file stays as it was when this fails.
     bool save(const QString& fileName, QString* error = nullptr) const;
 
 private:
+    // The workbook stream: the records before the cells, the cells, the records after them.
+    QList<QByteArray> workbookStream() const;
+
     QString m_sheetName;
     QByteArray m_cells;
     int m_firstRow = -1, m_lastRow = -1, m_firstColumn = -1, m_lastColumn = -1;

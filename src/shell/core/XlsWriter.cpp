@@ -42,7 +42,8 @@ bool XlsWriter::XlsOpen(const QString& fileName)
         m_file.cancelWriting();
         m_file.commit(); // drops the unfinished file
     }
-    m_buffer.clear();
+    m_buffer.resize(0);
+    m_buffer.reserve(FlushSize + 512);
     m_failed = false;
     m_error.clear();
     m_attr[0] = m_attr[1] = m_attr[2] = 0;
@@ -84,7 +85,7 @@ void XlsWriter::flush()
         return;
     if (!m_failed && m_file.write(m_buffer) != m_buffer.size())
         fail(m_file.errorString());
-    m_buffer.clear();
+    m_buffer.resize(0); // keeps its capacity for the next run of records
 }
 
 void XlsWriter::XlsSetCellProtection(bool hidden, bool locked)
@@ -129,9 +130,18 @@ void XlsWriter::XlsWriteNumberCell(int row, int column, double value)
     XlsWriteDouble(value);
 }
 
+QByteArray XlsWriter::encode(const QString& text)
+{
+    // No character takes more than two bytes, so a short text fits whole; this spares a long
+    // export one converter per cell.
+    if (text.size() <= MaxTextBytes / 2)
+        return m_gbk.encode(text);
+    return Gbk::encodeTruncated(text, MaxTextBytes);
+}
+
 void XlsWriter::XlsWriteLabelCell(int row, int column, const QString& text)
 {
-    const QByteArray bytes = Gbk::encodeTruncated(text, MaxTextBytes);
+    const QByteArray bytes = encode(text);
     writeCellStart(RecLabel, 8 + int(bytes.size()), row, column);
     XlsWriteByte(quint8(bytes.size()));
     XlsWriteText(bytes);
@@ -139,7 +149,7 @@ void XlsWriter::XlsWriteLabelCell(int row, int column, const QString& text)
 
 void XlsWriter::XlsWriteFormat(const QString& text)
 {
-    const QByteArray bytes = Gbk::encodeTruncated(text, MaxTextBytes);
+    const QByteArray bytes = encode(text);
     XlsWriteRecordHeader(RecFormat, 1 + int(bytes.size()));
     XlsWriteByte(quint8(bytes.size()));
     XlsWriteText(bytes);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QSaveFile>
+#include <QStringEncoder>
 #include <QString>
 
 // Writes an Excel 2.1 worksheet (BIFF2) record by record, straight to its file.
@@ -64,11 +65,13 @@ public:
 
 private:
     void writeCellStart(int type, int dataLength, int row, int column);
+    QByteArray encode(const QString& text);
     void flush();
     void fail(const QString& error);
 
     QSaveFile m_file;
     QByteArray m_buffer;
+    QStringEncoder m_gbk{"GBK"};
     bool m_failed = false;
     QString m_error;
     quint8 m_attr[3] = {0, 0, 0};
