@@ -1,5 +1,6 @@
 #include "DbGrid.h"
 #include "GridExport.h"
+#include "QtUi.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "Tdbhouse.h"
@@ -593,6 +594,23 @@ private slots:
         QCOMPARE(read.rows, unsigned(rows));
         QCOMPARE(read.at(rows - 1, 1), QString::number(rows - 1));
         QCOMPARE(read.at(rows - 1, 0), QString(255, QChar(0x4E00 + (rows - 1) % 100)));
+    }
+
+    void fileDialogGetsTheFiltersInItsOwnForm_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("grid export") << "Excel files (*.xls) | *.xls" << "Excel files (*.xls)";
+        QTest::newRow("workbook export") << "Excel文件(*.xls)|*.xls" << "Excel文件(*.xls)";
+        QTest::newRow("two kinds") << "数据库|*.mdb|所有文件|*.*" << "数据库 (*.mdb);;所有文件 (*.*)";
+        QTest::newRow("already in dialog form") << "PDF (*.pdf)" << "PDF (*.pdf)";
+    }
+
+    void fileDialogGetsTheFiltersInItsOwnForm()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, dialog);
+        QCOMPARE(QtUi::dialogFilter(filter), dialog);
     }
 
     void workbookCancelledOrUnwritable()

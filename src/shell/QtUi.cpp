@@ -13,6 +13,21 @@ namespace {
 QWidget* parentWindow() { return QApplication::activeWindow(); }
 } // namespace
 
+QString QtUi::dialogFilter(const QString& filter)
+{
+    if (!filter.contains('|'))
+        return filter;
+    const QStringList parts = filter.split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        const QString pattern = parts[i + 1].trimmed();
+        // A description that already ends in its patterns, like "Excel files (*.xls)", is enough.
+        out << (description.endsWith(')') ? description : description + " (" + pattern + ")");
+    }
+    return out.join(";;");
+}
+
 void QtUi::message(const QString& text, const QString& title)
 {
     QMessageBox::information(parentWindow(), title.isEmpty() ? Ui::AppTitle : title, text);
@@ -29,7 +44,7 @@ bool QtUi::ask(const QString& text, const QString& title)
 QString QtUi::saveFileName(const QString& caption, const QString& dir, const QString& filter,
                            const QString& defaultSuffix)
 {
-    QFileDialog dlg(parentWindow(), caption, dir, filter);
+    QFileDialog dlg(parentWindow(), caption, dir, dialogFilter(filter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     // The program asks about overwriting itself where it needs to.
     dlg.setOption(QFileDialog::DontConfirmOverwrite);
@@ -42,7 +57,7 @@ QString QtUi::saveFileName(const QString& caption, const QString& dir, const QSt
 
 QString QtUi::openFileName(const QString& caption, const QString& dir, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parentWindow(), caption, dir, filter);
+    return QFileDialog::getOpenFileName(parentWindow(), caption, dir, dialogFilter(filter));
 }
 
 bool QtUi::inputText(const QString& title, const QString& label, QString& value)

@@ -15,4 +15,8 @@ public:
     bool printDialog(QPrinter* printer, QWidget* parent) override;
     void openFolder(const QString& path) override;
     void openFile(const QString& path) override;
+
+    // File filters come as "description|pattern|description|pattern"; the file dialog wants
+    // "description (pattern);;description (pattern)". Filters without "|" pass unchanged.
+    static QString dialogFilter(const QString& filter);
 };
