@@ -1,6 +1,222 @@
 // Printing the receipt on the entry page, and its template design.
+#include "AppPaths.h"
+#include "Capitals.h"
 #include "EntryPage.h"
+#include "Errors.h"
+#include "Numbers.h"
+#include "Permissions.h"
+#include "Report.h"
+#include "TGlobal.h"
+#include "Tdbhouse.h"
+#include "Ui.h"
 
-void EntryPage::BitBtn2Click() {}
-void EntryPage::prtClick() {}
-void EntryPage::BitBtn23Click() {}
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+namespace {
+const QString InsertHead = QStringLiteral(
+    "insert into "
+    "x_djbdy(djh,gg1,xh1,pm1,dw1,sl1,dj1,je1,gg2,xh2,pm2,dw2,sl2,dj2,je2,gg3,xh3,pm3,dw3,sl3,dj3,je3,gg4,"
+    "xh4,pm4,dw4,sl4,dj4,je4,gg5,xh5,pm5,dw5,sl5,dj5,je5,gg6,xh6,pm6,dw6,sl6,dj6,je6 ");
+const QString InsertTail = QStringLiteral(
+    " ,zdr,crkr,dwmc,drq,crkbz,zjedx,nf,yf,rr,hjsl,hjje,gg7,xh7,dw7,sl7,dj7,je7,pm7,gg8,xh8,dw8,sl8,dj8,je8,"
+    "pm8,zbz,"
+    "jz,lxdh,zkzh,sfzh,zk1,zk2,zk3,zk4,zk5,zk6,qqhm,xb,xxmc,njmc,sskje,wfkje,bt,ewje,bjmc,skfs) ");
+const QString ValuesHead = QStringLiteral(
+    " values( "
+    ":djh,:gg1,:xh1,:pm1,:dw1,:sl1,:dj1,:je1,:gg2,:xh2,:pm2,:dw2,:sl2,:dj2,:je2,:gg3,:xh3,:pm3,:dw3,:sl3,"
+    ":dj3,:je3,:gg4,:xh4,:pm4,:dw4,:sl4,:dj4,:je4,:gg5,:xh5,:pm5,:dw5,:sl5,:dj5,:je5,:gg6,:xh6,:pm6,:dw6,:"
+    "sl6,:dj6,"
+    ":je6 ");
+const QString ValuesTail = QStringLiteral(",:zdr,:crkr,:dwmc,:drq,:crkbz,:zjedx,:nf,:yf,:rr,:hjsl,:hjje,:gg7,"
+                                          ":xh7,:dw7,:sl7,:dj7,:je7,:pm7,:gg8,:xh8,:dw8,"
+                                          ":sl8,:dj8,:je8,:pm8,:zbz,:jz,:lxdh,:zkzh,:sfzh,:zk1,:zk2,:zk3,:"
+                                          "zk4,:zk5,:zk6,:qqhm,:xb,:xxmc,:njmc,:sskje,:wfkje,"
+                                          ":bt,:ewje,:bjmc ,:skfs)");
+// The direct print writes neither ewje nor skfs.
+const QString DirectInsertTail =
+    QStringLiteral(" ,zdr,crkr,dwmc,drq,crkbz,zjedx,nf,yf,rr,hjsl,hjje,gg7,xh7,dw7,sl7,dj7,je7,pm7,gg8,xh8,"
+                   "dw8,sl8,dj8,je8,pm8,zbz,"
+                   "jz,lxdh,zkzh,sfzh,zk1,zk2,zk3,zk4,zk5,zk6,qqhm,xb,xxmc,njmc,sskje,wfkje,bt,bjmc  ) ");
+const QString DirectValuesTail = QStringLiteral(",:zdr,:crkr,:dwmc,:drq,:crkbz,:zjedx,:nf,:yf,:rr,:hjsl,:"
+                                                "hjje,:gg7,:xh7,:dw7,:sl7,:dj7,:je7,:pm7,:gg8,:xh8,:dw8,"
+                                                ":sl8,:dj8,:je8,:pm8,:zbz,:jz,:lxdh,:zkzh,:sfzh,:zk1,:zk2,:"
+                                                "zk3,:zk4,:zk5,:zk6,:qqhm,:xb,:xxmc,:njmc,:sskje,:wfkje,"
+                                                ":bt,:bjmc    )");
+
+// "0.00": two decimals, no grouping; a zero never prints with a minus sign.
+QString money(const QString& text) {
+    const QString s = QString::number(double(Numbers::toExtended(text)), 'f', 2);
+    return s == QLatin1String("-0.00") ? QStringLiteral("0.00") : s;
+}
+
+// A quantity, price, amount or discount prints as typed, or empty when it reads as 0.
+QString unlessZero(const QLineEdit* field) {
+    return Numbers::toFloat(field->text()) == 0 ? QString() : field->text();
+}
+
+void refuseWhenEmpty(const QLineEdit* field, const QString& message) {
+    if (field->text().isEmpty()) Ui::refuse(message);
+}
+// The template of the chosen paper layout; any layout but "2", "3" and "4" prints on roll paper.
+QString receiptTemplate() {
+    const QString& layout = AppGlobal->strdydx;
+    const char* file = layout == "2"   ? "st.rmf"
+                       : layout == "3" ? "st3.rmf"
+                       : layout == "4" ? "st4.rmf"
+                                       : "st5.rmf";
+    return AppPaths::reportFolder() + QLatin1String(file);
+}
+
+void fillPrintTable(EntryPage* page, bool direct) {
+    EntryPage& p = *page;
+    const bool makeUp = direct && MakeUpPrintMode;
+    QList<QPair<QString, QVariant>> values;
+    auto put = [&values](const QString& column, const QVariant& value) { values.append({column, value}); };
+
+    // Every value is read before the table is touched, so a field that does not convert leaves
+    // the row of the last print in place.
+    put("djh", p.Edit45->text());
+    for (int k = 1; k <= EntryPage::LineCount; ++k) {
+        const EntryPage::ReceiptLine& l = p.line(k);
+        const QString n = QString::number(k);
+        put("gg" + n, l.name->text());
+        put("xh" + n, l.spec->text());
+        put("pm" + n, l.remark->text());
+        put("dw" + n, l.unit->text());
+        put("sl" + n, unlessZero(l.quantity));
+        put("dj" + n, unlessZero(l.price));
+        put("je" + n, unlessZero(l.amount));
+        if (l.discount) put("zk" + n, unlessZero(l.discount));
+    }
+    put("zdr", p.ComboBox3->currentText());
+    put("crkr", p.ComboBox2->currentText());
+    put("dwmc", p.Edit2->text());
+    const QDate day = direct ? PrintDate.date() : Numbers::toDate(p.Edit1->text());
+    put("drq", direct ? QDate::currentDate() : day);
+    put("crkbz", p.ComboBox1->currentText());
+    put("zjedx",
+        Numbers::toFloat(p.Edit46->text()) >= 0 ? AmountToChineseCapitals(p.Edit46->text()) : QString());
+    put("nf", day.toString("yyyy"));
+    put("yf", day.toString("MM"));
+    put("rr", day.toString("dd"));
+    put("hjsl", p.Edit60->text());
+    put("hjje", money(p.Edit46->text()));
+    put("zbz", p.Memo1->toPlainText());
+    put("jz", p.Edit78->text());
+    put("lxdh", p.Edit79->text());
+    put("zkzh", p.Edit55->text());
+    put("sfzh", p.Edit90->text());
+    put("qqhm", p.Edit93->text());
+    put("xb", p.ComboBox10->currentText());
+    put("xxmc", p.ComboBox11->currentText());
+    put("njmc", p.ComboBox12->currentText());
+    if (makeUp) {
+        if (MakeUpAmount.isEmpty()) MakeUpAmount = QStringLiteral("0.00");
+        if (MakeUpRemaining.isEmpty()) MakeUpRemaining = QStringLiteral("0");
+        put("sskje", QStringLiteral("补缴金额:") + money(MakeUpAmount));
+        put("wfkje", money(MakeUpRemaining));
+        put("bt", AppGlobal->strbtr + QStringLiteral(" 补缴单"));
+    } else {
+        if (direct && p.Edit102->text().isEmpty()) p.Edit102->setText(QStringLiteral("0"));
+        put("sskje", QStringLiteral("实收金额:") + money(p.Edit101->text()));
+        put("wfkje", money(p.Edit102->text()));
+        put("bt", AppGlobal->strbtr);
+    }
+    if (!direct) put("ewje", QStringLiteral("0"));
+    put("bjmc", p.ComboBox17->currentText());
+    if (!direct) put("skfs", p.ComboBox25->currentText());
+
+    Query* qup = dbhouse->qup;
+    qup->close();
+    qup->clear();
+    qup->add(QStringLiteral("delete from x_djbdy  "));
+    qup->execSql();
+
+    Query* qin = dbhouse->qin;
+    qin->close();
+    qin->clear();
+    qin->add(InsertHead);
+    qin->add(direct ? DirectInsertTail : InsertTail);
+    qin->add(ValuesHead);
+    qin->add(direct ? DirectValuesTail : ValuesTail);
+    for (const auto& [column, value] : values)
+        qin->setParam(column, value);
+    qin->execSql();
+
+    // The report reads the new row when it is prepared.
+    dbhouse->qkdst->close();
+}
+
+void loadReceiptTemplate(Report& report) {
+    report.loadForPrint(receiptTemplate(), {QStringLiteral("memo12"), QStringLiteral("memo13")});
+    report.FindObject(QStringLiteral("memo12"))->text = AppGlobal->strjxz1;
+    report.FindObject(QStringLiteral("memo13"))->text = AppGlobal->strjxz2;
+}
+
+} // namespace
+
+void EntryPage::BitBtn2Click() {
+    CheckPermission(QStringLiteral("单据录入保存"));
+    refuseWhenEmpty(Edit1, QStringLiteral("填单日期不能为空！"));
+    ComboBox1->setCurrentText(QStringLiteral("出库单"));
+    refuseWhenEmpty(Edit2, QStringLiteral("单位不能为空！"));
+    refuseWhenEmpty(Edit101, QStringLiteral("实收金额不能为空,可以填0"));
+    const QDate day = Numbers::toDate(Edit1->text());
+    SkipSaveOnPrint = false;
+    PrintDate = day.startOfDay();
+
+    // Empty amounts become "0" on the page itself; each fill reruns the amount computation.
+    QList<QLineEdit*> zeroable{Edit46};
+    for (int k = 1; k <= LineCount; ++k)
+        zeroable << line(k).quantity << line(k).price << line(k).amount;
+    for (int k = 1; k <= 6; ++k)
+        zeroable << line(k).discount;
+    zeroable << Edit101 << Edit102;
+    for (QLineEdit* field : zeroable)
+        if (field->text().isEmpty()) field->setText(QStringLiteral("0"));
+
+    if (Numbers::toFloat(Edit101->text()) == 0 && !Ui::ask(QStringLiteral("实收金额为0,您确定还要打印吗？")))
+        return;
+
+    fillPrintTable(this, false);
+    Report rmkdst;
+    loadReceiptTemplate(rmkdst);
+    // The preview's Print command saves through onlysave first; the page keeps the receipt
+    // unchanged while the modal preview is open.
+    QPointer<EntryPage> page(this);
+    Report::PreviewSaveStep = [page] {
+        if (page) page->onlysaveClick();
+    };
+    rmkdst.ShowReport(window());
+}
+
+void EntryPage::prtClick() {
+    refuseWhenEmpty(Edit1, QStringLiteral("填单日期不能为空！"));
+    ComboBox1->setCurrentText(QStringLiteral("出库单"));
+    refuseWhenEmpty(Edit2, QStringLiteral("单位不能为空！"));
+    fillPrintTable(this, true);
+    Report rmkdst;
+    loadReceiptTemplate(rmkdst);
+    rmkdst.PrintReport(window());
+}
+
+void EntryPage::BitBtn23Click() {
+    CheckPermission(QStringLiteral("单据录入保存"));
+    ComboBox1->setCurrentText(QStringLiteral("出库单"));
+    const QString path = receiptTemplate();
+    Report rmkdst;
+    if (!QFileInfo::exists(path)) {
+        // A missing template is designed from a blank page and written on save.
+        rmkdst.LoadFromFile(path);
+        rmkdst.templ().dataset = QStringLiteral("qkdst_s");
+    } else if (!rmkdst.LoadFromFile(path)) {
+        // Never offer to overwrite a file that could not be read.
+        Ui::refuse(QStringLiteral("报表模板文件无法读取：%1\n%2")
+                       .arg(QFileInfo(path).absoluteFilePath(), rmkdst.lastError()));
+    }
+    rmkdst.DesignReport(window());
+}

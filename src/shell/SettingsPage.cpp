@@ -15,8 +15,9 @@
 SettingsPage::SettingsPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet4", main, parent)
 {
     auto* title = new QGroupBox(QStringLiteral("票据抬头设置"), this);
+    title->setObjectName("GroupBox11");
     auto* tl = new QGridLayout(title);
-    tl->addWidget(new QLabel(QStringLiteral("票据抬头"), title), 0, 0);
+    tl->addWidget(new QLabel(QStringLiteral("票据抬头名称："), title), 0, 0);
     auto* e107 = new QLineEdit(title);
     e107->setObjectName("Edit107");
     tl->addWidget(e107, 0, 1);
@@ -39,12 +40,14 @@ SettingsPage::SettingsPage(TFormmain* main, QWidget* parent) : PageBase("TabShee
     connect(b71, &QPushButton::clicked, this, &SettingsPage::BitBtn71Click);
 
     auto* paper = new QGroupBox(QStringLiteral("打印纸张设置"), this);
+    paper->setObjectName("GroupBox15");
     auto* pl = new QVBoxLayout(paper);
     const char* layouts[] = {"A4二等份( 纸规格:241X140)", "A4三等份(纸规格241X93)", "A4整张纸打印(一式二份)",
                              "POS58打印纸打印(类似超市小票纸)"};
     for (int i = 0; i < 4; ++i) {
         auto* r = new QRadioButton(QString::fromUtf8(layouts[i]), paper);
         r->setObjectName(QStringLiteral("rrbb%1").arg(i + 1));
+        r->setChecked(i == 0);
         pl->addWidget(r);
         // A click by the user, not a selection by code, saves the layout.
         connect(r, &QRadioButton::clicked, this, [this, i] { rrbbClick(i + 1); });
