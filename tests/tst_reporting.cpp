@@ -56,14 +56,6 @@ void fillPrintTable(const TestEnv& env, const QString& name, const QString& titl
     env.exec("insert into x_djbdy(dwmc,bt,drq) values(?,?,?)", {name, title, "2026-03-05"});
 }
 
-// A print dialog answered OK with a PDF file as the printer.
-std::function<bool(QPrinter*)> toPdf(const QString& path) {
-    return [path](QPrinter* p) {
-        p->setOutputFormat(QPrinter::PdfFormat);
-        p->setOutputFileName(path);
-        return true;
-    };
-}
 } // namespace
 
 class TestReporting : public QObject {
@@ -232,7 +224,7 @@ private slots:
         };
         SkipSaveOnPrint = skipSave;
         if (dialogOk)
-            env.ui.printDialogs.enqueue(toPdf(pdf));
+            env.ui.printDialogs.enqueue(printToPdf(pdf));
         else
             env.ui.printDialogs.enqueue([](QPrinter*) { return false; });
         bool stillShowing = false;

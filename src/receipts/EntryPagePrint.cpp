@@ -75,7 +75,11 @@ void fillPrintTable(EntryPage* page, bool direct) {
     EntryPage& p = *page;
     const bool makeUp = direct && MakeUpPrintMode;
     QList<QPair<QString, QVariant>> values;
-    auto put = [&values](const QString& column, const QVariant& value) { values.append({column, value}); };
+    auto put = [&values](const QString& column, const QVariant& value) {
+        // An empty field prints as empty text, not as a missing value.
+        const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
+        values.append({column, nullText ? QVariant(QString("")) : value});
+    };
 
     // Every value is read before the table is touched, so a field that does not convert leaves
     // the row of the last print in place.

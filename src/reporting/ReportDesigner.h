@@ -20,6 +20,7 @@ public:
                    QWidget* parent = nullptr);
 
     ReportTemplate& work() { return m_work; }
+    QString fileName() const { return m_fileName; }
     ReportDesignCanvas* canvas() const { return m_canvas; }
     bool modified() const { return m_work != *m_tpl; }
 

@@ -14,6 +14,7 @@ class ReportPreview : public QDialog {
 public:
     ReportPreview(Report* report, QWidget* parent = nullptr);
 
+    Report* report() const { return m_report; }
     void PreviewPrint();
     void exportPdf();
 

@@ -1,0 +1,389 @@
+#include "Capitals.h"
+#include "EntryPage.h"
+#include "Errors.h"
+#include "FeebookApplication.h"
+#include "PdfText.h"
+#include "Report.h"
+#include "ReportDesigner.h"
+#include "ReportPreview.h"
+#include "TFormmain.h"
+#include "TGlobal.h"
+#include "Tdbhouse.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+// The one row of the print table, column by column; a NULL reads as "<null>".
+QMap<QString, QString> printRow() {
+    QSqlQuery q(QSqlDatabase::database(Tdbhouse::ConnectionName));
+    q.exec("select * from x_djbdy");
+    QMap<QString, QString> row;
+    if (!q.next()) return row;
+    for (int i = 0; i < q.record().count(); ++i)
+        row.insert(q.record().fieldName(i), q.value(i).isNull() ? "<null>" : q.value(i).toString());
+    return row;
+}
+
+// A receipt typed on the entry page.
+void typeReceipt(EntryPage* e) {
+    e->Edit1->setText("2026-03-05");
+    e->Edit2->setText("张三");
+    e->ComboBox17->setCurrentText("三(2)班");
+    e->ComboBox25->setCurrentText("现金");
+    e->Edit3->setText("钢琴课");
+    e->Edit7->setText("2.50");
+    e->Edit8->setText("40");
+    e->Edit10->setText("教材费");
+    e->Edit14->setText("1");
+    e->Edit15->setText("30");
+    e->Edit95->setText("1");
+    e->Edit101->setText("100");
+}
+
+} // namespace
+
+class TestReceiptPrint : public QObject {
+    Q_OBJECT
+private slots:
+    void printTableRowFollowsTheColumnRules() {
+        TestEnv env;
+        env.copyReports();
+        TFormmain* w = env.startMainWindow();
+        EntryPage* e = w->entryPage();
+        typeReceipt(e);
+        e->Edit42->setText("0"); // line 6: quantity 0 prints empty
+        e->Edit43->setText("5");
+        e->Edit94->setText("0");
+        e->Memo1->setPlainText("下周补齐");
+        AppGlobal->strbtr = "阳光培训收据";
+        QString shownTemplate;
+        env.ui.dialogs.enqueue([&](QDialog* d) {
+            shownTemplate = qobject_cast<ReportPreview*>(d)->report()->fileName();
+            return 0;
+        });
+        e->BitBtn2Click();
+        QVERIFY(env.ui.unexpected.isEmpty());
+        QVERIFY(shownTemplate.endsWith("report/st.rmf"));
+        const auto row = printRow();
+        QCOMPARE(row["djh"], e->Edit45->text());
+        QCOMPARE(row["dwmc"], QString("张三"));
+        QCOMPARE(row["gg1"], QString("钢琴课"));
+        QCOMPARE(row["sl1"], QString("2.50"));
+        QCOMPARE(row["dj1"], QString("40"));
+        QCOMPARE(row["je1"], QString("100"));
+        QCOMPARE(row["zk1"], QString()); // a discount of 0
+        QCOMPARE(row["zk2"], QString("1"));
+        QCOMPARE(row["je2"], QString("29"));
+        QCOMPARE(row["sl6"], QString());
+        QCOMPARE(row["dj6"], QString("5"));
+        QCOMPARE(row["je6"], QString());
+        QCOMPARE(row["sl3"], QString()); // filled with "0" on the page, printed empty
+        QCOMPARE(e->Edit21->text(), QString("0"));
+        QCOMPARE(row["hjje"], QString("129.00"));
+        QCOMPARE(row["zjedx"], AmountToChineseCapitals("129"));
+        QCOMPARE(row["sskje"], QString("实收金额:100.00"));
+        QCOMPARE(row["wfkje"], QString("29.00"));
+        QCOMPARE(row["drq"], QString("2026-03-05"));
+        QCOMPARE(row["nf"], QString("2026"));
+        QCOMPARE(row["yf"], QString("03"));
+        QCOMPARE(row["rr"], QString("05"));
+        QCOMPARE(row["bt"], QString("阳光培训收据"));
+        QCOMPARE(row["ewje"], QString("0"));
+        QCOMPARE(row["skfs"], QString("现金"));
+        QCOMPARE(row["bjmc"], QString("三(2)班"));
+        QCOMPARE(row["crkbz"], QString("出库单"));
+        QCOMPARE(row["zbz"], QString("下周补齐"));
+        QCOMPARE(row["hjsl"], QString("0"));
+        QCOMPARE(PrintDate.date(), QDate(2026, 3, 5));
+        // Closed without printing: nothing saved, the page still holds the receipt.
+        QCOMPARE(env.count("x_djb"), 0);
+        QCOMPARE(e->Edit2->text(), QString("张三"));
+    }
+
+    void negativeTotalPrintsNoCapitals() {
+        TestEnv env;
+        env.copyReports();
+        EntryPage* e = env.startMainWindow()->entryPage();
+        typeReceipt(e);
+        e->Edit10->clear();
+        e->Edit14->clear();
+        e->Edit15->clear();
+        e->Edit7->setText("1");
+        e->Edit8->setText("10");
+        e->Edit94->setText("30");
+        QCOMPARE(e->Edit46->text(), QString("-20"));
+        env.ui.dialogs.enqueue([](QDialog*) { return 0; });
+        e->BitBtn2Click();
+        const auto row = printRow();
+        QCOMPARE(row["zjedx"], QString());
+        QCOMPARE(row["hjje"], QString("-20.00"));
+        QCOMPARE(row["je1"], QString("-20"));
+        QCOMPARE(row["zk1"], QString("30"));
+    }
+
+    void layoutChoosesTheTemplate_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("2") << "2"
+                           << "st.rmf";
+        QTest::newRow("3") << "3"
+                           << "st3.rmf";
+        QTest::newRow("4") << "4"
+                           << "st4.rmf";
+        QTest::newRow("5") << "5"
+                           << "st5.rmf";
+        QTest::newRow("empty") << ""
+                               << "st5.rmf";
+        QTest::newRow("02") << "02"
+                            << "st5.rmf";
+        QTest::newRow("other") << "A4"
+                               << "st5.rmf";
+    }
+    void layoutChoosesTheTemplate() {
+        QFETCH(QString, layout);
+        QFETCH(QString, file);
+        TestEnv env;
+        env.copyReports();
+        EntryPage* e = env.startMainWindow()->entryPage();
+        AppGlobal->strdydx = layout;
+        AppGlobal->strjxz1 = "须知一";
+        AppGlobal->strjxz2 = "须知二";
+        typeReceipt(e);
+        QString shown;
+        QString notices;
+        env.ui.dialogs.enqueue([&](QDialog* d) {
+            Report* r = qobject_cast<ReportPreview*>(d)->report();
+            shown = r->fileName();
+            notices = r->FindObject("memo12")->text + "|" + r->FindObject("memo13")->text;
+            return 0;
+        });
+        e->BitBtn2Click();
+        QCOMPARE(shown, env.path("report/" + file));
+        QCOMPARE(notices, QString("须知一|须知二"));
+    }
+
+    void checksRefuseBeforeAnythingIsWritten_data() {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no date") << ""
+                                 << "张三"
+                                 << "100"
+                                 << "填单日期不能为空！";
+        QTest::newRow("no name") << "2026-03-05"
+                                 << ""
+                                 << "100"
+                                 << "单位不能为空！";
+        QTest::newRow("no received") << "2026-03-05"
+                                     << "张三"
+                                     << ""
+                                     << "实收金额不能为空,可以填0";
+        QTest::newRow("bad date") << "2026-13-05"
+                                  << "张三"
+                                  << "100"
+                                  << "'2026-13-05' 不是有效的日期，日期请按 yyyy-MM-dd 填写";
+    }
+    void checksRefuseBeforeAnythingIsWritten() {
+        QFETCH(QString, date);
+        QFETCH(QString, name);
+        QFETCH(QString, received);
+        QFETCH(QString, message);
+        TestEnv env;
+        env.copyReports();
+        EntryPage* e = env.startMainWindow()->entryPage();
+        env.exec("insert into x_djbdy(dwmc) values('上一张')");
+        typeReceipt(e);
+        e->Edit1->setText(date);
+        e->Edit2->setText(name);
+        e->Edit101->setText(received);
+        SkipSaveOnPrint = true;
+        QVERIFY(!FeebookApplication::guarded([&] { e->BitBtn2Click(); }));
+        QCOMPARE(env.ui.lastText(), message);
+        QCOMPARE(printRow()["dwmc"], QString("上一张"));
+        QCOMPARE(e->Edit21->text(), QString()); // no zero-fill either
+        QVERIFY(SkipSaveOnPrint);
+        SkipSaveOnPrint = false;
+    }
+
+    void missingOrIncompleteTemplatePrintsNothing_data() {
+        QTest::addColumn<QString>("removeObject"); // empty: remove the whole file
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << ""
+                                      << "报表模板文件不存在";
+        QTest::newRow("no memo12") << "memo12"
+                                   << "缺少对象 memo12";
+        QTest::newRow("no memo13") << "memo13"
+                                   << "缺少对象 memo13";
+    }
+    void missingOrIncompleteTemplatePrintsNothing() {
+        QFETCH(QString, removeObject);
+        QFETCH(QString, message);
+        TestEnv env;
+        env.copyReports();
+        const QString path = env.path("report/st.rmf");
+        if (removeObject.isEmpty()) {
+            QFile::remove(path);
+        } else {
+            ReportTemplate t;
+            QString error;
+            QVERIFY(t.load(path, &error));
+            t.objects.removeIf([&](const ReportObject& o) { return o.name == removeObject; });
+            QVERIFY(t.save(path, &error));
+        }
+        TFormmain* w = env.startMainWindow();
+        EntryPage* e = w->entryPage();
+        typeReceipt(e);
+        for (auto run : {&EntryPage::BitBtn2Click, &EntryPage::prtClick}) {
+            env.ui.clear();
+            QVERIFY(!FeebookApplication::guarded([&] { (e->*run)(); }));
+            QVERIFY2(env.ui.lastText().contains(message), qPrintable(env.ui.lastText()));
+            QVERIFY(env.ui.lastText().contains("st.rmf"));
+            QVERIFY(env.ui.unexpected.isEmpty()); // no preview, no print dialog
+        }
+        QCOMPARE(env.count("x_djb"), 0);
+        QCOMPARE(printRow()["dwmc"], QString("张三"));
+    }
+
+    void makeUpPrintWritesTheMakeUpColumns_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("remaining");
+        QTest::addColumn<QString>("sskje");
+        QTest::addColumn<QString>("wfkje");
+        QTest::addColumn<QString>("amountAfter");
+        QTest::newRow("amounts") << "150"
+                                 << "50"
+                                 << "补缴金额:150.00"
+                                 << "50.00"
+                                 << "150";
+        QTest::newRow("no amounts") << ""
+                                    << ""
+                                    << "补缴金额:0.00"
+                                    << "0.00"
+                                    << "0.00";
+    }
+    void makeUpPrintWritesTheMakeUpColumns() {
+        QFETCH(QString, amount);
+        QFETCH(QString, remaining);
+        QFETCH(QString, sskje);
+        QFETCH(QString, wfkje);
+        QFETCH(QString, amountAfter);
+        TestEnv env;
+        env.copyReports();
+        EntryPage* e = env.startMainWindow()->entryPage();
+        typeReceipt(e);
+        e->biniClick();
+        MakeUpPrintMode = true;
+        MakeUpAmount = amount;
+        MakeUpRemaining = remaining;
+        PrintDate = QDate(2026, 4, 9).startOfDay();
+        env.ui.printDialogs.enqueue(printToPdf(env.path("makeup.pdf")));
+        e->prtClick();
+        MakeUpPrintMode = false;
+        QVERIFY(env.ui.unexpected.isEmpty());
+        const auto row = printRow();
+        QCOMPARE(row["bt"], QString("收据收据专用票据 补缴单"));
+        QCOMPARE(row["sskje"], sskje);
+        QCOMPARE(row["wfkje"], wfkje);
+        QCOMPARE(MakeUpAmount, amountAfter);
+        QCOMPARE(row["drq"], QDate::currentDate().toString("yyyy-MM-dd"));
+        QCOMPARE(row["nf"] + row["yf"] + row["rr"], QString("20260409"));
+        QCOMPARE(row["ewje"], QString("<null>"));
+        QCOMPARE(row["skfs"], QString("<null>"));
+        QCOMPARE(row["sl1"], QString("2.50"));
+        QCOMPARE(env.count("x_djb"), 0); // printed, not saved
+        QVERIFY(pdfText(env.path("makeup.pdf")).contains("补缴单"));
+    }
+
+    void directPrintWithoutMakeUpUsesTheReceiptValues() {
+        TestEnv env;
+        env.copyReports();
+        TFormmain* w = env.startMainWindow();
+        EntryPage* e = w->entryPage();
+        typeReceipt(e);
+        e->biniClick();
+        e->Edit102->clear();
+        PrintDate = QDate(2026, 4, 9).startOfDay();
+        SkipSaveOnPrint = true;
+        env.ui.printDialogs.enqueue(cancelPrint());
+        e->prtClick();
+        QVERIFY(env.ui.unexpected.isEmpty());
+        const auto row = printRow();
+        QCOMPARE(row["bt"], QString("收据收据专用票据"));
+        QCOMPARE(row["sskje"], QString("实收金额:100.00"));
+        QCOMPARE(e->Edit102->text(), QString("0"));
+        QCOMPARE(row["wfkje"], QString("0.00"));
+        QCOMPARE(row["nf"] + row["yf"] + row["rr"], QString("20260409"));
+        QVERIFY(SkipSaveOnPrint); // the direct print leaves the flag alone
+        SkipSaveOnPrint = false;
+
+        // Empty numeric fields are not zero-filled here: they stop the print.
+        env.ui.clear();
+        e->Edit28->clear();
+        QVERIFY(!FeebookApplication::guarded([&] { e->prtClick(); }));
+        QCOMPARE(env.ui.errors().size(), 1);
+        QVERIFY(env.ui.unexpected.isEmpty());
+    }
+
+    void designOpensTheLayoutsTemplateWithoutNotices() {
+        TestEnv env;
+        env.copyReports();
+        EntryPage* e = env.startMainWindow()->entryPage();
+        AppGlobal->strdydx = "3";
+        QString file, notice;
+        QStringList columns;
+        env.ui.dialogs.enqueue([&](QDialog* d) {
+            auto* des = qobject_cast<ReportDesigner*>(d);
+            file = des->fileName();
+            notice = des->work().FindObject("memo12")->text;
+            auto* cb = d->findChild<QComboBox*>("cbColumns");
+            for (int i = 0; i < cb->count(); ++i)
+                columns << cb->itemText(i);
+            return 0;
+        });
+        e->BitBtn23Click();
+        QCOMPARE(file, env.path("report/st3.rmf"));
+        QCOMPARE(notice, QString());
+        QVERIFY(columns.contains("dwmc") && columns.contains("zjedx"));
+        QCOMPARE(e->ComboBox1->currentText(), QString("出库单"));
+
+        // A missing template is designed from a blank page and saved under its name.
+        QFile::remove(env.path("report/st3.rmf"));
+        env.ui.dialogs.enqueue([](QDialog* d) {
+            auto* des = qobject_cast<ReportDesigner*>(d);
+            des->addObject(ReportObject::Text);
+            des->save();
+            return 0;
+        });
+        e->BitBtn23Click();
+        ReportTemplate saved;
+        QString error;
+        QVERIFY(saved.load(env.path("report/st3.rmf"), &error));
+        QCOMPARE(saved.dataset, QString("qkdst_s"));
+        QCOMPARE(saved.objects.size(), 1);
+    }
+
+    void printingNeedsTheEntryPermission() {
+        TestEnv env;
+        env.copyReports();
+        env.addOperator("007", "pw", "审核|");
+        EntryPage* e = env.startMainWindow("007", "pw")->entryPage();
+        typeReceipt(e);
+        for (auto run : {&EntryPage::BitBtn2Click, &EntryPage::BitBtn23Click}) {
+            env.ui.clear();
+            QVERIFY(!FeebookApplication::guarded([&] { (e->*run)(); }));
+            QCOMPARE(env.ui.texts(), QStringList{"您没有此权限！"});
+        }
+        QCOMPARE(env.count("x_djbdy"), 0);
+    }
+};
+
+FEEBOOK_TEST_MAIN(TestReceiptPrint)
+#include "tst_receiptprint.moc"
