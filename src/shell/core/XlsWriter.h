@@ -71,7 +71,7 @@ private:
 
     QSaveFile m_file;
     QByteArray m_buffer;
-    QStringEncoder m_gbk{"GBK"};
+    QStringEncoder m_gbk{"GBK", QStringConverter::Flag::Stateless};
     bool m_failed = false;
     QString m_error;
     quint8 m_attr[3] = {0, 0, 0};
