@@ -1,4 +1,5 @@
 #include "Program.h"
+#include "DatabaseFiles.h"
 #include "FeebookApplication.h"
 #include "QtUi.h"
 #include "TFormdl.h"
@@ -17,6 +18,7 @@ int run(int argc, char** argv)
     // The data module comes first: the pages bind their grids to its queries when they are built.
     dbhouse = new Tdbhouse();
     Formmain = new TFormmain();
+    TFormmain::AfterDisconnect = DatabaseFiles::AutoBackupOnClose;
     Formmmxg = new TFormmmxg(Formmain);
     Formdl = new TFormdl(Formmain);
     int rc = 0;

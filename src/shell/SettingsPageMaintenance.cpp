@@ -1,7 +1,33 @@
 // Backup, clearing of data and help on the settings page.
+#include "AppPaths.h"
 #include "SettingsPage.h"
+#include "TFormmain.h"
+#include "TFormqcsj.h"
+#include "TFormxtbf.h"
+#include "TFormzxbz.h"
+#include "Ui.h"
 
-void SettingsPage::SpeedButton36Click() {}
-void SettingsPage::SpeedButton1Click() {}
-void SettingsPage::BitBtn72Click() {}
-void SettingsPage::SpeedButton27Click() {}
+void SettingsPage::SpeedButton36Click() {
+    TFormxtbf dlg(mainWindow());
+    Formxtbf = &dlg;
+    struct Forget {
+        ~Forget() { Formxtbf = nullptr; }
+    } forget;
+    dlg.FormShow();
+    Ui::execDialog(&dlg);
+}
+
+void SettingsPage::SpeedButton1Click() {
+    TFormqcsj dlg(mainWindow());
+    dlg.FormShow();
+    Ui::execDialog(&dlg);
+}
+
+void SettingsPage::BitBtn72Click() {
+    Ui::openFolder(AppPaths::programFolder() + QStringLiteral("操作说明"));
+}
+
+void SettingsPage::SpeedButton27Click() {
+    TFormzxbz dlg(mainWindow());
+    Ui::execDialog(&dlg);
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// "数据备份与恢复": manual backup into a folder, restore from a chosen file, and the folder of the
+// automatic backup on close.
+class TFormxtbf : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormxtbf(QWidget* parent = nullptr);
+
+    void FormShow();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void rb3Click();
+    void BitBtn1Click();   // 备份
+    void BitBtn2Click();   // 恢复
+    void BitBtn4Click();   // the backup folder chooser
+    void BitBtn5Click();   // the file to restore from
+    void BitBtn151Click(); // the automatic-backup folder chooser
+
+    QRadioButton *RadioButton1, *RadioButton2, *rb3;
+    QLabel* Label1;
+    QLineEdit *Edit1, *Edit2, *Edit213;
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn151;
+    QGroupBox* GroupBox44;
+
+    void done(int result) override; // FormClose runs on every way out
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormClose();
+    bool Edit1KeyPress(QKeyEvent* event);
+    static QString defaultFolder();
+};
+
+// The open backup dialog; its folder choosers write into it.
+extern TFormxtbf* Formxtbf;

@@ -1,0 +1,83 @@
+#include "DatabaseFiles.h"
+#include "AppPaths.h"
+#include "Schema.h"
+#include "TGlobal.h"
+#include "Tdbhouse.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUuid>
+
+namespace DatabaseFiles {
+bool copyReplacing(const QString& source, const QString& target) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty())
+        if (out.write(chunk) != chunk.size()) break; // commit below refuses a file with a write error
+    if (in.error() != QFileDevice::NoError) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    const QFileInfo fa(a.trimmed()), fb(b.trimmed());
+    if (QDir::cleanPath(fa.absoluteFilePath())
+            .compare(QDir::cleanPath(fb.absoluteFilePath()), Qt::CaseInsensitive) == 0)
+        return true;
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+bool isProgramDatabase(const QString& path) {
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArray("SQLite format 3", 16)) return false;
+    }
+    const QString name = "feebook_check_" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY");
+        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + "?mode=ro");
+        if (db.open()) {
+            QSqlQuery check(db);
+            // A truncated or damaged copy would open and list its tables, yet fail on its pages.
+            ok = check.exec("PRAGMA quick_check") && check.next() && check.value(0).toString() == "ok" &&
+                 Schema::hasProgramTables(db);
+            check.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+QString autoBackupName(const QDateTime& time) {
+    return time.toString("yyyyMMddHH") + "pkwdemo.mdb";
+}
+
+bool autoBackup(const QString& folder, const QDateTime& time) {
+    if (folder.isEmpty()) return false;
+    if (!QFileInfo(folder).isDir()) QDir().mkdir(folder);
+    if (!QFileInfo(folder).isDir()) return false;
+    return copyReplacing(AppPaths::databaseFile(), QDir(folder).filePath(autoBackupName(time)));
+}
+
+void AutoBackupOnClose() {
+    try {
+        if (dbhouse) dbhouse->disconnectDatabase();
+        if (AppGlobal) autoBackup(AppGlobal->strautopath, QDateTime::currentDateTime());
+    } catch (...) {
+        // The program is ending; there is no one left to tell.
+    }
+}
+} // namespace DatabaseFiles

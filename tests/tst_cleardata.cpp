@@ -1,0 +1,159 @@
+#include "FeebookApplication.h"
+#include "SettingsPage.h"
+#include "TFormmain.h"
+#include "TFormqcsj.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+
+namespace {
+// A receipt of the given day with one line and one payment, as the receipt save leaves them.
+void addReceipt(TestEnv& env, const QString& djh, const QString& day, double total, double paid) {
+    env.exec("insert into x_djb(djh,drq,dwmc,hjje,sskje,wfkje) values(?,?,'学生',?,?,?)",
+             {djh, day, total, paid, total - paid});
+    env.exec("insert into x_djmxb(djh,djrq,dwmc,gg,je) values(?,?,'学生','学费',?)", {djh, day, total});
+}
+
+void addPayment(TestEnv& env, const QString& zddh, const QString& djh, const QString& day, double amount) {
+    env.exec("insert into x_hkb(zddh,qkdh,hkje,djrq,zy) values(?,?,?,?,'应收款')", {zddh, djh, amount, day});
+}
+
+struct Fixture {
+    TestEnv env;
+    Fixture() {
+        env.startMainWindow();
+        // Before the range: a receipt whose repayment falls inside it.
+        addReceipt(env, "20240110001", "2024-01-10", 300, 200);
+        addPayment(env, "HK24011000100001", "20240110001", "2024-01-10", 100);
+        addPayment(env, "HK24020100100001", "20240110001", "2024-02-01", 100);
+        // Inside the range, on both of its ends.
+        addReceipt(env, "20240201001", "2024-02-01", 50, 50);
+        addPayment(env, "HK24020100100002", "20240201001", "2024-02-01", 50);
+        addReceipt(env, "20240229001", "2024-02-29", 80, 80);
+        addPayment(env, "HK24022900100001", "20240229001", "2024-02-29", 80);
+        // After it.
+        addReceipt(env, "20240301001", "2024-03-01", 70, 70);
+        addPayment(env, "HK24030100100001", "20240301001", "2024-03-01", 70);
+        env.exec("insert into x_tkb(djh,drq,je) values('TK24021500001','2024-02-15',10)");
+    }
+    QStringList rows(const QString& sql) const {
+        QStringList out;
+        QSqlQuery q(QSqlDatabase::database("democnn"));
+        q.exec(sql);
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+};
+
+// Opens the clear-data dialog from its settings-page button; `script` acts inside it.
+int runClearDialog(TestEnv& env, const std::function<void(TFormqcsj*)>& script) {
+    int result = -1;
+    env.ui.dialogs.enqueue([&](QDialog* d) {
+        auto* dlg = static_cast<TFormqcsj*>(d);
+        script(dlg);
+        result = dlg->result();
+        return result;
+    });
+    FeebookApplication::guarded([] { Formmain->settingsPage()->SpeedButton1Click(); });
+    return result;
+}
+
+void clearRange(TFormqcsj* d, const QString& from, const QString& to) {
+    d->Edit1->setText(from);
+    d->Edit2->setText(to);
+    FeebookApplication::guarded([d] { d->BitBtn1Click(); });
+}
+} // namespace
+
+class TestClearData : public QObject {
+    Q_OBJECT
+private slots:
+    void opensOnTheLastThirtyDays();
+    void clearsPaymentsLinesAndReceiptsOfTheRange();
+    void nothingIsClearedWhen_data();
+    void nothingIsClearedWhen();
+};
+
+void TestClearData::opensOnTheLastThirtyDays() {
+    TestEnv env;
+    env.startMainWindow();
+    runClearDialog(env, [](TFormqcsj* d) {
+        QCOMPARE(d->windowTitle(), QString("清除数据"));
+        QCOMPARE(d->Edit1->text(), QDate::currentDate().addDays(-30).toString("yyyy-MM-dd"));
+        QCOMPARE(d->Edit2->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QVERIFY(d->BitBtn3->isHidden() && d->BitBtn4->isHidden());
+        d->BitBtn2->click();
+    });
+}
+
+void TestClearData::clearsPaymentsLinesAndReceiptsOfTheRange() {
+    Fixture f;
+    f.env.ui.answers.enqueue(true);
+    int progress = -1;
+    const int result = runClearDialog(f.env, [&](TFormqcsj* d) {
+        f.env.ui.clear();
+        clearRange(d, "2024-02-01", "2024-02-29");
+        progress = d->pg1->value();
+    });
+    QCOMPARE(f.env.ui.texts(), (QStringList{"您确定要清除本日期段的数据吗？", "数据清除成功！"}));
+    QCOMPARE(f.env.ui.shown[0].title, QString("询问"));
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(progress, 100);
+    QCOMPARE(f.rows("select djh from x_djb order by djh"), (QStringList{"20240110001", "20240301001"}));
+    QCOMPARE(f.rows("select djh from x_djmxb order by djh"), (QStringList{"20240110001", "20240301001"}));
+    QCOMPARE(f.rows("select zddh from x_hkb order by zddh"),
+             (QStringList{"HK24011000100001", "HK24030100100001"}));
+    // The older receipt keeps what it says was paid and owed, though one of its payments went.
+    QCOMPARE(f.rows("select sskje || '/' || wfkje from x_djb where djh='20240110001'"),
+             QStringList{"200.0/100.0"});
+    QCOMPARE(f.env.count("x_tkb"), 1);
+}
+
+void TestClearData::nothingIsClearedWhen_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("lastTableLocked");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a date is empty") << ""
+                                     << "2024-02-29" << true << false << "日期不能为空！";
+    QTest::newRow("the question is answered No")
+        << "2024-02-01"
+        << "2024-02-29" << false << false << "您确定要清除本日期段的数据吗？";
+    QTest::newRow("a date is not a date") << "2024-02-01"
+                                          << "2024-02-30" << true << false << "";
+    QTest::newRow("the last delete fails") << "2024-02-01"
+                                           << "2024-02-29" << true << true << "locked";
+}
+
+void TestClearData::nothingIsClearedWhen() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, answer);
+    QFETCH(bool, lastTableLocked);
+    QFETCH(QString, shown);
+    Fixture f;
+    if (lastTableLocked)
+        f.env.exec("create trigger keep before delete on x_djb begin select raise(abort, 'locked'); end");
+    f.env.ui.answers.enqueue(answer);
+    const int result = runClearDialog(f.env, [&](TFormqcsj* d) {
+        f.env.ui.clear();
+        clearRange(d, from, to);
+        d->reject();
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(!f.env.ui.texts().contains("数据清除成功！"));
+    QVERIFY2(f.env.ui.lastText().contains(shown), qPrintable(f.env.ui.lastText()));
+    if (shown.isEmpty() || lastTableLocked) QCOMPARE(f.env.ui.shown.last().kind, QString("error"));
+    QCOMPARE(f.env.count("x_djb"), 4);
+    QCOMPARE(f.env.count("x_djmxb"), 4);
+    QCOMPARE(f.env.count("x_hkb"), 5);
+}
+
+FEEBOOK_TEST_MAIN(TestClearData)
+#include "tst_cleardata.moc"
