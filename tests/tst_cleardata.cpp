@@ -1,4 +1,4 @@
-#include "FeebookApplication.h"
+#include "MaintenanceScripts.h"
 #include "SettingsPage.h"
 #include "TFormmain.h"
 #include "TFormqcsj.h"
@@ -50,17 +50,9 @@ struct Fixture {
     }
 };
 
-// Opens the clear-data dialog from its settings-page button; `script` acts inside it.
+// The clear-data dialog behind "清除缴费数据".
 int runClearDialog(TestEnv& env, const std::function<void(TFormqcsj*)>& script) {
-    int result = -1;
-    env.ui.dialogs.enqueue([&](QDialog* d) {
-        auto* dlg = static_cast<TFormqcsj*>(d);
-        script(dlg);
-        result = dlg->result();
-        return result;
-    });
-    FeebookApplication::guarded([] { Formmain->settingsPage()->SpeedButton1Click(); });
-    return result;
+    return runDialog(env, &SettingsPage::SpeedButton1Click, script);
 }
 
 void clearRange(TFormqcsj* d, const QString& from, const QString& to) {

@@ -1,0 +1,145 @@
+#include "AppPaths.h"
+#include "DatabaseFiles.h"
+#include "MaintenanceScripts.h"
+#include "Tdbhouse.h"
+#include "TestMain.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+class TestRestore : public QObject {
+    Q_OBJECT
+private slots:
+    void restoreAnsweredNoChangesNothing();
+    void restoreRefusals_data();
+    void restoreRefusals();
+    void restoreBringsBackAnEarlierBackup();
+};
+
+void TestRestore::restoreAnsweredNoChangesNothing() {
+    TestEnv env;
+    env.startMainWindow();
+    dbhouse->disconnectDatabase();
+    QDir().mkpath(env.path("old"));
+    QVERIFY(QFile::copy(AppPaths::databaseFile(), env.path("old/pkwDemo.mdb")));
+    dbhouse->connectDatabase();
+    addStudent(env, "李四");
+    env.ui.answers.enqueue(false);
+    const int result = runBackupDialog(env, [&](TFormxtbf* d) {
+        d->rb3->click();
+        d->Edit2->setText(env.path("old/pkwDemo.mdb"));
+        env.ui.clear();
+        press([d] { d->BitBtn2Click(); });
+    });
+    QCOMPARE(env.ui.shown.size(), 1);
+    QCOMPARE(env.ui.shown[0].kind, QString("ask"));
+    QCOMPARE(env.ui.shown[0].text,
+             QString("您确定要恢复数据吗?数据如果被恢复,则原有的数据将被覆盖,且不可重新恢复!"));
+    QCOMPARE(env.ui.shown[0].title, Tip);
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(env.count("x_dwmcb", "dwmc='李四'"), 1);
+}
+
+void TestRestore::restoreRefusals_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("not in restore mode") << "no mode"
+                                         << "请您先选择需恢复的源数据路径！" << false;
+    QTest::newRow("empty file field") << "empty"
+                                      << "请您先选择需恢复的源数据路径！" << false;
+    QTest::newRow("missing file") << "missing"
+                                  << "以前备份的路径或文件找不到,不能恢复！" << true;
+    QTest::newRow("the database itself") << "itself"
+                                         << "以前备份的路径或文件不对，不能备份！" << true;
+    QTest::newRow("the database by another spelling") << "spelling"
+                                                      << "以前备份的路径或文件不对，不能备份！" << true;
+    QTest::newRow("the database through a link") << "link"
+                                                 << "以前备份的路径或文件不对，不能备份！" << true;
+    QTest::newRow("a text file") << "text"
+                                 << "所选文件不是本软件的数据库，不能恢复！" << true;
+    QTest::newRow("another SQLite database") << "foreign"
+                                             << "所选文件不是本软件的数据库，不能恢复！" << true;
+    QTest::newRow("a cut-off backup") << "truncated"
+                                      << "所选文件不是本软件的数据库，不能恢复！" << true;
+}
+
+void TestRestore::restoreRefusals() {
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(bool, asked);
+    TestEnv env;
+    env.startMainWindow();
+    addStudent(env, "王五");
+    dbhouse->disconnectDatabase();
+    const QByteArray before = digest(AppPaths::databaseFile());
+    QString source = env.path("source.mdb");
+    if (kind == "itself") {
+        source = AppPaths::databaseFile();
+    } else if (kind == "spelling") {
+        QDir().mkpath(env.path("sub"));
+        source = env.path("sub/../pkwDemo.mdb");
+    } else if (kind == "link") {
+        QVERIFY(QFile::link(AppPaths::databaseFile(), source));
+    } else if (kind == "text") {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a database, although its name says so\n");
+    } else if (kind == "foreign") {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+        db.setDatabaseName(source);
+        QVERIFY(db.open());
+        QSqlQuery(db).exec("create table other(a)");
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("foreign");
+    } else if (kind == "truncated") {
+        QFile in(AppPaths::databaseFile());
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QFile out(source);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(in.read(in.size() / 2));
+    }
+    dbhouse->connectDatabase();
+    env.ui.answers.enqueue(true);
+    runBackupDialog(env, [&](TFormxtbf* d) {
+        if (kind != "no mode") d->rb3->click();
+        if (kind != "empty") d->Edit2->setText(source);
+        env.ui.clear();
+        press([d] { d->BitBtn2Click(); });
+    });
+    QCOMPARE(env.ui.lastText(), text);
+    QCOMPARE(env.ui.shown.last().title, kind == "no mode" || kind == "empty" ? Ui::AppTitle : Tip);
+    QCOMPARE(env.ui.shown.size(), asked ? 2 : 1);
+    QVERIFY(dbhouse->connected());
+    QCOMPARE(env.count("x_dwmcb", "dwmc='王五'"), 1);
+    dbhouse->disconnectDatabase();
+    QCOMPARE(digest(AppPaths::databaseFile()), before);
+}
+
+void TestRestore::restoreBringsBackAnEarlierBackup() {
+    TestEnv env;
+    env.startMainWindow();
+    addStudent(env, "早先");
+    runBackupDialog(env, [&](TFormxtbf* d) { press([d] { d->BitBtn1Click(); }); });
+    env.exec("delete from x_dwmcb");
+    addStudent(env, "后来");
+    env.ui.answers.enqueue(true);
+    const int result = runBackupDialog(env, [&](TFormxtbf* d) {
+        d->rb3->click();
+        d->Edit2->setText(env.path("backup/pkwDemo.mdb"));
+        env.ui.clear();
+        press([d] { d->BitBtn2Click(); });
+    });
+    QCOMPARE(env.ui.lastText(), QString("数据已经恢复!"));
+    QCOMPARE(env.ui.shown.last().title, Tip);
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(dbhouse->connected());
+    QCOMPARE(env.count("x_dwmcb", "dwmc='早先'"), 1);
+    QCOMPARE(env.count("x_dwmcb", "dwmc='后来'"), 0);
+    // No temporary file is left beside the database.
+    QCOMPARE(QDir(env.folder()).entryList({"pkwDemo*"}, QDir::Files), QStringList{"pkwDemo.mdb"});
+}
+
+FEEBOOK_TEST_MAIN(TestRestore)
+#include "tst_restore.moc"
