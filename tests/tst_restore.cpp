@@ -5,16 +5,43 @@
 #include "TestMain.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 class TestRestore : public QObject {
     Q_OBJECT
 private slots:
+    void fileButtonFollowsTheFocus();
     void restoreAnsweredNoChangesNothing();
     void restoreRefusals_data();
     void restoreRefusals();
     void restoreBringsBackAnEarlierBackup();
 };
+
+void TestRestore::fileButtonFollowsTheFocus() {
+    TestEnv env;
+    TFormxtbf d;
+    d.FormShow();
+    d.show();
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(d.BitBtn5->isVisible());
+    d.rb3->click(); // the file field takes the focus
+    QVERIFY(d.Edit2->hasFocus());
+    d.BitBtn1->setFocus();
+    QVERIFY(!d.BitBtn5->isVisible());
+    d.Edit2->setFocus();
+    QVERIFY(d.BitBtn5->isVisible());
+    d.BitBtn5->setFocus(); // on its way to the button the focus keeps it shown
+    QVERIFY(d.BitBtn5->isVisible());
+    d.BitBtn2->setFocus();
+    QVERIFY(!d.BitBtn5->isVisible());
+    d.Edit2->setFocus();
+    d.Edit213->setFocus();
+    QVERIFY(!d.BitBtn5->isVisible());
+    d.Edit213->clear(); // closing leaves the setting alone
+    d.reject();
+}
 
 void TestRestore::restoreAnsweredNoChangesNothing() {
     TestEnv env;
