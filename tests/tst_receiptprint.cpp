@@ -47,6 +47,19 @@ void typeReceipt(EntryPage* e) {
     e->Edit101->setText("100");
 }
 
+// Runs a preview script: each step gives the preview's Print command with the print dialog's answer.
+std::function<int(QDialog*)> previewPrints(QList<std::function<bool(QPrinter*)>> dialogs, TestEnv& env,
+                                           QStringList* pagesShown = nullptr) {
+    return [dialogs, &env, pagesShown](QDialog* d) {
+        auto* preview = qobject_cast<ReportPreview*>(d);
+        for (const auto& answer : dialogs) {
+            env.ui.printDialogs.enqueue(answer);
+            FeebookApplication::guarded([&] { preview->PreviewPrint(); });
+            if (pagesShown) *pagesShown << preview->report()->pages().value(0).value("dwmc");
+        }
+        return int(QDialog::Rejected);
+    };
+}
 } // namespace
 
 class TestReceiptPrint : public QObject {
@@ -213,6 +226,61 @@ private slots:
         SkipSaveOnPrint = false;
     }
 
+    void zeroReceivedAsksBeforePrinting() {
+        TestEnv env;
+        env.copyReports();
+        EntryPage* e = env.startMainWindow()->entryPage();
+        env.exec("insert into x_djbdy(dwmc) values('上一张')");
+        typeReceipt(e);
+        e->Edit101->setText("0");
+        env.ui.answers.enqueue(false);
+        e->BitBtn2Click();
+        QCOMPARE(env.ui.lastText(), QString("实收金额为0,您确定还要打印吗？"));
+        QCOMPARE(env.ui.shown.last().title, QString("询问"));
+        QCOMPARE(printRow()["dwmc"], QString("上一张"));
+
+        // Yes: the preview opens and its Print saves without a further question.
+        env.ui.clear();
+        env.ui.answers.enqueue(true);
+        env.ui.dialogs.enqueue(previewPrints({printToPdf(env.path("p.pdf"))}, env));
+        e->BitBtn2Click();
+        QCOMPARE(env.ui.texts(), QStringList{"实收金额为0,您确定还要打印吗？"});
+        QCOMPARE(env.count("x_djb", "dwmc='张三'"), 1);
+        QVERIFY(QFile::exists(env.path("p.pdf")));
+    }
+
+    void printFromPreviewSavesOnceThenPrints() {
+        TestEnv env;
+        env.copyReports();
+        EntryPage* e = env.startMainWindow()->entryPage();
+        typeReceipt(e);
+        const QString number = e->Edit45->text();
+        // A refund voucher's preview left the flag set; the receipt preview clears it.
+        SkipSaveOnPrint = true;
+        int savedWhenDialogShown = -1;
+        auto first = [&](QPrinter* p) {
+            savedWhenDialogShown = env.count("x_djb");
+            return printToPdf(env.path("first.pdf"))(p);
+        };
+        QStringList shown;
+        env.ui.dialogs.enqueue(
+            previewPrints({cancelPrint(), first, printToPdf(env.path("second.pdf"))}, env, &shown));
+        e->BitBtn2Click();
+        QVERIFY(env.ui.unexpected.isEmpty());
+        // Cancel: nothing saved or printed. OK: saved (not yet when the dialog showed), then printed.
+        QCOMPARE(savedWhenDialogShown, 0);
+        QCOMPARE(env.count("x_djb", QString("djh='%1' and dwmc='张三'").arg(number)), 1);
+        QCOMPARE(env.count("x_djb"), 1);
+        const QString text = pdfText(env.path("first.pdf"));
+        QVERIFY2(text.contains("张三") && text.contains(number), qPrintable(text));
+        // The second Print reaches the save with the new, empty receipt: refused, nothing printed.
+        QCOMPARE(env.ui.lastText(), QString("学生姓名不能为空，或您已经打印过了，请先关闭打印界面！"));
+        QVERIFY(!QFile::exists(env.path("second.pdf")));
+        // The preview kept showing the printed receipt while the page started a new one.
+        QCOMPARE(shown, (QStringList{"张三", "张三", "张三"}));
+        QCOMPARE(e->Edit2->text(), QString());
+        QVERIFY(e->Edit45->text() != number);
+    }
     void missingOrIncompleteTemplatePrintsNothing_data() {
         QTest::addColumn<QString>("removeObject"); // empty: remove the whole file
         QTest::addColumn<QString>("message");

@@ -67,9 +67,20 @@ void ReportDesignCanvas::paintEvent(QPaintEvent*) {
     single.copies = 1;
     ReportRenderer(single).drawPage(p, {}, m_dotsPerMm);
     p.setPen(QPen(QColor(200, 200, 255), 1, Qt::DotLine));
-    for (const ReportObject& o : m_tpl->objects)
-        if (o.kind == ReportObject::Text && !o.frame)
-            p.drawRect(QRectF(toWidget(o.rect.topLeft()), toWidget(o.rect.bottomRight())));
+    for (const ReportObject& o : m_tpl->objects) {
+        if (o.kind != ReportObject::Text)
+            continue;
+        const QRectF box(toWidget(o.rect.topLeft()), toWidget(o.rect.bottomRight()));
+        if (!o.frame)
+            p.drawRect(box);
+        // Texts filled at print time (the notices) are empty here: show their names instead.
+        if (o.text.isEmpty()) {
+            p.save();
+            p.setPen(Qt::gray);
+            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("<%1>").arg(o.name));
+            p.restore();
+        }
+    }
     if (m_selected >= 0) {
         const QRectF r = m_tpl->objects.at(m_selected).rect.normalized();
         p.setPen(QPen(Qt::blue, 1));
