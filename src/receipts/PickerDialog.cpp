@@ -50,7 +50,7 @@ PickerDialog::PickerDialog(const Setup& setup, QWidget* owner)
 
     DBGrid1 = new DbGrid("DBGrid1", this);
     DBGrid1->setQuery(setup.query);
-    DBGrid1->setRowNumbers(true);
+    DBGrid1->setRowNumbers(true, 50);
     DBGrid1->setColumns(setup.columns);
     DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

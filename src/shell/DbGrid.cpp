@@ -26,10 +26,11 @@ void GridModel::setColumns(const QList<GridColumn>& columns)
     endResetModel();
 }
 
-void GridModel::setRowNumbers(bool on)
+void GridModel::setRowNumbers(bool on, int width)
 {
     beginResetModel();
     m_rowNumbers = on;
+    m_rowNumberWidth = width;
     endResetModel();
 }
 
@@ -37,7 +38,7 @@ QList<GridColumn> GridModel::columns() const
 {
     QList<GridColumn> all;
     if (m_rowNumbers)
-        all.append({QString(), QStringLiteral("序号"), true, 40});
+        all.append({QString(), QStringLiteral("序号"), true, m_rowNumberWidth});
     if (!m_columns.isEmpty() || !m_query) {
         all += m_columns;
         return all;
@@ -136,9 +137,9 @@ void DbGrid::setColumns(const QList<GridColumn>& columns)
     applyColumns();
 }
 
-void DbGrid::setRowNumbers(bool on)
+void DbGrid::setRowNumbers(bool on, int width)
 {
-    m_model->setRowNumbers(on);
+    m_model->setRowNumbers(on, width);
     setItemDelegateForColumn(0, on ? new RowNumberDelegate(this) : nullptr);
     applyColumns();
 }

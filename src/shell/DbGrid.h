@@ -26,7 +26,7 @@ public:
     void setColumns(const QList<GridColumn>& columns);
     // Columns as shown, the row-number column first when it is on.
     QList<GridColumn> columns() const;
-    void setRowNumbers(bool on);
+    void setRowNumbers(bool on, int width = 40);
     bool rowNumbers() const { return m_rowNumbers; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -39,6 +39,7 @@ private:
     QPointer<Query> m_query;
     QList<GridColumn> m_columns;
     bool m_rowNumbers = false;
+    int m_rowNumberWidth = 40;
 };
 
 // Paints the 1-based position of the row's record at the top-left of the "序号" cell.
@@ -59,7 +60,7 @@ public:
     void setColumns(const QList<GridColumn>& columns);
     QList<GridColumn> columns() const { return m_model->columns(); }
     // The first column "序号" carries row numbers painted by RowNumberDelegate.
-    void setRowNumbers(bool on);
+    void setRowNumbers(bool on, int width = 40);
     bool hasRowNumbers() const { return m_model->rowNumbers(); }
     GridModel* gridModel() const { return m_model; }
 

@@ -20,6 +20,7 @@
 TestEnv::TestEnv(bool createDatabase) : m_dir(std::make_unique<QTemporaryDir>())
 {
     AppPaths::setProgramFolder(m_dir->path(), "Feebook");
+    PasswordHash::setLowCost(true);
     ResetGlobals();
     AppGlobal = new TGlobal();
     dbhouse = new Tdbhouse();

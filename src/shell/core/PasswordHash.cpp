@@ -5,6 +5,8 @@
 
 namespace PasswordHash {
 namespace {
+bool g_lowCost = false;
+
 QByteArray folded(const QString& password)
 {
     QByteArray bytes = password.toUtf8();
@@ -26,11 +28,14 @@ QString hash(const QString& password)
     initSodium();
     const QByteArray plain = folded(password);
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, plain.constData(), plain.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    const auto ops = g_lowCost ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const auto mem = g_lowCost ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    if (crypto_pwhash_str(out, plain.constData(), plain.size(), ops, mem) != 0)
         throw AppError(QStringLiteral("内存不足，无法保存密码"));
     return QString::fromLatin1(out);
 }
+
+void setLowCost(bool low) { g_lowCost = low; }
 
 bool verify(const QString& password, const QString& stored)
 {

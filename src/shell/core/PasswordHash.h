@@ -6,4 +6,6 @@
 namespace PasswordHash {
 QString hash(const QString& password);
 bool verify(const QString& password, const QString& stored);
+// Tests hash many passwords; they may lower the cost of new hashes (stored hashes carry their own).
+void setLowCost(bool low);
 } // namespace PasswordHash
