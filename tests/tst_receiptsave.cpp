@@ -401,7 +401,7 @@ private slots:
         TestEnv env;
         EntryPage* p = startPage(env);
         fillHeader(p);
-        fillLine(p, slot, "美术", 2, 45);
+        fillLine(p, slot, "单簧管", 2, 45);
         p->line(slot).spec->setText("初级");
         p->line(slot).remark->setText("周六");
         p->line(slot).unit->setText("课时");
@@ -413,7 +413,7 @@ private slots:
         QCOMPARE(l["djh"].toString(), number);
         QCOMPARE(l["djrq"].toString(), Date);
         QCOMPARE(l["dwmc"].toString(), QString("张三"));
-        QCOMPARE(l["gg"].toString(), QString("美术"));
+        QCOMPARE(l["gg"].toString(), QString("单簧管"));
         QCOMPARE(l["xh"].toString(), QString("初级"));
         QCOMPARE(l["dw"].toString(), QString("课时"));
         QCOMPARE(l["bzsm"].toString(), QString("周六"));
@@ -437,7 +437,7 @@ private slots:
             QCOMPARE(l["zk"].toDouble(), 0.0);
         }
         const QVariantMap e = row("select * from x_spb");
-        QCOMPARE(e["pyzjh"].toString(), PinyinInitials("美术"));
+        QCOMPARE(e["pyzjh"].toString(), QString("dhg")); // an item: 单 reads dān, not the surname shàn
         QCOMPARE(e["xh"].toString(), QString("初级"));
         QCOMPARE(e["pm"].toString(), QString("周六"));
         QCOMPARE(e["dw"].toString(), QString("课时"));

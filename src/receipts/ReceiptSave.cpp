@@ -298,7 +298,7 @@ void ReceiptSave::storeCatalogueEntry(int s)
     in->add("insert into x_spb(gg,pyzjh,xh,pm,dw,dj)");
     in->add(" values(:gg,:pyzjh,:xh,:pm,:dw,:dj)");
     in->setParam("gg", slot.name);
-    in->setParam("pyzjh", PinyinInitials(slot.name));
+    in->setParam("pyzjh", PinyinInitials(slot.name, PinyinNameKind::Item));
     in->setParam("xh", slot.spec);
     in->setParam("pm", slot.remark);
     in->setParam("dw", slot.unit);
