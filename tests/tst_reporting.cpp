@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 
 namespace {
@@ -194,18 +195,19 @@ private slots:
     }
 
     void printCommandRunsDialogThenSaveThenPrint_data() {
-        QTest::addColumn<bool>("dialogOk");
+        QTest::addColumn<QString>("dialog"); // "cancel", "pdf", or "folder": a PDF named as a folder
         QTest::addColumn<bool>("skipSave");
         QTest::addColumn<bool>("saveRefuses");
         QTest::addColumn<int>("saves");
         QTest::addColumn<bool>("printed");
-        QTest::newRow("cancel") << false << false << false << 0 << false;
-        QTest::newRow("ok") << true << false << false << 1 << true;
-        QTest::newRow("ok, save refused") << true << false << true << 1 << false;
-        QTest::newRow("ok, save skipped") << true << true << false << 0 << true;
+        QTest::newRow("cancel") << "cancel" << false << false << 0 << false;
+        QTest::newRow("ok") << "pdf" << false << false << 1 << true;
+        QTest::newRow("ok, save refused") << "pdf" << false << true << 1 << false;
+        QTest::newRow("ok, save skipped") << "pdf" << true << false << 0 << true;
+        QTest::newRow("ok, no file name") << "folder" << false << false << 0 << false;
     }
     void printCommandRunsDialogThenSaveThenPrint() {
-        QFETCH(bool, dialogOk);
+        QFETCH(QString, dialog);
         QFETCH(bool, skipSave);
         QFETCH(bool, saveRefuses);
         QFETCH(int, saves);
@@ -223,10 +225,9 @@ private slots:
             if (saveRefuses) Ui::refuse("学生姓名不能为空，或您已经打印过了，请先关闭打印界面！");
         };
         SkipSaveOnPrint = skipSave;
-        if (dialogOk)
-            env.ui.printDialogs.enqueue(printToPdf(pdf));
-        else
-            env.ui.printDialogs.enqueue([](QPrinter*) { return false; });
+        env.ui.printDialogs.enqueue(dialog == "cancel" ? cancelPrint()
+                                    : dialog == "pdf"  ? printToPdf(pdf)
+                                                       : printToPdf(env.folder()));
         bool stillShowing = false;
         env.ui.dialogs.enqueue([&](QDialog* d) {
             auto* preview = qobject_cast<ReportPreview*>(d);
@@ -243,6 +244,23 @@ private slots:
         QVERIFY(stillShowing);
         QVERIFY(env.ui.unexpected.isEmpty());
         if (printed) QVERIFY(pdfText(pdf).contains("张三"));
+        if (dialog == "folder")
+            QCOMPARE(env.ui.texts(), QStringList{"请选择打印机，或给出PDF文件的完整路径和文件名。"});
+    }
+
+    void withoutPrintersTheDialogOffersANamedPdf() {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty()) QSKIP("a printer is installed here");
+        TestEnv env;
+        env.exec("insert into x_djbdy(djh,dwmc) values('20260305001','张三')");
+        Report r;
+        r.templ() = fixture();
+        QString offered;
+        env.ui.printDialogs.enqueue([&](QPrinter* p) {
+            offered = p->outputFormat() == QPrinter::PdfFormat ? p->outputFileName() : QString();
+            return false;
+        });
+        QVERIFY(!r.PrintReport());
+        QVERIFY2(offered.endsWith("/20260305001.pdf"), qPrintable(offered));
     }
 
     void previewZoomPagesAndExport() {

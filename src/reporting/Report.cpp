@@ -4,8 +4,10 @@
 #include "ReportRenderer.h"
 #include "Ui.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QStandardPaths>
 
 std::function<void()> Report::PreviewSaveStep;
 
@@ -45,11 +47,32 @@ void Report::ShowReport(QWidget* parent) {
     Ui::execDialog(&preview);
 }
 
+void Report::setupPrinter(QPrinter& printer) const {
+    ReportRenderer(m_tpl).setupPrinter(printer);
+    printer.setFromTo(1, int(m_pages.size()));
+    // Without an installed printer the dialog offers a PDF file: name it after the document number.
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
+        const QString number = m_pages.isEmpty() ? QString() : m_pages.first().value(QStringLiteral("djh"));
+        const QString name = number.isEmpty() ? QFileInfo(m_fileName).completeBaseName() : number;
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        printer.setOutputFileName(
+            QDir(folder).filePath((name.isEmpty() ? QStringLiteral("report") : name) + ".pdf"));
+    }
+}
+
+bool Report::printerReady(const QPrinter& printer) {
+    if (printer.outputFormat() != QPrinter::PdfFormat) return true;
+    const QFileInfo file(printer.outputFileName());
+    if (!printer.outputFileName().isEmpty() && !file.isDir() && file.absoluteDir().exists()) return true;
+    Ui::message(QStringLiteral("请选择打印机，或给出PDF文件的完整路径和文件名。"));
+    return false;
+}
+
 bool Report::PrintReport(QWidget* parent) {
     PrepareReport();
     QPrinter printer(QPrinter::HighResolution);
-    ReportRenderer(m_tpl).setupPrinter(printer);
-    if (!Ui::printDialog(&printer, parent)) return false;
+    setupPrinter(printer);
+    if (!Ui::printDialog(&printer, parent) || !printerReady(printer)) return false;
     PrepareReport();
     return printPrepared(printer);
 }

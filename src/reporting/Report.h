@@ -40,6 +40,11 @@ public:
     // The modal designer on the loaded template; saving writes the template file.
     void DesignReport(QWidget* parent = nullptr);
 
+    // Paper of the template, all pages; a PDF file name when no printer is installed.
+    void setupPrinter(QPrinter& printer) const;
+    // False (after a message) when the dialog's choice cannot be printed to, e.g. a PDF file
+    // without a name; checked before anything is saved.
+    static bool printerReady(const QPrinter& printer);
     // Prints the prepared pages on a printer set up by the print dialog; a failure is shown.
     bool printPrepared(QPrinter& printer);
     // Writes the prepared pages into a PDF file; false with lastError() when it cannot.

@@ -68,11 +68,9 @@ void ReportDesignCanvas::paintEvent(QPaintEvent*) {
     ReportRenderer(single).drawPage(p, {}, m_dotsPerMm);
     p.setPen(QPen(QColor(200, 200, 255), 1, Qt::DotLine));
     for (const ReportObject& o : m_tpl->objects) {
-        if (o.kind != ReportObject::Text)
-            continue;
+        if (o.kind != ReportObject::Text) continue;
         const QRectF box(toWidget(o.rect.topLeft()), toWidget(o.rect.bottomRight()));
-        if (!o.frame)
-            p.drawRect(box);
+        if (!o.frame) p.drawRect(box);
         // Texts filled at print time (the notices) are empty here: show their names instead.
         if (o.text.isEmpty()) {
             p.save();

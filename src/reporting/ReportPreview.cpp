@@ -98,14 +98,8 @@ void ReportPreview::refresh() {
 void ReportPreview::PreviewPrint() {
     if (pageCount() == 0) return;
     QPrinter printer(QPrinter::HighResolution);
-    ReportRenderer(m_report->templ()).setupPrinter(printer);
-    printer.setFromTo(1, pageCount());
-    if (!Ui::printDialog(&printer, this)) return;
-    // A PDF output without a file name cannot be opened: say so before anything is saved.
-    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
-        Ui::message(QStringLiteral("请选择打印机，或给出PDF文件名。"));
-        return;
-    }
+    m_report->setupPrinter(printer);
+    if (!Ui::printDialog(&printer, this) || !Report::printerReady(printer)) return;
     if (!SkipSaveOnPrint && Report::PreviewSaveStep)
         Report::PreviewSaveStep(); // a refusal or error ends the command here: nothing printed
     m_report->printPrepared(printer);
