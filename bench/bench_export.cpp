@@ -13,19 +13,20 @@ namespace {
 constexpr int Rows = 65535;
 
 // The receipt query's grid: the row-number column and the 48 columns of x_djb it shows.
-QList<GridColumn> receiptColumns()
-{
-    QList<GridColumn> c{{"shf", "审核否"},     {"djh", "单据编号"},   {"dwmc", "学生姓名"}, {"jz", "家长姓名"},
-                        {"lxdh", "联系电话"},  {"qqhm", "QQ号码"},    {"njmc", "年级"},     {"xxmc", "学校名称"},
-                        {"bjmc", "班级"},      {"xqmc", "学期名称"},  {"hjje", "合计应收金额"},
-                        {"sskje", "实收金额"}, {"wfkje", "未缴金额"}, {"zbz", "备注"},      {"skfs", "收款方式"},
-                        {"drq", "日期"}};
+QList<GridColumn> receiptColumns() {
+    QList<GridColumn> c{
+        {"shf", "审核否"},     {"djh", "单据编号"},  {"dwmc", "学生姓名"},     {"jz", "家长姓名"},
+        {"lxdh", "联系电话"},  {"qqhm", "QQ号码"},   {"njmc", "年级"},         {"xxmc", "学校名称"},
+        {"bjmc", "班级"},      {"xqmc", "学期名称"}, {"hjje", "合计应收金额"}, {"sskje", "实收金额"},
+        {"wfkje", "未缴金额"}, {"zbz", "备注"},      {"skfs", "收款方式"},     {"drq", "日期"}};
     for (int i = 1; i <= 6; ++i) {
         const QString n = QString::number(i);
-        QList<GridColumn> line{{"gg" + n, "名称" + n}, {"sl" + n, "数量" + n}, {"dj" + n, "单价" + n},
-                               {"zk" + n, "优惠金额" + n}, {"je" + n, "金额" + n}};
-        if (i == 4)
-            line.swapItemsAt(2, 3);
+        QList<GridColumn> line{{"gg" + n, "名称" + n},
+                               {"sl" + n, "数量" + n},
+                               {"dj" + n, "单价" + n},
+                               {"zk" + n, "优惠金额" + n},
+                               {"je" + n, "金额" + n}};
+        if (i == 4) line.swapItemsAt(2, 3);
         c += line;
     }
     c += {{"zdr", "制单人"}, {"crkr", "收款人"}};
@@ -39,8 +40,7 @@ struct ExportFixture {
     DbGrid grid{QStringLiteral("DBGrid1")};
     BenchUi ui;
 
-    ExportFixture()
-    {
+    ExportFixture() {
         AppPaths::setProgramFolder(dir.path(), QStringLiteral("Feebook"));
         dbhouse = &data;
         FillBenchDatabase(AppPaths::databaseFile(), Rows);
@@ -53,8 +53,7 @@ struct ExportFixture {
         data.qdjcx->open();
         ui.fileName = dir.filePath(QStringLiteral("export.xls"));
     }
-    ~ExportFixture()
-    {
+    ~ExportFixture() {
         data.disconnectDatabase();
         dbhouse = nullptr;
         AppPaths::setProgramFolder(QString());
@@ -65,8 +64,7 @@ ExportFixture* g_fixture = nullptr;
 
 // Built on first use, so that listing the benchmarks fills no database; gone with the application,
 // before the database driver.
-ExportFixture& fixture()
-{
+ExportFixture& fixture() {
     if (!g_fixture) {
         g_fixture = new ExportFixture;
         qAddPostRoutine([] {
@@ -77,17 +75,14 @@ ExportFixture& fixture()
     return *g_fixture;
 }
 
-void report(benchmark::State& state, ExportFixture& f)
-{
+void report(benchmark::State& state, ExportFixture& f) {
     state.counters["rows"] = f.data.qdjcx->recordCount();
     state.counters["columns"] = f.grid.columns().size();
     state.counters["MB"] = double(QFile(f.ui.fileName).size()) / (1024 * 1024);
-    if (f.ui.errors > 0)
-        state.SkipWithError("the export failed");
+    if (f.ui.errors > 0) state.SkipWithError("the export failed");
 }
 
-void BM_ExportGridToXls(benchmark::State& state)
-{
+void BM_ExportGridToXls(benchmark::State& state) {
     ExportFixture& f = fixture();
     for (auto _ : state)
         ExportGridToXls(f.data.qdjcx, &f.grid);
@@ -95,8 +90,7 @@ void BM_ExportGridToXls(benchmark::State& state)
 }
 BENCHMARK(BM_ExportGridToXls)->Unit(benchmark::kMillisecond);
 
-void BM_ExportGridToExcel(benchmark::State& state)
-{
+void BM_ExportGridToExcel(benchmark::State& state) {
     ExportFixture& f = fixture();
     for (auto _ : state)
         ExportGridToExcel(&f.grid);

@@ -11,8 +11,7 @@
 namespace {
 constexpr int Receipts = 100000;
 
-ReceiptSave::Texts receipt(const QString& number)
-{
+ReceiptSave::Texts receipt(const QString& number) {
     ReceiptSave::Texts t;
     t.number = number;
     t.date = QStringLiteral("2024-03-07");
@@ -36,8 +35,7 @@ ReceiptSave::Texts receipt(const QString& number)
     for (int s = 0; s < ReceiptSave::SlotCount; ++s) {
         ReceiptSave::Slot& slot = t.items[s];
         slot.quantity = slot.price = slot.amount = QStringLiteral("0");
-        if (s < ReceiptSave::DiscountSlots)
-            slot.discount = QStringLiteral("0");
+        if (s < ReceiptSave::DiscountSlots) slot.discount = QStringLiteral("0");
         if (s < 4) {
             slot.name = QString::fromUtf8(names[s]);
             slot.quantity = QStringLiteral("1");
@@ -52,16 +50,14 @@ struct SaveFixture {
     QTemporaryDir dir;
     Tdbhouse data;
 
-    SaveFixture()
-    {
+    SaveFixture() {
         AppPaths::setProgramFolder(dir.path(), QStringLiteral("Feebook"));
         dbhouse = &data;
         FillBenchDatabase(AppPaths::databaseFile(), Receipts);
         data.connectDatabase();
         CurrentOperator = QStringLiteral("086");
     }
-    ~SaveFixture()
-    {
+    ~SaveFixture() {
         data.disconnectDatabase();
         dbhouse = nullptr;
         AppPaths::setProgramFolder(QString());
@@ -72,10 +68,8 @@ SaveFixture* g_fixture = nullptr;
 
 // Built on first use, so that listing the benchmarks fills no database; gone with the application,
 // before the database driver.
-void ensureFixture()
-{
-    if (g_fixture)
-        return;
+void ensureFixture() {
+    if (g_fixture) return;
     g_fixture = new SaveFixture;
     qAddPostRoutine([] {
         delete g_fixture;
@@ -84,8 +78,7 @@ void ensureFixture()
 }
 
 // Each save commits, so the figure includes the file system's flush of the journal.
-void BM_SaveNewReceipt(benchmark::State& state)
-{
+void BM_SaveNewReceipt(benchmark::State& state) {
     ensureFixture();
     static int sequence = 0;
     for (auto _ : state) {
@@ -95,8 +88,7 @@ void BM_SaveNewReceipt(benchmark::State& state)
 }
 BENCHMARK(BM_SaveNewReceipt)->Unit(benchmark::kMillisecond);
 
-void BM_SaveStoredReceiptAgain(benchmark::State& state)
-{
+void BM_SaveStoredReceiptAgain(benchmark::State& state) {
     ensureFixture();
     const ReceiptSave::Texts texts = receipt(QStringLiteral("20991230001"));
     ReceiptSave(texts).write();

@@ -1,3 +1,5 @@
 #include "Program.h"
 
-int main(int argc, char** argv) { return Program::run(argc, argv); }
+int main(int argc, char** argv) {
+    return Program::run(argc, argv);
+}

@@ -10,8 +10,7 @@
 class TestDatabase : public QObject {
     Q_OBJECT
 private slots:
-    void newDatabaseHoldsSchemaDictionaryAndAdministrator()
-    {
+    void newDatabaseHoldsSchemaDictionaryAndAdministrator() {
         TestEnv env;
         for (const QString& table : Schema::tableNames())
             QVERIFY2(env.count(table) >= 0, qPrintable(table));
@@ -26,15 +25,13 @@ private slots:
         QVERIFY(!mm.contains(TestEnv::AdminPassword));
     }
 
-    void receiptLeftWithoutShfReadsNotAudited()
-    {
+    void receiptLeftWithoutShfReadsNotAudited() {
         TestEnv env;
         env.exec("insert into x_djb(djh, drq, hjje) values('20261213001', '2026-12-13', 100)");
         QCOMPARE(env.scalar("select shf from x_djb").toString(), QString("否"));
     }
 
-    void queryFollowsTheAccessRule()
-    {
+    void queryFollowsTheAccessRule() {
         TestEnv env;
         Query* qin = dbhouse->qin;
         qin->close();
@@ -47,7 +44,8 @@ private slots:
         qin->setParam("djrq", QDate(2026, 12, 13));
         qin->setParam("khmc", "Zhang San");
         qin->execSql();
-        QCOMPARE(qin->sql(), QString("insert into x_hkb(zddh, qkdh, hkje, djrq, khmc)\nvalues(:zddh, :qkdh, :hkje, :djrq, :khmc)"));
+        QCOMPARE(qin->sql(), QString("insert into x_hkb(zddh, qkdh, hkje, djrq, khmc)\nvalues(:zddh, :qkdh, "
+                                     ":hkje, :djrq, :khmc)"));
 
         Query* qcx = dbhouse->qcx;
         qcx->close();
@@ -67,8 +65,7 @@ private slots:
         QVERIFY(qcx->eof());
     }
 
-    void sumAndMaxOverNoRows()
-    {
+    void sumAndMaxOverNoRows() {
         TestEnv env;
         Query* qsum = dbhouse->qsum;
         qsum->close();
@@ -80,8 +77,7 @@ private slots:
         QCOMPARE(qsum->asText("expr1001"), QString());
     }
 
-    void failingStatementRaisesTheDriversMessage()
-    {
+    void failingStatementRaisesTheDriversMessage() {
         TestEnv env;
         Query* qup = dbhouse->qup;
         qup->setSql("update no_such_table set a=1");
@@ -93,8 +89,7 @@ private slots:
         }
     }
 
-    void locateIsCaseInsensitivePartialKey()
-    {
+    void locateIsCaseInsensitivePartialKey() {
         TestEnv env;
         env.exec("insert into x_spb(gg, dj) values('English A', 10), ('Maths', 20)");
         Query* qcp = dbhouse->qcp;
@@ -105,8 +100,7 @@ private slots:
         QVERIFY(!qcp->locate("gg", "x"));
     }
 
-    void connectRefusesMissingOrForeignFiles()
-    {
+    void connectRefusesMissingOrForeignFiles() {
         TestEnv env(false);
         QVERIFY_THROWS_EXCEPTION(DatabaseError, dbhouse->connectDatabase());
         QVERIFY(!QFile::exists(AppPaths::databaseFile())); // opening never creates an empty file
@@ -118,8 +112,7 @@ private slots:
         QVERIFY(!dbhouse->connected());
     }
 
-    void closingTheConnectionClosesEveryQuery()
-    {
+    void closingTheConnectionClosesEveryQuery() {
         TestEnv env;
         dbhouse->qzg->setSql("select * from zgxxb order by iid ");
         dbhouse->qzg->open();

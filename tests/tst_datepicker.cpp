@@ -35,7 +35,9 @@ QPoint cellOf(const TBrDateForm& f, int day) {
     return {};
 }
 
-bool closedWith(const QDialog& d, QDialog::DialogCode code) { return !d.isVisible() && d.result() == code; }
+bool closedWith(const QDialog& d, QDialog::DialogCode code) {
+    return !d.isVisible() && d.result() == code;
+}
 
 void showActive(QWidget* w) {
     w->show();

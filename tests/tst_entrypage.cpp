@@ -35,22 +35,21 @@ private slots:
     void init() { f.newReceipt(); }
     void cleanup() { QVERIFY2(env->ui.unexpected.isEmpty(), qPrintable(env->ui.unexpected.join(", "))); }
 
-    void pageHoldsEveryControlUnderItsName()
-    {
+    void pageHoldsEveryControlUnderItsName() {
         QCOMPARE(page->objectName(), QString("TabSheet1"));
-        QStringList shown = {"Edit1", "Edit45", "Edit2", "BitBtn5", "Edit78", "Edit79", "Edit93", "cbxq",
-                             "ComboBox10", "ComboBox11", "ComboBox12", "ComboBox17", "Memo1", "Edit46", "Edit101",
-                             "BitBtn73", "Edit102", "ComboBox25", "ComboBox2", "ComboBox3", "BitBtn1", "BitBtn2",
-                             "BitBtn3", "BitBtn23", "BitBtn4", "Label24", "Label28"};
-        QStringList hidden = {"ComboBox1", "Edit60", "Edit55", "Edit90", "Memo2", "comje", "prt", "onlysave", "bini",
-                              "BitBtn25", "BitBtn26"};
+        QStringList shown = {"Edit1",     "Edit45",    "Edit2",      "BitBtn5",    "Edit78",     "Edit79",
+                             "Edit93",    "cbxq",      "ComboBox10", "ComboBox11", "ComboBox12", "ComboBox17",
+                             "Memo1",     "Edit46",    "Edit101",    "BitBtn73",   "Edit102",    "ComboBox25",
+                             "ComboBox2", "ComboBox3", "BitBtn1",    "BitBtn2",    "BitBtn3",    "BitBtn23",
+                             "BitBtn4",   "Label24",   "Label28"};
+        QStringList hidden = {"ComboBox1", "Edit60",   "Edit55", "Edit90",   "Memo2",   "comje",
+                              "prt",       "onlysave", "bini",   "BitBtn25", "BitBtn26"};
         for (int k = 1; k <= EntryPage::LineCount; ++k) {
             const EntryPage::ReceiptLine& l = page->line(k);
             QStringList& main = k <= 6 ? shown : hidden;
             main << l.name->objectName() << l.quantity->objectName() << l.price->objectName()
                  << l.amount->objectName();
-            if (k <= 6)
-                main << l.pick->objectName() << l.discount->objectName();
+            if (k <= 6) main << l.pick->objectName() << l.discount->objectName();
             hidden << l.spec->objectName() << l.remark->objectName() << l.unit->objectName();
         }
         QCOMPARE(page->line(6).discount->objectName(), QString("Edit99"));
@@ -70,8 +69,7 @@ private slots:
         QCOMPARE(page->Label24->text(), QString("提示：输入好数据后，直接回车光标自动往下移动"));
     }
 
-    void newReceiptStartsCleared()
-    {
+    void newReceiptStartsCleared() {
         // A receipt half typed, with values a reload could have put into the hidden lines.
         type("Edit2", "张三");
         type("Edit7", "2");
@@ -91,8 +89,8 @@ private slots:
         QCOMPARE(text("Edit45"), NextReceiptNumber());
         for (const char* f : {"Edit9", "Edit16", "Edit23", "Edit30", "Edit37", "Edit44", "Edit46", "Edit60"})
             QCOMPARE(text(f), QString("0"));
-        for (const char* f : {"Edit2", "Edit3", "Edit4", "Edit7", "Edit8", "Edit94", "Edit61", "Edit65", "Edit74",
-                              "Edit55", "Edit90", "Edit93", "Edit101", "Edit102"})
+        for (const char* f : {"Edit2", "Edit3", "Edit4", "Edit7", "Edit8", "Edit94", "Edit61", "Edit65",
+                              "Edit74", "Edit55", "Edit90", "Edit93", "Edit101", "Edit102"})
             QVERIFY2(text(f).isEmpty(), f);
         QVERIFY(page->Memo1->toPlainText().isEmpty());
         QCOMPARE(page->ComboBox1->currentText(), QString("出库单"));
@@ -100,8 +98,7 @@ private slots:
         QCOMPARE(page->ComboBox3->currentText(), QString("制单员"));
     }
 
-    void newReceiptRefillsListsOfEveryPage()
-    {
+    void newReceiptRefillsListsOfEveryPage() {
         env->exec("insert into x_fzb(bz,nr) values('年级','二年级')");
         env->exec("insert into x_fzb(bz,nr) values('年级','一年级')");
         env->exec("insert into x_fzb(bz,nr) values('学期','春季')");
@@ -116,8 +113,8 @@ private slots:
             return all;
         };
         const QStringList grades = {"一年级", "二年级"};
-        for (const char* name : {"ComboBox12", "ComboBox16", "ComboBox19", "ComboBox21", "ComboBox23", "ComboBox27",
-                                 "ComboBox32"}) {
+        for (const char* name : {"ComboBox12", "ComboBox16", "ComboBox19", "ComboBox21", "ComboBox23",
+                                 "ComboBox27", "ComboBox32"}) {
             QCOMPARE(items(name), grades);
             QVERIFY2(combo(name)->currentText().isEmpty(), name);
         }
@@ -136,8 +133,7 @@ private slots:
         QCOMPARE(page->ComboBox17->currentText(), QString("三班"));
     }
 
-    void linesFiveAndSixFollowThePaperLayout_data()
-    {
+    void linesFiveAndSixFollowThePaperLayout_data() {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<bool>("enabled");
         QTest::newRow("2") << "2" << true;
@@ -145,34 +141,59 @@ private slots:
         QTest::newRow("4") << "4" << true;
         QTest::newRow("5") << "5" << false;
     }
-    void linesFiveAndSixFollowThePaperLayout()
-    {
+    void linesFiveAndSixFollowThePaperLayout() {
         QFETCH(QString, layout);
         QFETCH(bool, enabled);
         f.newReceipt(layout);
-        for (const char* name : {"Edit31", "BitBtn10", "Edit35", "Edit36", "Edit98", "Edit37", "Edit38", "BitBtn11",
-                                 "Edit42", "Edit43", "Edit99", "Edit44"})
+        for (const char* name : {"Edit31", "BitBtn10", "Edit35", "Edit36", "Edit98", "Edit37", "Edit38",
+                                 "BitBtn11", "Edit42", "Edit43", "Edit99", "Edit44"})
             QCOMPARE(page->findChild<QWidget*>(name)->isEnabled(), enabled);
         QVERIFY(page->Edit30->isEnabled());
     }
 
-    void lineAmounts_data()
-    {
+    void lineAmounts_data() {
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("discount");
         QTest::addColumn<QString>("discountAfter");
         QTest::addColumn<QString>("amount");
-        QTest::newRow("empty discount becomes 0") << "2" << "150" << "" << "0" << "300";
-        QTest::newRow("extended precision") << "3" << "33.3" << "" << "0" << "99.9";
-        QTest::newRow("discount above the price") << "1" << "100" << "120" << "120" << "-20";
-        QTest::newRow("quantity 0 is zero") << "0" << "100" << "" << "" << "0";
-        QTest::newRow("0.0 is not zero") << "0.0" << "100" << "5" << "5" << "-5";
-        QTest::newRow("no price") << "2" << "" << "" << "" << "0";
-        QTest::newRow("discount without price") << "" << "" << "30" << "30" << "0";
+        QTest::newRow("empty discount becomes 0") << "2"
+                                                  << "150"
+                                                  << ""
+                                                  << "0"
+                                                  << "300";
+        QTest::newRow("extended precision") << "3"
+                                            << "33.3"
+                                            << ""
+                                            << "0"
+                                            << "99.9";
+        QTest::newRow("discount above the price") << "1"
+                                                  << "100"
+                                                  << "120"
+                                                  << "120"
+                                                  << "-20";
+        QTest::newRow("quantity 0 is zero") << "0"
+                                            << "100"
+                                            << ""
+                                            << ""
+                                            << "0";
+        QTest::newRow("0.0 is not zero") << "0.0"
+                                         << "100"
+                                         << "5"
+                                         << "5"
+                                         << "-5";
+        QTest::newRow("no price") << "2"
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "0";
+        QTest::newRow("discount without price") << ""
+                                                << ""
+                                                << "30"
+                                                << "30"
+                                                << "0";
     }
-    void lineAmounts()
-    {
+    void lineAmounts() {
         QFETCH(QString, quantity);
         QFETCH(QString, price);
         QFETCH(QString, discount);
@@ -188,8 +209,7 @@ private slots:
         QCOMPARE(text("Edit60"), QString("0"));
     }
 
-    void totalAddsEveryLine()
-    {
+    void totalAddsEveryLine() {
         type("Edit7", "2");
         type("Edit8", "150");
         type("Edit21", "1");
@@ -204,8 +224,7 @@ private slots:
         QCOMPARE(text("Edit46"), QString("300.3"));
     }
 
-    void anAmountCannotBeTyped()
-    {
+    void anAmountCannotBeTyped() {
         type("Edit7", "2");
         type("Edit8", "150");
         edit("Edit9")->setText("500");
@@ -217,8 +236,7 @@ private slots:
         QCOMPARE(text("Edit46"), QString("300"));
     }
 
-    void aQuantityThatIsNoNumberFreezesLaterLines()
-    {
+    void aQuantityThatIsNoNumberFreezesLaterLines() {
         type("Edit14", "2");
         type("Edit15", "50");
         QCOMPARE(text("Edit46"), QString("100"));
@@ -237,17 +255,19 @@ private slots:
         QCOMPARE(text("Edit46"), QString("220"));
     }
 
-    void owedAmount_data()
-    {
+    void owedAmount_data() {
         QTest::addColumn<QString>("received");
         QTest::addColumn<QString>("owed");
-        QTest::newRow("rounded to one decimal") << "33.33" << "66.7";
-        QTest::newRow("paid too much") << "120" << "-20";
-        QTest::newRow("in full") << "100" << "0";
-        QTest::newRow("sign alone") << "-" << "";
+        QTest::newRow("rounded to one decimal") << "33.33"
+                                                << "66.7";
+        QTest::newRow("paid too much") << "120"
+                                       << "-20";
+        QTest::newRow("in full") << "100"
+                                 << "0";
+        QTest::newRow("sign alone") << "-"
+                                    << "";
     }
-    void owedAmount()
-    {
+    void owedAmount() {
         type("Edit7", "1");
         type("Edit8", "100");
         QFETCH(QString, received);
@@ -256,8 +276,7 @@ private slots:
         QCOMPARE(text("Edit102"), owed);
     }
 
-    void owedFollowsOnlyTheReceivedAmount()
-    {
+    void owedFollowsOnlyTheReceivedAmount() {
         type("Edit7", "1");
         type("Edit8", "100");
         type("Edit101", "40");
@@ -269,8 +288,7 @@ private slots:
         QCOMPARE(text("Edit102"), QString("60"));
     }
 
-    void receivedAmountTakesOnlyNumberCharacters()
-    {
+    void receivedAmountTakesOnlyNumberCharacters() {
         type("Edit101", "1a 2,3-.5x");
         QCOMPARE(text("Edit101"), QString("123-.5"));
         QTest::keyClick(edit("Edit101"), Qt::Key_Backspace);
@@ -284,15 +302,13 @@ private slots:
         QVERIFY(QApplication::focusWidget() != edit("Edit101"));
     }
 
-    void receiveInFullOnAFreshReceipt()
-    {
+    void receiveInFullOnAFreshReceipt() {
         page->BitBtn73Click();
         QCOMPARE(text("Edit101"), QString("0"));
         QCOMPARE(text("Edit102"), QString("0"));
     }
 
-    void zeroFillLeavesTypedValues()
-    {
+    void zeroFillLeavesTypedValues() {
         type("Edit7", "1");
         type("Edit8", "33.33");
         page->biniClick();
@@ -305,41 +321,76 @@ private slots:
         QCOMPARE(text("Edit102"), QString("33.3"));
     }
 
-    void memoTakesAtMost255Characters()
-    {
+    void memoTakesAtMost255Characters() {
         page->Memo1->setPlainText(QString(250, QChar(u'备')));
         page->Memo1->moveCursor(QTextCursor::End);
         QTest::keyClicks(page->Memo1, "1234567890");
         QCOMPARE(page->Memo1->toPlainText(), QString(250, QChar(u'备')) + "12345");
     }
 
-    void enterMovesThroughTheReceipt_data()
-    {
+    void enterMovesThroughTheReceipt_data() {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("date") << "2" << "Edit1" << "Edit2";
-        QTest::newRow("student without match") << "2" << "Edit2" << "Edit78";
-        QTest::newRow("parent") << "2" << "Edit78" << "Edit79";
-        QTest::newRow("qq") << "2" << "Edit93" << "ComboBox10";
-        QTest::newRow("sex") << "2" << "ComboBox10" << "ComboBox11";
-        QTest::newRow("class") << "2" << "ComboBox17" << "Edit3";
-        QTest::newRow("item without match") << "2" << "Edit3" << "Edit7";
-        QTest::newRow("quantity") << "2" << "Edit7" << "Edit8";
-        QTest::newRow("price") << "2" << "Edit8" << "Edit94";
-        QTest::newRow("discount") << "2" << "Edit94" << "Edit9";
-        QTest::newRow("amount 1") << "2" << "Edit9" << "Edit10";
-        QTest::newRow("amount 2 to received") << "2" << "Edit16" << "Edit101";
-        QTest::newRow("amount 3") << "2" << "Edit23" << "Edit24";
-        QTest::newRow("amount 4, six lines") << "2" << "Edit30" << "Edit31";
-        QTest::newRow("amount 4, four lines") << "3" << "Edit30" << "BitBtn3";
-        QTest::newRow("amount 5") << "4" << "Edit37" << "Edit38";
-        QTest::newRow("price 6 skips discount") << "2" << "Edit43" << "Edit44";
-        QTest::newRow("amount 6") << "2" << "Edit44" << "Edit101";
-        QTest::newRow("received") << "2" << "Edit101" << "BitBtn3";
+        QTest::newRow("date") << "2"
+                              << "Edit1"
+                              << "Edit2";
+        QTest::newRow("student without match") << "2"
+                                               << "Edit2"
+                                               << "Edit78";
+        QTest::newRow("parent") << "2"
+                                << "Edit78"
+                                << "Edit79";
+        QTest::newRow("qq") << "2"
+                            << "Edit93"
+                            << "ComboBox10";
+        QTest::newRow("sex") << "2"
+                             << "ComboBox10"
+                             << "ComboBox11";
+        QTest::newRow("class") << "2"
+                               << "ComboBox17"
+                               << "Edit3";
+        QTest::newRow("item without match") << "2"
+                                            << "Edit3"
+                                            << "Edit7";
+        QTest::newRow("quantity") << "2"
+                                  << "Edit7"
+                                  << "Edit8";
+        QTest::newRow("price") << "2"
+                               << "Edit8"
+                               << "Edit94";
+        QTest::newRow("discount") << "2"
+                                  << "Edit94"
+                                  << "Edit9";
+        QTest::newRow("amount 1") << "2"
+                                  << "Edit9"
+                                  << "Edit10";
+        QTest::newRow("amount 2 to received") << "2"
+                                              << "Edit16"
+                                              << "Edit101";
+        QTest::newRow("amount 3") << "2"
+                                  << "Edit23"
+                                  << "Edit24";
+        QTest::newRow("amount 4, six lines") << "2"
+                                             << "Edit30"
+                                             << "Edit31";
+        QTest::newRow("amount 4, four lines") << "3"
+                                              << "Edit30"
+                                              << "BitBtn3";
+        QTest::newRow("amount 5") << "4"
+                                  << "Edit37"
+                                  << "Edit38";
+        QTest::newRow("price 6 skips discount") << "2"
+                                                << "Edit43"
+                                                << "Edit44";
+        QTest::newRow("amount 6") << "2"
+                                  << "Edit44"
+                                  << "Edit101";
+        QTest::newRow("received") << "2"
+                                  << "Edit101"
+                                  << "BitBtn3";
     }
-    void enterMovesThroughTheReceipt()
-    {
+    void enterMovesThroughTheReceipt() {
         QFETCH(QString, layout);
         QFETCH(QString, from);
         QFETCH(QString, to);
@@ -351,19 +402,16 @@ private slots:
         QWidget* focused = QApplication::focusWidget();
         QVERIFY(focused);
         // An editable combo box keeps the focus in its line edit.
-        if (qobject_cast<QComboBox*>(focused->parentWidget()))
-            focused = focused->parentWidget();
+        if (qobject_cast<QComboBox*>(focused->parentWidget())) focused = focused->parentWidget();
         QCOMPARE(focused->objectName(), to);
     }
 
-    void receiptDateButton_data()
-    {
+    void receiptDateButton_data() {
         QTest::addColumn<bool>("confirm");
         QTest::newRow("confirmed") << true;
         QTest::newRow("cancelled") << false;
     }
-    void receiptDateButton()
-    {
+    void receiptDateButton() {
         QFETCH(bool, confirm);
         QVERIFY(page->BitBtn16->isHidden());
         page->Edit1->setFocus();
@@ -388,13 +436,11 @@ private slots:
         page->BitBtn16->click();
         QCOMPARE(page->Edit1->text(), confirm ? QString("2025-03-07") : QString("2026-13-45"));
         QVERIFY(page->BitBtn16->isHidden());
-        if (confirm)
-            QCOMPARE(QApplication::focusWidget(), page->Edit2);
+        if (confirm) QCOMPARE(QApplication::focusWidget(), page->Edit2);
     }
 
     // Last: it ends the program's window.
-    void backClosesTheProgram()
-    {
+    void backClosesTheProgram() {
         page->BitBtn4Click();
         QVERIFY(!w->isVisible());
         QVERIFY(!dbhouse->connected());

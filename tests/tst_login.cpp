@@ -19,14 +19,15 @@
 
 namespace {
 // Runs a handler the way a click does: refusals end it, errors are shown.
-void press(const std::function<void()>& handler) { FeebookApplication::guarded(handler); }
+void press(const std::function<void()>& handler) {
+    FeebookApplication::guarded(handler);
+}
 } // namespace
 
 class TestLogin : public QObject {
     Q_OBJECT
 private slots:
-    void loginRefusesThenAccepts()
-    {
+    void loginRefusesThenAccepts() {
         TestEnv env;
         env.addOperator("a01", "pw", "单据录入保存|", "王会计");
         TFormdl dl;
@@ -59,8 +60,7 @@ private slots:
         QCOMPARE(onDisk.strjczy, QString("A01")); // saved at login
     }
 
-    void unreadableDatabaseSaysDataErrorAndEnds()
-    {
+    void unreadableDatabaseSaysDataErrorAndEnds() {
         TestEnv env(false);
         QFile f(AppPaths::databaseFile());
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -71,8 +71,7 @@ private slots:
         QCOMPARE(env.ui.texts(), QStringList{"data error"});
     }
 
-    void firstStartAsksForTheAdministratorPasswordThenLogsIn()
-    {
+    void firstStartAsksForTheAdministratorPasswordThenLogsIn() {
         TestEnv env(false);
         env.ui.dialogs.enqueue([](QDialog* d) {
             auto* dlg = static_cast<FirstPasswordDialog*>(d);
@@ -90,8 +89,7 @@ private slots:
         QVERIFY(env.ui.unexpected.isEmpty());
     }
 
-    void splitToStringList_data()
-    {
+    void splitToStringList_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("pieces");
         QTest::newRow("two names") << "a|b|" << QStringList{"a", "b", ""};
@@ -99,35 +97,37 @@ private slots:
         QTest::newRow("no separator") << "所有" << QStringList{"所有"};
         QTest::newRow("inner empty") << "a||b" << QStringList{"a", "", "b"};
     }
-    void splitToStringList()
-    {
+    void splitToStringList() {
         QFETCH(QString, text);
         QFETCH(QStringList, pieces);
         QCOMPARE(SplitToStringList(text, '|'), pieces);
     }
 
-    void permissionGate_data()
-    {
+    void permissionGate_data() {
         QTest::addColumn<QString>("permissions");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("passes");
-        QTest::newRow("所有 passes all") << "所有|" << "应收款" << true;
-        QTest::newRow("exact name") << "单据录入保存|修改删除|" << "修改删除" << true;
-        QTest::newRow("other name") << "审核|" << "应收款" << false;
-        QTest::newRow("empty text passes none") << "" << "审核" << false;
-        QTest::newRow("whole line only") << "所有 |" << "审核" << false;
-        QTest::newRow("prefix is not enough") << "审核取消|" << "审核" << false;
+        QTest::newRow("所有 passes all") << "所有|"
+                                         << "应收款" << true;
+        QTest::newRow("exact name") << "单据录入保存|修改删除|"
+                                    << "修改删除" << true;
+        QTest::newRow("other name") << "审核|"
+                                    << "应收款" << false;
+        QTest::newRow("empty text passes none") << ""
+                                                << "审核" << false;
+        QTest::newRow("whole line only") << "所有 |"
+                                         << "审核" << false;
+        QTest::newRow("prefix is not enough") << "审核取消|"
+                                              << "审核" << false;
     }
-    void permissionGate()
-    {
+    void permissionGate() {
         QFETCH(QString, permissions);
         QFETCH(QString, name);
         QFETCH(bool, passes);
         QCOMPARE(PermissionListAllows(SplitToStringList(permissions, '|'), name), passes);
     }
 
-    void gateOfTheLoggedInOperatorRefusesWithMessage()
-    {
+    void gateOfTheLoggedInOperatorRefusesWithMessage() {
         TestEnv env;
         env.addOperator("b02", "pw", "审核|");
         TFormmain* w = env.startMainWindow("b02", "pw");
@@ -139,8 +139,7 @@ private slots:
         QCOMPARE(env.ui.lastText(), QString("您不是086操作员不能没有此功能"));
     }
 
-    void passwordChange()
-    {
+    void passwordChange() {
         TestEnv env;
         env.addOperator("c03", "old", "所有|");
         Query* qzg = dbhouse->qzg;
@@ -173,7 +172,8 @@ private slots:
         QVERIFY(PasswordHash::verify("new", after));
         QVERIFY(!PasswordHash::verify("old", after));
         // The other operators keep theirs.
-        QVERIFY(PasswordHash::verify(TestEnv::AdminPassword, env.scalar("select mm from zgxxb where py='086'").toString()));
+        QVERIFY(PasswordHash::verify(TestEnv::AdminPassword,
+                                     env.scalar("select mm from zgxxb where py='086'").toString()));
     }
 };
 

@@ -6,33 +6,33 @@
 #include "TestMain.h"
 
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTabWidget>
-#include <QRadioButton>
-#include <QWheelEvent>
-#include <QPainter>
 #include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QWheelEvent>
 
 namespace {
-QWidget* page(TFormmain* w, const char* name) { return w->findChild<QWidget*>(name); }
+QWidget* page(TFormmain* w, const char* name) {
+    return w->findChild<QWidget*>(name);
+}
 } // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
-    void startsLoggedInWithFourteenPagesTwelveTabs()
-    {
+    void startsLoggedInWithFourteenPagesTwelveTabs() {
         TestEnv env;
         TFormmain* w = env.startMainWindow();
         QCOMPARE(w->pg1->count(), 14);
         QStringList visible;
         for (int i = 0; i < w->pg1->count(); ++i)
-            if (w->pg1->isTabVisible(i))
-                visible << w->pg1->tabText(i);
+            if (w->pg1->isTabVisible(i)) visible << w->pg1->tabText(i);
         QCOMPARE(visible, (QStringList{"单据录入", "单据查询", "单据明细查询", "数据汇总统计", "应收款管理",
-                                       "年级班级收费统计", "财务对账查询", "按收费项目统计", "收款方式金额统计",
-                                       "基础数据", "在线帮助", "退款管理"}));
+                                       "年级班级收费统计", "财务对账查询", "按收费项目统计",
+                                       "收款方式金额统计", "基础数据", "在线帮助", "退款管理"}));
         QVERIFY(!w->pg1->isTabVisible(w->pg1->indexOf(w->findChild<QWidget*>("TabSheet7"))));
         QVERIFY(!w->pg1->isTabVisible(w->pg1->indexOf(w->findChild<QWidget*>("TabSheet8"))));
         QCOMPARE(w->pg1->currentWidget()->objectName(), QString("TabSheet1"));
@@ -53,8 +53,7 @@ private slots:
         QVERIFY(QFile::exists(env.path("Feebook.ini")));
     }
 
-    void settingsPageShowsStoredValuesWithoutWritingThem()
-    {
+    void settingsPageShowsStoredValuesWithoutWritingThem() {
         TestEnv env;
         TFormmain* w = env.startMainWindow();
         AppGlobal->strdydx = "3";
@@ -79,13 +78,13 @@ private slots:
         QVERIFY(w->control<QRadioButton>("rrbb4")->isChecked());
     }
 
-    void pageSwitchInitialisation()
-    {
+    void pageSwitchInitialisation() {
         TestEnv env;
         TFormmain* w = env.startMainWindow();
         MakeUpPrintMode = true;
         w->pg1->setCurrentWidget(page(w, "TabSheet9"));
-        QCOMPARE(w->control<QLineEdit>("Edit105")->text(), QDate::currentDate().addDays(-60).toString("yyyy-MM-dd"));
+        QCOMPARE(w->control<QLineEdit>("Edit105")->text(),
+                 QDate::currentDate().addDays(-60).toString("yyyy-MM-dd"));
         w->pg1->setCurrentWidget(page(w, "TabSheet1"));
         QVERIFY(!MakeUpPrintMode);
         w->pg1->setCurrentWidget(page(w, "TabSheet3"));
@@ -93,8 +92,7 @@ private slots:
         QCOMPARE(dbhouse->qzg->recordCount(), 1);
     }
 
-    void wheelMovesTheFocusedListedGridByOneRow()
-    {
+    void wheelMovesTheFocusedListedGridByOneRow() {
         TestEnv env;
         for (int i = 0; i < 5; ++i)
             env.exec("insert into x_spb(gg, dj) values(?, 1)", {QString("item%1").arg(i)});
@@ -107,8 +105,8 @@ private slots:
         QTRY_VERIFY(grid->hasFocus());
         QCOMPARE(dbhouse->qcp->currentRow(), 0);
         auto wheel = [&](QWidget* target, int delta) {
-            QWheelEvent e(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent e(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(target, &e);
         };
         wheel(grid->viewport(), -360); // three notches at once: still one row
@@ -127,8 +125,7 @@ private slots:
         QCOMPARE(dbhouse->qzg->currentRow(), 0);
     }
 
-    void rowNumbersArePaintedInTheFirstColumn()
-    {
+    void rowNumbersArePaintedInTheFirstColumn() {
         TestEnv env;
         TFormmain* w = env.startMainWindow();
         const QStringList numbered{"DBGrid1", "DBGrid5", "DBGrid10", "DBGrid12", "DBGrid16", "DBGrid2"};

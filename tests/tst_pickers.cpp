@@ -26,19 +26,16 @@ class TestPickers : public QObject {
 
     QLineEdit* edit(const QString& name) const { return f.edit(name); }
     QString text(const QString& name) const { return f.text(name); }
-    void enterIn(QWidget* field) const
-    {
+    void enterIn(QWidget* field) const {
         field->setFocus();
         QTest::keyClick(field, Qt::Key_Return);
     }
     static int rows(PickerDialog* d) { return d->DBGrid1->model()->rowCount(); }
-    static void selectRow(PickerDialog* d, int row)
-    {
+    static void selectRow(PickerDialog* d, int row) {
         d->DBGrid1->setCurrentIndex(d->DBGrid1->model()->index(row, 1));
     }
     // Queues a dialog script that records the rows shown, then cancels.
-    void cancelAndCount(int* shownRows)
-    {
+    void cancelAndCount(int* shownRows) {
         env->ui.dialogs.enqueue([shownRows](QDialog* d) {
             auto* picker = static_cast<PickerDialog*>(d);
             *shownRows = rows(picker);
@@ -47,8 +44,7 @@ class TestPickers : public QObject {
         });
     }
     // Queues a dialog script that chooses the given row with "选择".
-    void choose(int row)
-    {
+    void choose(int row) {
         env->ui.dialogs.enqueue([row](QDialog* d) {
             auto* picker = static_cast<PickerDialog*>(d);
             selectRow(picker, row);
@@ -58,21 +54,20 @@ class TestPickers : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         f.start([](TestEnv& env) {
             env.exec("insert into x_dwmcb(dwmc,pyzjh,jz,lxdh,qqhm,xb,xxmc,njmc,bjmc) values "
                      "('张三','zs','张父','13800000000','10001','男','一中','一年级','一班'),"
                      "('张三丰','zsf',null,null,null,null,null,null,null),"
                      "('李四','ls','李母','13900000000','10002','女','二中','二年级','二班')");
-            env.exec("insert into x_spb(gg,pyzjh,xh,dj) values ('语文','yw','初级',150),('英语','yy','',33.3),"
-                     "('语文提高','ywtg','高级',200)");
+            env.exec(
+                "insert into x_spb(gg,pyzjh,xh,dj) values ('语文','yw','初级',150),('英语','yy','',33.3),"
+                "('语文提高','ywtg','高级',200)");
         });
     }
     void cleanupTestCase() { f.stop(); }
     void init() { f.newReceipt(); }
-    void cleanup()
-    {
+    void cleanup() {
         QVERIFY2(env->ui.unexpected.isEmpty(), qPrintable(env->ui.unexpected.join(", ")));
         QVERIFY(env->ui.dialogs.isEmpty());
         // Each run ends with its query closed and its dialog gone.
@@ -81,8 +76,7 @@ private slots:
         QVERIFY(!Formdcdw && !Formdcsp);
     }
 
-    void studentFoundByNameOrInitials_data()
-    {
+    void studentFoundByNameOrInitials_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("shown");
         QTest::newRow("beginning of the name") << "张" << 2;
@@ -91,18 +85,15 @@ private slots:
         QTest::newRow("empty lists everyone") << "" << 3;
         QTest::newRow("not the middle") << "三" << 0;
     }
-    void studentFoundByNameOrInitials()
-    {
+    void studentFoundByNameOrInitials() {
         QFETCH(QString, typed);
         QFETCH(int, shown);
         typeText(page->Edit2, typed);
         page->Edit78->setText("原家长");
         int shownRows = -1;
-        if (shown > 0)
-            cancelAndCount(&shownRows);
+        if (shown > 0) cancelAndCount(&shownRows);
         enterIn(page->Edit2);
-        if (shown > 0)
-            QCOMPARE(shownRows, shown);
+        if (shown > 0) QCOMPARE(shownRows, shown);
         // "取消" and no match change nothing; no match moves on to the parent.
         QCOMPARE(text("Edit2"), typed);
         QCOMPARE(text("Edit78"), QString("原家长"));
@@ -110,8 +101,7 @@ private slots:
         QVERIFY(env->ui.shown.isEmpty());
     }
 
-    void choosingAStudentOverwritesItsFields()
-    {
+    void choosingAStudentOverwritesItsFields() {
         typeText(page->Edit2, "zs");
         for (const char* f : {"Edit78", "Edit79", "Edit93"})
             edit(f)->setText("typed");
@@ -137,8 +127,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), page->Edit78);
     }
 
-    void dialogFilterAndChoice()
-    {
+    void dialogFilterAndChoice() {
         page->Edit2->setText("张");
         int resultsWhileEmpty = -1;
         env->ui.dialogs.enqueue([&](QDialog* d) {
@@ -171,8 +160,7 @@ private slots:
         QCOMPARE(text("Edit2"), QString("李四"));
     }
 
-    void wheelAndDoubleClickInTheDialog()
-    {
+    void wheelAndDoubleClickInTheDialog() {
         page->Edit2->setText("");
         env->ui.dialogs.enqueue([](QDialog* d) {
             auto* picker = static_cast<PickerDialog*>(d);
@@ -184,8 +172,9 @@ private slots:
                 QCOMPARE(QApplication::focusWidget(), picker->DBGrid1);
                 auto turn = [picker](int delta) {
                     QWidget* vp = picker->DBGrid1->viewport();
-                    QWheelEvent wheel(QPointF(5, 5), vp->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
-                                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QWheelEvent wheel(QPointF(5, 5), vp->mapToGlobal(QPointF(5, 5)), QPoint(),
+                                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                                      false);
                     QApplication::sendEvent(vp, &wheel);
                 };
                 // One row per wheel message, however far the wheel turned.
@@ -202,8 +191,7 @@ private slots:
         QCOMPARE(text("Edit2"), QString("张三丰"));
     }
 
-    void feeItemSetsQuantityOneAndTheAmountFollows_data()
-    {
+    void feeItemSetsQuantityOneAndTheAmountFollows_data() {
         QTest::addColumn<int>("line");
         QTest::addColumn<bool>("takesSpecification");
         QTest::newRow("line 1") << 1 << true;
@@ -211,8 +199,7 @@ private slots:
         QTest::newRow("line 5") << 5 << false;
         QTest::newRow("line 6") << 6 << false;
     }
-    void feeItemSetsQuantityOneAndTheAmountFollows()
-    {
+    void feeItemSetsQuantityOneAndTheAmountFollows() {
         QFETCH(int, line);
         QFETCH(bool, takesSpecification);
         const EntryPage::ReceiptLine& l = page->line(line);
@@ -246,8 +233,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), l.quantity);
     }
 
-    void feeItemCancelAndNoMatch()
-    {
+    void feeItemCancelAndNoMatch() {
         page->Edit10->setText("y");
         page->Edit14->setText("2");
         int shown = -1;

@@ -19,32 +19,30 @@ const QString Date = "2024-03-07";
 const QString Ask = "实收金额为0,您确定还要保存吗？";
 
 // One row of a statement as column -> value.
-QVariantMap row(const QString& sql, const QVariantList& params = {})
-{
+QVariantMap row(const QString& sql, const QVariantList& params = {}) {
     QSqlQuery q(QSqlDatabase::database(Tdbhouse::ConnectionName));
     q.prepare(sql);
     for (const QVariant& p : params)
         q.addBindValue(p);
-    if (!q.exec() || !q.next())
-        return {};
+    if (!q.exec() || !q.next()) return {};
     QVariantMap out;
     for (int i = 0; i < q.record().count(); ++i)
         out[q.record().fieldName(i)] = q.value(i);
     return out;
 }
 
-QByteArray fileBytes(const QString& path)
-{
+QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The page with the main window around it, logged in as the administrator.
-EntryPage* startPage(TestEnv& env) { return env.startMainWindow()->entryPage(); }
+EntryPage* startPage(TestEnv& env) {
+    return env.startMainWindow()->entryPage();
+}
 
 // Types a student and the people and lists of a receipt; the number stays the one drawn.
-void fillHeader(EntryPage* p, const QString& date = Date)
-{
+void fillHeader(EntryPage* p, const QString& date = Date) {
     p->Edit1->setText(date);
     p->Edit2->setText("张三");
     p->Edit78->setText("张父");
@@ -62,8 +60,7 @@ void fillHeader(EntryPage* p, const QString& date = Date)
 }
 
 // Types an item into line k. The amount is typed as well, equal to what the page computes.
-void fillLine(EntryPage* p, int k, const QString& name, double quantity, double price)
-{
+void fillLine(EntryPage* p, int k, const QString& name, double quantity, double price) {
     const EntryPage::ReceiptLine& l = p->line(k);
     l.name->setText(name);
     l.quantity->setText(QString::number(quantity));
@@ -71,32 +68,28 @@ void fillLine(EntryPage* p, int k, const QString& name, double quantity, double 
     l.amount->setText(QString::number(quantity * price));
 }
 
-void fillAmounts(EntryPage* p, double total, const QString& received)
-{
+void fillAmounts(EntryPage* p, double total, const QString& received) {
     p->Edit46->setText(QString::number(total));
     p->Edit101->setText(received);
-    if (!received.isEmpty())
-        p->Edit102->setText(QString::number(total - received.toDouble()));
+    if (!received.isEmpty()) p->Edit102->setText(QString::number(total - received.toDouble()));
 }
 
-bool pressSave(EntryPage* p, bool onlysave = false)
-{
-    const bool saved = FeebookApplication::guarded([&] { onlysave ? p->onlysaveClick() : p->BitBtn3Click(); });
+bool pressSave(EntryPage* p, bool onlysave = false) {
+    const bool saved =
+        FeebookApplication::guarded([&] { onlysave ? p->onlysaveClick() : p->BitBtn3Click(); });
     if (!saved) // what stopped it, for a test that expected a save
         qInfo() << static_cast<ScriptedUi*>(Ui::backend())->lastText();
     return saved;
 }
 
 // A stored receipt with two lines, its first payment of 500 and a later one of 100.
-QString storeReceiptWithLaterPayment(TestEnv& env, EntryPage* p)
-{
+QString storeReceiptWithLaterPayment(TestEnv& env, EntryPage* p) {
     fillHeader(p);
     fillLine(p, 1, "钢琴", 2, 150);
     fillLine(p, 2, "舞蹈", 1, 500);
     fillAmounts(p, 800, "500");
     const QString number = p->Edit45->text();
-    if (!pressSave(p))
-        return {};
+    if (!pressSave(p)) return {};
     const QString first = env.scalar("select zddh from x_hkb where qkdh=?", {number}).toString();
     env.exec("insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,khmc,bz,skfs) "
              "values(?,'',?,'补交',100,'2024-03-20','086','张三','应收款补交','微信')",
@@ -109,23 +102,35 @@ QString storeReceiptWithLaterPayment(TestEnv& env, EntryPage* p)
 class TestReceiptSave : public QObject {
     Q_OBJECT
 private slots:
-    void refusesIncompleteReceipt_data()
-    {
+    void refusesIncompleteReceipt_data() {
         QTest::addColumn<bool>("onlysave");
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("student");
         QTest::addColumn<QString>("received");
         QTest::addColumn<QString>("message");
-        QTest::newRow("仅保存: date first") << false << "" << "" << "" << "填单日期不能为空！";
-        QTest::newRow("仅保存: student") << false << Date << "" << "" << "单位不能为空！";
-        QTest::newRow("仅保存: received") << false << Date << "张三" << "" << "实收金额不能为空";
-        QTest::newRow("onlysave: student first")
-            << true << "" << "" << "" << "学生姓名不能为空，或您已经打印过了，请先关闭打印界面！";
-        QTest::newRow("onlysave: date") << true << "" << "张三" << "" << "填单日期不能为空！";
-        QTest::newRow("onlysave: received") << true << Date << "张三" << "" << "实收金额不能为空,可以填0";
+        QTest::newRow("仅保存: date first") << false << ""
+                                            << ""
+                                            << ""
+                                            << "填单日期不能为空！";
+        QTest::newRow("仅保存: student") << false << Date << ""
+                                         << ""
+                                         << "单位不能为空！";
+        QTest::newRow("仅保存: received") << false << Date << "张三"
+                                          << ""
+                                          << "实收金额不能为空";
+        QTest::newRow("onlysave: student first") << true << ""
+                                                 << ""
+                                                 << ""
+                                                 << "学生姓名不能为空，或您已经打印过了，请先关闭打印界面！";
+        QTest::newRow("onlysave: date") << true << ""
+                                        << "张三"
+                                        << ""
+                                        << "填单日期不能为空！";
+        QTest::newRow("onlysave: received") << true << Date << "张三"
+                                            << ""
+                                            << "实收金额不能为空,可以填0";
     }
-    void refusesIncompleteReceipt()
-    {
+    void refusesIncompleteReceipt() {
         QFETCH(bool, onlysave);
         QFETCH(QString, date);
         QFETCH(QString, student);
@@ -150,8 +155,7 @@ private slots:
         QCOMPARE(p->Edit95->text(), QString()); // no zero fill before the checks pass
     }
 
-    void refusesWithoutPermission()
-    {
+    void refusesWithoutPermission() {
         TestEnv env;
         env.addOperator("101", "Pw-101", "修改删除|审核|");
         EntryPage* p = env.startMainWindow("101", "Pw-101")->entryPage();
@@ -165,8 +169,7 @@ private slots:
     }
 
     // Header, payment, amounts and student; nothing for the catalogue or the lines.
-    void savesReceiptWithoutItems()
-    {
+    void savesReceiptWithoutItems() {
         TestEnv env;
         EntryPage* p = startPage(env);
         fillHeader(p);
@@ -193,8 +196,7 @@ private slots:
         QCOMPARE(p->ComboBox2->currentText(), QString("李老师"));
     }
 
-    void zeroReceived_data()
-    {
+    void zeroReceived_data() {
         QTest::addColumn<bool>("onlysave");
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("asked");
@@ -203,8 +205,7 @@ private slots:
         QTest::newRow("仅保存, Yes") << false << true << true << true;
         QTest::newRow("onlysave asks nothing") << true << false << false << true;
     }
-    void zeroReceived()
-    {
+    void zeroReceived() {
         QFETCH(bool, onlysave);
         QFETCH(bool, answer);
         QFETCH(bool, asked);
@@ -221,11 +222,11 @@ private slots:
 
         QCOMPARE(pressSave(p, onlysave), stored);
         QCOMPARE(env.ui.texts(), asked ? QStringList{Ask} : QStringList{});
-        if (asked)
-            QCOMPARE(env.ui.shown.first().title, QString("询问"));
+        if (asked) QCOMPARE(env.ui.shown.first().title, QString("询问"));
         QCOMPARE(env.count("x_hkb"), 0);
         if (!stored) {
-            QCOMPARE(env.count("x_djb") + env.count("x_djmxb") + env.count("x_dwmcb") + env.count("x_spb"), 0);
+            QCOMPARE(env.count("x_djb") + env.count("x_djmxb") + env.count("x_dwmcb") + env.count("x_spb"),
+                     0);
             QCOMPARE(AppGlobal->str_crkr, payee);
             QCOMPARE(p->Edit2->text(), QString("张三"));
             QCOMPARE(p->Edit95->text(), QString("0")); // zero-filled before the question
@@ -236,8 +237,7 @@ private slots:
         QCOMPARE(h["wfkje"].toDouble(), 300.0);
     }
 
-    void firstSaveStoresOnePayment()
-    {
+    void firstSaveStoresOnePayment() {
         TestEnv env;
         EntryPage* p = startPage(env);
         fillHeader(p);
@@ -282,8 +282,7 @@ private slots:
     }
 
     // Replaced header and lines; the first payment takes the new amount, the later one stays.
-    void savingAgainUpdatesOnlyTheFirstPayment()
-    {
+    void savingAgainUpdatesOnlyTheFirstPayment() {
         TestEnv env;
         EntryPage* p = startPage(env);
         const QString number = storeReceiptWithLaterPayment(env, p);
@@ -313,8 +312,7 @@ private slots:
         QCOMPARE(h["drq"].toString(), QString("2024-03-09"));
     }
 
-    void savingAgainWithAmountAddsTheFirstPayment()
-    {
+    void savingAgainWithAmountAddsTheFirstPayment() {
         TestEnv env;
         EntryPage* p = startPage(env);
         fillHeader(p);
@@ -337,33 +335,33 @@ private slots:
     }
 
     // Slots 1-4 replace the catalogue entry of their name; 5-8 add one only where none exists.
-    void catalogueEntries_data()
-    {
+    void catalogueEntries_data() {
         QTest::addColumn<QStringList>("storedPrices"); // entries of the name before the save
         QTest::addColumn<QList<int>>("filled");
         QTest::addColumn<QList<double>>("prices");
         QTest::addColumn<double>("catalogued");
-        QTest::newRow("slots 1 and 3, one name") << QStringList{} << QList<int>{1, 3} << QList<double>{100, 120}
-                                                 << 120.0;
+        QTest::newRow("slots 1 and 3, one name")
+            << QStringList{} << QList<int>{1, 3} << QList<double>{100, 120} << 120.0;
         QTest::newRow("slot 2 over two entries")
             << QStringList{"50", "60"} << QList<int>{2} << QList<double>{100} << 100.0;
         QTest::newRow("slot 5 keeps the stored price")
             << QStringList{"80"} << QList<int>{5} << QList<double>{90} << 80.0;
-        QTest::newRow("slot 6 adds a new name") << QStringList{} << QList<int>{6} << QList<double>{70} << 70.0;
-        QTest::newRow("slots 5 and 6, one name") << QStringList{} << QList<int>{5, 6} << QList<double>{90, 95}
-                                                 << 90.0;
+        QTest::newRow("slot 6 adds a new name")
+            << QStringList{} << QList<int>{6} << QList<double>{70} << 70.0;
+        QTest::newRow("slots 5 and 6, one name")
+            << QStringList{} << QList<int>{5, 6} << QList<double>{90, 95} << 90.0;
         QTest::newRow("slot 7 keeps name and specification")
             << QStringList{"80"} << QList<int>{7} << QList<double>{90} << 80.0;
     }
-    void catalogueEntries()
-    {
+    void catalogueEntries() {
         QFETCH(QStringList, storedPrices);
         QFETCH(QList<int>, filled);
         QFETCH(QList<double>, prices);
         QFETCH(double, catalogued);
         TestEnv env;
         for (const QString& price : storedPrices)
-            env.exec("insert into x_spb(gg,pyzjh,xh,pm,dw,dj) values('钢琴','gq','','','',?)", {price.toDouble()});
+            env.exec("insert into x_spb(gg,pyzjh,xh,pm,dw,dj) values('钢琴','gq','','','',?)",
+                     {price.toDouble()});
         EntryPage* p = startPage(env);
         fillHeader(p);
         double total = 0;
@@ -382,8 +380,7 @@ private slots:
     }
 
     // The columns a line row carries depend on its slot.
-    void lineColumnsBySlot_data()
-    {
+    void lineColumnsBySlot_data() {
         QTest::addColumn<int>("slot");
         QTest::addColumn<bool>("parentAndPhone");
         QTest::addColumn<bool>("classAndDiscount");
@@ -393,8 +390,7 @@ private slots:
         QTest::newRow("slot 6") << 6 << false << true;
         QTest::newRow("slot 8") << 8 << false << false;
     }
-    void lineColumnsBySlot()
-    {
+    void lineColumnsBySlot() {
         QFETCH(int, slot);
         QFETCH(bool, parentAndPhone);
         QFETCH(bool, classAndDiscount);
@@ -425,8 +421,7 @@ private slots:
         QCOMPARE(l["djlx"].toString(), QString("出库单"));
         QCOMPARE(l["jz"].isNull(), !parentAndPhone);
         QCOMPARE(l["lxdh"].isNull(), !parentAndPhone);
-        if (parentAndPhone)
-            QCOMPARE(l["lxdh"].toString(), QString("13800000000"));
+        if (parentAndPhone) QCOMPARE(l["lxdh"].toString(), QString("13800000000"));
         for (const char* column : {"zk", "bjmc", "njmc", "skfs", "xqmc"})
             QCOMPARE(l[column].isNull(), !classAndDiscount);
         if (classAndDiscount) {
@@ -444,8 +439,7 @@ private slots:
         QCOMPARE(e["dj"].toDouble(), 45.0);
     }
 
-    void emptyNameMakesNoLine()
-    {
+    void emptyNameMakesNoLine() {
         TestEnv env;
         EntryPage* p = startPage(env);
         fillHeader(p);
@@ -463,18 +457,20 @@ private slots:
     }
 
     // One row per name and class, whatever the number of saves; a stored row is never changed.
-    void studentStoredOnce_data()
-    {
+    void studentStoredOnce_data() {
         QTest::addColumn<QString>("student");
         QTest::addColumn<QString>("className");
         QTest::addColumn<bool>("storedBefore");
-        QTest::newRow("new student") << "张三" << "三(2)班" << false;
-        QTest::newRow("stored student") << "张三" << "三(2)班" << true;
-        QTest::newRow("empty class") << "张三" << "" << false;
-        QTest::newRow("name of blanks") << "  " << "三(2)班" << false;
+        QTest::newRow("new student") << "张三"
+                                     << "三(2)班" << false;
+        QTest::newRow("stored student") << "张三"
+                                        << "三(2)班" << true;
+        QTest::newRow("empty class") << "张三"
+                                     << "" << false;
+        QTest::newRow("name of blanks") << "  "
+                                        << "三(2)班" << false;
     }
-    void studentStoredOnce()
-    {
+    void studentStoredOnce() {
         QFETCH(QString, student);
         QFETCH(QString, className);
         QFETCH(bool, storedBefore);
@@ -492,8 +488,9 @@ private slots:
             fillAmounts(p, 0, "0");
             QVERIFY(pressSave(p, true));
         }
-        QCOMPARE(env.scalar("select count(*) from x_dwmcb where dwmc=? and bjmc=?", {student, className}).toInt(),
-                 1);
+        QCOMPARE(
+            env.scalar("select count(*) from x_dwmcb where dwmc=? and bjmc=?", {student, className}).toInt(),
+            1);
         const QVariantMap s = row("select * from x_dwmcb where dwmc=? and bjmc=?", {student, className});
         if (storedBefore) {
             QCOMPARE(s["jz"].toString(), QString("旧家长"));
@@ -510,24 +507,32 @@ private slots:
     }
 
     // A save that fails anywhere leaves the file as it was and the receipt on the page.
-    void failingSaveChangesNothing_data()
-    {
+    void failingSaveChangesNothing_data() {
         QTest::addColumn<bool>("onlysave");
         QTest::addColumn<QString>("field"); // empty: the database refuses a line
         QTest::addColumn<QString>("text");
-        QTest::newRow("date") << false << "Edit1" << "2024-02-30";
-        QTest::newRow("quantity, slot 1") << false << "Edit7" << "abc";
-        QTest::newRow("price, slot 6") << true << "Edit43" << "1,5";
-        QTest::newRow("discount, slot 4") << false << "Edit97" << "x";
-        QTest::newRow("amount, slot 7") << true << "Edit67" << "abc";
-        QTest::newRow("quantity, slot 8") << false << "Edit72" << "--1";
-        QTest::newRow("received") << false << "Edit101" << "1-2";
-        QTest::newRow("received, onlysave") << true << "Edit101" << "5.5.";
-        QTest::newRow("owed") << true << "Edit102" << "abc";
-        QTest::newRow("database refuses a line") << false << "" << "";
+        QTest::newRow("date") << false << "Edit1"
+                              << "2024-02-30";
+        QTest::newRow("quantity, slot 1") << false << "Edit7"
+                                          << "abc";
+        QTest::newRow("price, slot 6") << true << "Edit43"
+                                       << "1,5";
+        QTest::newRow("discount, slot 4") << false << "Edit97"
+                                          << "x";
+        QTest::newRow("amount, slot 7") << true << "Edit67"
+                                        << "abc";
+        QTest::newRow("quantity, slot 8") << false << "Edit72"
+                                          << "--1";
+        QTest::newRow("received") << false << "Edit101"
+                                  << "1-2";
+        QTest::newRow("received, onlysave") << true << "Edit101"
+                                            << "5.5.";
+        QTest::newRow("owed") << true << "Edit102"
+                              << "abc";
+        QTest::newRow("database refuses a line") << false << ""
+                                                 << "";
     }
-    void failingSaveChangesNothing()
-    {
+    void failingSaveChangesNothing() {
         QFETCH(bool, onlysave);
         QFETCH(QString, field);
         QFETCH(QString, text);
@@ -536,7 +541,8 @@ private slots:
         const QString number = storeReceiptWithLaterPayment(env, p);
         QVERIFY(!number.isEmpty());
         if (field.isEmpty())
-            env.exec("create trigger refuse_line before insert on x_djmxb begin select raise(abort, '磁盘已满'); end");
+            env.exec("create trigger refuse_line before insert on x_djmxb begin select raise(abort, "
+                     "'磁盘已满'); end");
 
         fillHeader(p, "2024-03-09");
         p->Edit45->setText(number);
@@ -545,8 +551,7 @@ private slots:
         fillLine(p, 1, "书法", 1, 900);
         fillLine(p, 5, "围棋", 1, 100);
         fillAmounts(p, 1000, "600");
-        if (!field.isEmpty())
-            p->control<QLineEdit>(field)->setText(text);
+        if (!field.isEmpty()) p->control<QLineEdit>(field)->setText(text);
         const QByteArray before = fileBytes(env.path("pkwDemo.mdb"));
         QVERIFY(!before.isEmpty());
         env.ui.clear();
@@ -569,8 +574,7 @@ private slots:
 
         // Once corrected, the same receipt saves.
         env.exec("drop trigger if exists refuse_line");
-        if (!field.isEmpty())
-            p->control<QLineEdit>(field)->setText(field == "Edit1" ? Date : "0");
+        if (!field.isEmpty()) p->control<QLineEdit>(field)->setText(field == "Edit1" ? Date : "0");
         p->Edit101->setText("600");
         QVERIFY(pressSave(p, true));
         QCOMPARE(env.scalar("select dwmc from x_djb where djh=?", {number}).toString(), QString("李四"));

@@ -8,15 +8,13 @@
 #include <QTemporaryDir>
 
 namespace {
-void writeFile(const QString& path, const QByteArray& bytes)
-{
+void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
 
-QByteArray readFile(const QString& path)
-{
+QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -25,8 +23,7 @@ QByteArray readFile(const QString& path)
 class TestSettings : public QObject {
     Q_OBJECT
 private slots:
-    void missingFileGivesDefaultsAndSaveWritesSixteenKeysInOrder()
-    {
+    void missingFileGivesDefaultsAndSaveWritesSixteenKeysInOrder() {
         QTemporaryDir dir;
         const QString path = dir.filePath("Feebook.ini");
         {
@@ -44,8 +41,7 @@ private slots:
         QCOMPARE(lines.at(0).trimmed(), QByteArray("[Judge]"));
         QStringList keys;
         for (int i = 1; i < lines.size(); ++i)
-            if (lines[i].contains('='))
-                keys << QString::fromLatin1(lines[i].left(lines[i].indexOf('=')));
+            if (lines[i].contains('=')) keys << QString::fromLatin1(lines[i].left(lines[i].indexOf('=')));
         QCOMPARE(keys, (QStringList{"str_zg", "str_kj", "str_skr", "str_bt", "str_qy", "strdyf", "strdyfs1",
                                     "strdyfs2", "str_crkr", "str_zdr", "strbtr", "strautopath", "strdydx",
                                     "strjxz1", "strjxz2", "strjczy"}));
@@ -53,15 +49,13 @@ private slots:
         QVERIFY(readFile(path).contains(Gbk::encode("strbtr=收据收据专用票据")));
     }
 
-    void sectionAndKeysMatchWithoutCase_data()
-    {
+    void sectionAndKeysMatchWithoutCase_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("judge") << QByteArray("[judge]\r\nstrdydx=3\r\n");
         QTest::newRow("Judge") << QByteArray("[Judge]\r\nstrdydx=3\r\n");
         QTest::newRow("JUDGE, key in capitals") << QByteArray("[JUDGE]\r\nSTRDYDX=3\r\n");
     }
-    void sectionAndKeysMatchWithoutCase()
-    {
+    void sectionAndKeysMatchWithoutCase() {
         QFETCH(QByteArray, content);
         QTemporaryDir dir;
         const QString path = dir.filePath("a.ini");
@@ -76,8 +70,7 @@ private slots:
         QCOMPARE(readFile(path).count('['), 1);
     }
 
-    void emptyValueIsNotTheDefault()
-    {
+    void emptyValueIsNotTheDefault() {
         QTemporaryDir dir;
         const QString path = dir.filePath("a.ini");
         writeFile(path, "[judge]\r\nstrdydx=\r\nstrbtr=\r\n");
@@ -87,21 +80,19 @@ private slots:
         QCOMPARE(g.strjczy, QString("086"));
     }
 
-    void gbkValuesRoundTripAndAreCutAt2047Bytes()
-    {
+    void gbkValuesRoundTripAndAreCutAt2047Bytes() {
         QTemporaryDir dir;
         const QString path = dir.filePath("a.ini");
         const QString notice = QString("须知").repeated(1100); // 4400 GBK bytes
-        writeFile(path, "[judge]\r\nstrjxz1=" + Gbk::encode(notice) + "\r\nstr_crkr=" + Gbk::encode("张老师") +
-                            "\r\n");
+        writeFile(path, "[judge]\r\nstrjxz1=" + Gbk::encode(notice) +
+                            "\r\nstr_crkr=" + Gbk::encode("张老师") + "\r\n");
         TGlobal g(path);
         QCOMPARE(g.str_crkr, QString("张老师"));
         // 2047 bytes hold 1023 whole characters; the half character is not kept.
         QCOMPARE(g.strjxz1, notice.left(1023));
     }
 
-    void unwritableFileRaisesUnableToWrite()
-    {
+    void unwritableFileRaisesUnableToWrite() {
         QTemporaryDir dir;
         const QString path = dir.filePath("no/such/folder/a.ini");
         TGlobal g(path);
@@ -115,16 +106,17 @@ private slots:
         QCOMPARE(g.strdydx, QString("3"));
     }
 
-    void settingsFileIsNamedAfterTheExecutable_data()
-    {
+    void settingsFileIsNamedAfterTheExecutable_data() {
         QTest::addColumn<QString>("exe");
         QTest::addColumn<QString>("ini");
-        QTest::newRow("abc.exe") << "abc.exe" << "abc.ini";
-        QTest::newRow("Feebook") << "Feebook" << "Feebook.ini";
-        QTest::newRow("Feebook.exe") << "Feebook.exe" << "Feebook.ini";
+        QTest::newRow("abc.exe") << "abc.exe"
+                                 << "abc.ini";
+        QTest::newRow("Feebook") << "Feebook"
+                                 << "Feebook.ini";
+        QTest::newRow("Feebook.exe") << "Feebook.exe"
+                                     << "Feebook.ini";
     }
-    void settingsFileIsNamedAfterTheExecutable()
-    {
+    void settingsFileIsNamedAfterTheExecutable() {
         QFETCH(QString, exe);
         QFETCH(QString, ini);
         AppPaths::setProgramFolder("/opt/school", exe);

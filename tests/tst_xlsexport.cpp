@@ -1,9 +1,9 @@
 #include "DbGrid.h"
 #include "GridExport.h"
 #include "QtUi.h"
+#include "Tdbhouse.h"
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "Tdbhouse.h"
 #include "WorkbookWriter.h"
 #include "XlsWriter.h"
 
@@ -20,31 +20,29 @@ struct Record {
     QByteArray data;
 };
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
 }
 
 // Splits a BIFF stream into its records; an empty list when a length runs past the end.
-QList<Record> records(const QByteArray& bytes)
-{
+QList<Record> records(const QByteArray& bytes) {
     QList<Record> out;
     int pos = 0;
     while (pos + 4 <= bytes.size()) {
         const quint16 type = qFromLittleEndian<quint16>(bytes.constData() + pos);
         const quint16 len = qFromLittleEndian<quint16>(bytes.constData() + pos + 2);
-        if (pos + 4 + len > bytes.size())
-            return {};
+        if (pos + 4 + len > bytes.size()) return {};
         out.append({type, bytes.mid(pos + 4, len)});
         pos += 4 + len;
     }
     return pos == bytes.size() ? out : QList<Record>{};
 }
 
-QByteArray hex(const char* spaced) { return QByteArray::fromHex(QByteArray(spaced).replace(' ', "")); }
+QByteArray hex(const char* spaced) {
+    return QByteArray::fromHex(QByteArray(spaced).replace(' ', ""));
+}
 
 // BOF, FORMATCOUNT and the 21 built-in formats.
 constexpr int HeaderRecords = 23;
@@ -59,8 +57,7 @@ struct Sheet {
     bool has(int row, int column) const { return cells.contains({row, column}); }
 };
 
-Sheet readBiff2(const QString& path)
-{
+Sheet readBiff2(const QString& path) {
     Sheet sheet;
     for (const Record& r : records(readAll(path))) {
         const auto word = [&r](int at) { return int(qFromLittleEndian<quint16>(r.data.constData() + at)); };
@@ -95,20 +92,17 @@ struct Workbook {
     QString at(int row, int column) const { return texts.value({row, column}); }
 };
 
-Workbook readWorkbook(const QString& path, int maxRows = INT_MAX)
-{
+Workbook readWorkbook(const QString& path, int maxRows = INT_MAX) {
     Workbook book;
     const void* handle = nullptr;
-    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK || !handle)
-        return book;
+    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK || !handle) return book;
     if (freexl_select_active_worksheet(handle, 0) == FREEXL_OK &&
         freexl_worksheet_dimensions(handle, &book.rows, &book.columns) == FREEXL_OK) {
         book.opened = true;
         for (unsigned int r = 0; r < book.rows && int(r) < maxRows; ++r)
             for (unsigned short c = 0; c < book.columns; ++c) {
                 FreeXL_CellValue v;
-                if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
-                    continue;
+                if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) continue;
                 if (v.type == FREEXL_CELL_TEXT || v.type == FREEXL_CELL_SST_TEXT)
                     book.texts[{int(r), int(c)}] = QString::fromUtf8(v.value.text_value);
                 else if (v.type != FREEXL_CELL_NULL)
@@ -125,8 +119,7 @@ struct GridFixture {
     DbGrid grid{QStringLiteral("DBGrid1")};
     Query* query = dbhouse->qcx;
 
-    explicit GridFixture(bool rowNumbers)
-    {
+    explicit GridFixture(bool rowNumbers) {
         env.exec("create table t (iid INTEGER, name TEXT, hidden TEXT, n INTEGER, amount REAL, day TEXT)");
         env.exec("insert into t values (1, '张三', 'x', 12, 1234.5, '2024-03-05')");
         env.exec("insert into t values (2, '李四', 'y', NULL, NULL, NULL)");
@@ -140,29 +133,25 @@ struct GridFixture {
                          {"day", "日期"}});
         open("select * from t order by iid");
     }
-    void open(const QString& sql)
-    {
+    void open(const QString& sql) {
         query->close();
         query->setSql(sql);
         query->open();
     }
     // The numbers 1..count in one column; the size question gets the answer, Yes a file name.
-    QString openNumbersAndAnswer(int count, bool answer)
-    {
+    QString openNumbersAndAnswer(int count, bool answer) {
         grid.setColumns({{"n", "n"}});
         open(QStringLiteral("with recursive c(n) as (select 1 union all select n + 1 from c where n < %1) "
                             "select n from c")
                  .arg(count));
         const QString path = env.path("big.xls");
         env.ui.answers.enqueue(answer);
-        if (answer)
-            env.ui.fileNames.enqueue(path);
+        if (answer) env.ui.fileNames.enqueue(path);
         return path;
     }
 };
 
-void yesAndNo()
-{
+void yesAndNo() {
     QTest::addColumn<bool>("answer");
     QTest::newRow("yes") << true;
     QTest::newRow("no") << false;
@@ -175,33 +164,30 @@ class TestXlsExport : public QObject {
     QTemporaryDir m_dir;
 
     // Runs one writer session on a fresh file and returns the cell records it wrote.
-    template <typename Fn> QList<Record> cellsWritten(Fn write)
-    {
+    template <typename Fn> QList<Record> cellsWritten(Fn write) {
         const QString path = m_dir.filePath("cells.xls");
         XlsWriter w;
-        if (!w.XlsOpen(path))
-            return {};
+        if (!w.XlsOpen(path)) return {};
         write(w);
-        if (!w.XlsClose())
-            return {};
+        if (!w.XlsClose()) return {};
         QList<Record> all = records(readAll(path));
-        if (all.size() < HeaderRecords + 1 || all.last().type != XlsWriter::RecEof || !all.last().data.isEmpty())
+        if (all.size() < HeaderRecords + 1 || all.last().type != XlsWriter::RecEof ||
+            !all.last().data.isEmpty())
             return {};
         return all.mid(HeaderRecords, all.size() - HeaderRecords - 1);
     }
 
 private slots:
-    void fileBeginsWithBofFormatCountAndGeneral()
-    {
+    void fileBeginsWithBofFormatCountAndGeneral() {
         const QList<Record> none = cellsWritten([](XlsWriter&) {});
         QVERIFY(none.isEmpty());
         const QByteArray bytes = readAll(m_dir.filePath("cells.xls"));
-        QVERIFY(bytes.startsWith(hex("09 00 04 00 05 00 10 00 1F 00 02 00 15 00 1E 00 08 00 07") + "General"));
+        QVERIFY(
+            bytes.startsWith(hex("09 00 04 00 05 00 10 00 1F 00 02 00 15 00 1E 00 08 00 07") + "General"));
         QVERIFY(bytes.endsWith(hex("0A 00 00 00")));
     }
 
-    void builtInFormats_data()
-    {
+    void builtInFormats_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("length");
@@ -232,8 +218,7 @@ private slots:
             QTest::addRow("%d", i) << i << table[i].first << table[i].second;
     }
 
-    void builtInFormats()
-    {
+    void builtInFormats() {
         QFETCH(int, index);
         QFETCH(QByteArray, text);
         QFETCH(int, length);
@@ -246,8 +231,7 @@ private slots:
         QCOMPARE(r.data, char(length) + text);
     }
 
-    void labelOfTitleCell()
-    {
+    void labelOfTitleCell() {
         const QList<Record> cells =
             cellsWritten([](XlsWriter& w) { w.XlsWriteLabelCell(0, 1, QString::fromUtf8("单据编号")); });
         QCOMPARE(cells.size(), 1);
@@ -256,22 +240,24 @@ private slots:
                  hex("04 00 10 00 00 00 01 00 00 00 00 08 B5 A5 BE DD B1 E0 BA C5"));
     }
 
-    void integerCells_data()
-    {
+    void integerCells_data() {
         QTest::addColumn<qint64>("value");
         QTest::addColumn<QByteArray>("record");
         QTest::newRow("zero") << qint64(0) << hex("02 00 09 00 03 00 02 00 00 00 00 00 00");
         QTest::newRow("largest word") << qint64(65535) << hex("02 00 09 00 03 00 02 00 00 00 00 FF FF");
-        QTest::newRow("negative") << qint64(-1) << hex("03 00 0F 00 03 00 02 00 00 00 00 00 00 00 00 00 00 F0 BF");
-        QTest::newRow("above a word") << qint64(65536) << hex("03 00 0F 00 03 00 02 00 00 00 00 00 00 00 00 00 00 F0 40");
-        QTest::newRow("above 32 bits") << qint64(5000000000) << hex("03 00 0F 00 03 00 02 00 00 00 00 00 00 00 20 5F A0 F2 41");
+        QTest::newRow("negative") << qint64(-1)
+                                  << hex("03 00 0F 00 03 00 02 00 00 00 00 00 00 00 00 00 00 F0 BF");
+        QTest::newRow("above a word")
+            << qint64(65536) << hex("03 00 0F 00 03 00 02 00 00 00 00 00 00 00 00 00 00 F0 40");
+        QTest::newRow("above 32 bits")
+            << qint64(5000000000) << hex("03 00 0F 00 03 00 02 00 00 00 00 00 00 00 20 5F A0 F2 41");
     }
 
-    void integerCells()
-    {
+    void integerCells() {
         QFETCH(qint64, value);
         QFETCH(QByteArray, record);
-        const QList<Record> cells = cellsWritten([value](XlsWriter& w) { w.XlsWriteIntegerCell(3, 2, value); });
+        const QList<Record> cells =
+            cellsWritten([value](XlsWriter& w) { w.XlsWriteIntegerCell(3, 2, value); });
         QCOMPARE(cells.size(), 1);
         QByteArray got(4, 0);
         qToLittleEndian(cells[0].type, got.data());
@@ -279,9 +265,9 @@ private slots:
         QCOMPARE(got + cells[0].data, record);
     }
 
-    void numberCellHoldsTheDouble()
-    {
-        const QList<Record> cells = cellsWritten([](XlsWriter& w) { w.XlsWriteNumberCell(65535, 255, -1234.5); });
+    void numberCellHoldsTheDouble() {
+        const QList<Record> cells =
+            cellsWritten([](XlsWriter& w) { w.XlsWriteNumberCell(65535, 255, -1234.5); });
         QCOMPARE(cells.size(), 1);
         QCOMPARE(cells[0].type, quint16(0x0003));
         QCOMPARE(cells[0].data.left(7), hex("FF FF FF 00 00 00 00"));
@@ -290,8 +276,7 @@ private slots:
         QCOMPARE(qFromLittleEndian(d), -1234.5);
     }
 
-    void attributeBytesApplyToLaterCellsAndResetOnOpen()
-    {
+    void attributeBytesApplyToLaterCellsAndResetOnOpen() {
         const QList<Record> cells = cellsWritten([](XlsWriter& w) {
             w.XlsWriteIntegerCell(0, 0, 1);
             w.XlsSetCellProtection(true, true);
@@ -310,8 +295,7 @@ private slots:
         QCOMPARE(again[0].data.mid(4, 3), hex("00 00 00"));
     }
 
-    void longLabelsAreCutAtAWholeCharacter_data()
-    {
+    void longLabelsAreCutAtAWholeCharacter_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("255 bytes fit") << QString(255, 'a') << QByteArray(255, 'a');
@@ -322,8 +306,7 @@ private slots:
                                    << QByteArray("ab") + hex("D2 BB").repeated(126);
     }
 
-    void longLabelsAreCutAtAWholeCharacter()
-    {
+    void longLabelsAreCutAtAWholeCharacter() {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         const QList<Record> cells = cellsWritten([&](XlsWriter& w) { w.XlsWriteLabelCell(1, 1, text); });
@@ -333,8 +316,7 @@ private slots:
         QCOMPARE(cells[0].data.mid(8), bytes);
     }
 
-    void openFailsWhenTheFileCannotBeCreated()
-    {
+    void openFailsWhenTheFileCannotBeCreated() {
         XlsWriter w;
         QVERIFY(!w.XlsOpen(m_dir.filePath("missing/folder/x.xls")));
         QVERIFY(!w.errorString().isEmpty());
@@ -343,8 +325,7 @@ private slots:
 
     // --- grid export -------------------------------------------------------------------------
 
-    void gridExportWritesEachFieldByItsType()
-    {
+    void gridExportWritesEachFieldByItsType() {
         GridFixture f(true);
         const QString path = f.env.path("out.xls");
         f.env.ui.fileNames.enqueue(path);
@@ -359,7 +340,8 @@ private slots:
         QCOMPARE(f.query->currentRow(), 0);
 
         const QByteArray bytes = readAll(path);
-        QVERIFY(bytes.startsWith(hex("09 00 04 00 05 00 10 00 1F 00 02 00 15 00 1E 00 08 00 07") + "General"));
+        QVERIFY(
+            bytes.startsWith(hex("09 00 04 00 05 00 10 00 1F 00 02 00 15 00 1E 00 08 00 07") + "General"));
         const Sheet sheet = readBiff2(path);
         QCOMPARE(sheet.formats.size(), 22);
         QCOMPARE(sheet.formats.last(), QString("yyyy-mm-dd hh:mm:ss"));
@@ -387,8 +369,7 @@ private slots:
         QCOMPARE(sheet.cells.size(), 4 + 3 * 4);
     }
 
-    void allColumnsExportStartsAtTheFirstColumn()
-    {
+    void allColumnsExportStartsAtTheFirstColumn() {
         GridFixture f(false);
         const QString path = f.env.path("all.xls");
         f.env.ui.fileNames.enqueue(path);
@@ -401,24 +382,19 @@ private slots:
         QCOMPARE(sheet.at(3, 2), QVariant(70000.0));
     }
 
-    void nothingHappensWithoutRowsOrFileName_data()
-    {
+    void nothingHappensWithoutRowsOrFileName_data() {
         QTest::addColumn<QString>("state");
         QTest::newRow("closed") << "closed";
         QTest::newRow("empty") << "empty";
         QTest::newRow("dialog cancelled") << "cancelled";
     }
 
-    void nothingHappensWithoutRowsOrFileName()
-    {
+    void nothingHappensWithoutRowsOrFileName() {
         QFETCH(QString, state);
         GridFixture f(true);
-        if (state == "closed")
-            f.query->close();
-        if (state == "empty")
-            f.open("select * from t where iid < 0");
-        if (state == "cancelled")
-            f.env.ui.fileNames.enqueue(QString());
+        if (state == "closed") f.query->close();
+        if (state == "empty") f.open("select * from t where iid < 0");
+        if (state == "cancelled") f.env.ui.fileNames.enqueue(QString());
         ExportGridToXls(f.query, &f.grid);
         QVERIFY(f.env.ui.shown.isEmpty());
         QVERIFY(f.env.ui.unexpected.isEmpty());
@@ -427,8 +403,7 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
-    void gridExportNamesAFileItCannotWrite()
-    {
+    void gridExportNamesAFileItCannotWrite() {
         GridFixture f(true);
         const QString path = f.env.path("no such folder/out.xls");
         f.env.ui.fileNames.enqueue(path);
@@ -440,13 +415,9 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
-    void gridExportAsksBeforeCuttingRowsAbove65535_data()
-    {
-        yesAndNo();
-    }
+    void gridExportAsksBeforeCuttingRowsAbove65535_data() { yesAndNo(); }
 
-    void gridExportAsksBeforeCuttingRowsAbove65535()
-    {
+    void gridExportAsksBeforeCuttingRowsAbove65535() {
         QFETCH(bool, answer);
         GridFixture f(true);
         const QString path = f.openNumbersAndAnswer(65537, answer);
@@ -454,8 +425,7 @@ private slots:
         QCOMPARE(f.env.ui.shown.value(0).kind, QString("ask"));
         QVERIFY(f.env.ui.unexpected.isEmpty());
         QCOMPARE(QFile::exists(path), answer);
-        if (!answer)
-            return;
+        if (!answer) return;
         const Sheet sheet = readBiff2(path);
         QCOMPARE(sheet.cells.size(), 1 + 65535);
         QCOMPARE(sheet.at(65535, 1), QVariant(65535));
@@ -463,8 +433,7 @@ private slots:
 
     // --- workbook export ---------------------------------------------------------------------
 
-    void workbookHoldsVisibleColumnsAsTextWithoutGaps()
-    {
+    void workbookHoldsVisibleColumnsAsTextWithoutGaps() {
         GridFixture f(true);
         const QString path = f.env.path("book.xls");
         f.env.ui.fileNames.enqueue(path);
@@ -489,22 +458,23 @@ private slots:
         QCOMPARE(book.at(3, 3), QString("-0.25"));
         // The row-number column has no field, and nulls stay empty.
         const QList<CellKey> filled = book.texts.keys();
-        const QList<CellKey> expected{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 1}, {1, 2}, {1, 3},
-                                      {1, 4}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {3, 4}};
+        const QList<CellKey> expected{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 1}, {1, 2},
+                                      {1, 3}, {1, 4}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {3, 4}};
         QCOMPARE(filled, expected);
     }
 
-    void workbookNameGetsXlsUnlessItEndsInExactlyXls_data()
-    {
+    void workbookNameGetsXlsUnlessItEndsInExactlyXls_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("capitals") << "list.XLS" << "list.XLS.xls";
-        QTest::newRow("none") << "list" << "list.xls";
-        QTest::newRow("exact") << "list.xls" << "list.xls";
+        QTest::newRow("capitals") << "list.XLS"
+                                  << "list.XLS.xls";
+        QTest::newRow("none") << "list"
+                              << "list.xls";
+        QTest::newRow("exact") << "list.xls"
+                               << "list.xls";
     }
 
-    void workbookNameGetsXlsUnlessItEndsInExactlyXls()
-    {
+    void workbookNameGetsXlsUnlessItEndsInExactlyXls() {
         QFETCH(QString, chosen);
         QFETCH(QString, saved);
         GridFixture f(false);
@@ -515,20 +485,22 @@ private slots:
         QVERIFY(readWorkbook(f.env.path(saved)).opened);
     }
 
-    void workbookAsksBeforeReplacingTheFileItWrites_data()
-    {
+    void workbookAsksBeforeReplacingTheFileItWrites_data() {
         QTest::addColumn<QString>("existing");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<int>("answer"); // -1: no question
         QTest::addColumn<bool>("replaced");
-        QTest::newRow("yes") << "old.xls" << "old.xls" << 1 << true;
-        QTest::newRow("no") << "old.xls" << "old.xls" << 0 << false;
-        QTest::newRow("name without extension") << "old.xls" << "old" << 1 << true;
-        QTest::newRow("other file keeps its name") << "old.XLS" << "old.XLS" << -1 << false;
+        QTest::newRow("yes") << "old.xls"
+                             << "old.xls" << 1 << true;
+        QTest::newRow("no") << "old.xls"
+                            << "old.xls" << 0 << false;
+        QTest::newRow("name without extension") << "old.xls"
+                                                << "old" << 1 << true;
+        QTest::newRow("other file keeps its name") << "old.XLS"
+                                                   << "old.XLS" << -1 << false;
     }
 
-    void workbookAsksBeforeReplacingTheFileItWrites()
-    {
+    void workbookAsksBeforeReplacingTheFileItWrites() {
         QFETCH(QString, existing);
         QFETCH(QString, chosen);
         QFETCH(int, answer);
@@ -539,8 +511,7 @@ private slots:
         old.write("keep me");
         old.close();
         f.env.ui.fileNames.enqueue(f.env.path(chosen));
-        if (answer >= 0)
-            f.env.ui.answers.enqueue(answer == 1);
+        if (answer >= 0) f.env.ui.answers.enqueue(answer == 1);
         QCOMPARE(ExportGridToExcel(&f.grid), answer != 0);
         QVERIFY(f.env.ui.unexpected.isEmpty());
         if (answer >= 0) {
@@ -553,23 +524,19 @@ private slots:
         QCOMPARE(readWorkbook(f.env.path(existing)).opened, replaced);
     }
 
-    void workbookOf65537RecordsAsksAndStopsAfterRow65536_data()
-    {
-        yesAndNo();
-    }
+    void workbookOf65537RecordsAsksAndStopsAfterRow65536_data() { yesAndNo(); }
 
-    void workbookOf65537RecordsAsksAndStopsAfterRow65536()
-    {
+    void workbookOf65537RecordsAsksAndStopsAfterRow65536() {
         QFETCH(bool, answer);
         GridFixture f(false);
         const QString path = f.openNumbersAndAnswer(65537, answer);
         QCOMPARE(ExportGridToExcel(&f.grid), answer);
-        QCOMPARE(f.env.ui.shown.value(0).text, QString("需要导出的数据过大，Excel最大只能容纳65536行,是否还要继续？"));
+        QCOMPARE(f.env.ui.shown.value(0).text,
+                 QString("需要导出的数据过大，Excel最大只能容纳65536行,是否还要继续？"));
         QCOMPARE(f.env.ui.shown.value(0).title, QString("询问"));
         QVERIFY(f.env.ui.unexpected.isEmpty());
         QCOMPARE(QFile::exists(path), answer);
-        if (!answer)
-            return;
+        if (!answer) return;
         const Workbook book = readWorkbook(path);
         QVERIFY(book.opened);
         QCOMPARE(book.rows, 65536u);
@@ -577,8 +544,7 @@ private slots:
         QCOMPARE(book.at(65535, 0), QString("65535"));
     }
 
-    void largeWorkbookNeedsFatSectorsBeyondTheHeader()
-    {
+    void largeWorkbookNeedsFatSectorsBeyondTheHeader() {
         // About 31 MB: more FAT sectors than the compound file's header can list.
         WorkbookWriter book;
         const int rows = 30000;
@@ -596,25 +562,26 @@ private slots:
         QCOMPARE(read.at(rows - 1, 0), QString(255, QChar(0x4E00 + (rows - 1) % 100)));
     }
 
-    void fileDialogGetsTheFiltersInItsOwnForm_data()
-    {
+    void fileDialogGetsTheFiltersInItsOwnForm_data() {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("dialog");
-        QTest::newRow("grid export") << "Excel files (*.xls) | *.xls" << "Excel files (*.xls)";
-        QTest::newRow("workbook export") << "Excel文件(*.xls)|*.xls" << "Excel文件(*.xls)";
-        QTest::newRow("two kinds") << "数据库|*.mdb|所有文件|*.*" << "数据库 (*.mdb);;所有文件 (*.*)";
-        QTest::newRow("already in dialog form") << "PDF (*.pdf)" << "PDF (*.pdf)";
+        QTest::newRow("grid export") << "Excel files (*.xls) | *.xls"
+                                     << "Excel files (*.xls)";
+        QTest::newRow("workbook export") << "Excel文件(*.xls)|*.xls"
+                                         << "Excel文件(*.xls)";
+        QTest::newRow("two kinds") << "数据库|*.mdb|所有文件|*.*"
+                                   << "数据库 (*.mdb);;所有文件 (*.*)";
+        QTest::newRow("already in dialog form") << "PDF (*.pdf)"
+                                                << "PDF (*.pdf)";
     }
 
-    void fileDialogGetsTheFiltersInItsOwnForm()
-    {
+    void fileDialogGetsTheFiltersInItsOwnForm() {
         QFETCH(QString, filter);
         QFETCH(QString, dialog);
         QCOMPARE(QtUi::dialogFilter(filter), dialog);
     }
 
-    void workbookCancelledOrUnwritable()
-    {
+    void workbookCancelledOrUnwritable() {
         GridFixture f(false);
         f.env.ui.fileNames.enqueue(QString());
         QVERIFY(ExportGridToExcel(&f.grid));

@@ -41,12 +41,13 @@ const Han GivenNames[] = {
 
 const char* const Grades[] = {"一年级", "二年级", "三年级", "四年级", "五年级", "六年级",
                               "初一",   "初二",   "初三",   "高一",   "高二",   "高三"};
-const char* const Schools[] = {"实验小学", "第一小学", "育才小学", "城关小学", "东方红小学", "第一中学",
-                               "第二中学", "实验中学", "外国语学校", "育英中学", "第三中学", "师范附属中学"};
+const char* const Schools[] = {"实验小学",   "第一小学", "育才小学", "城关小学",
+                               "东方红小学", "第一中学", "第二中学", "实验中学",
+                               "外国语学校", "育英中学", "第三中学", "师范附属中学"};
 const char* const Methods[] = {"现金", "微信", "支付宝", "银行卡", "转账"};
 const char* const Staff[] = {"王老师", "李会计", "张老师", "陈主任"};
-const char* const Remarks[] = {"", "", "", "", "", "", "家长已确认", "老生续费", "兄妹同报", "转班补差价",
-                               "暑假班", "寒假班"};
+const char* const Remarks[] = {"",           "",         "",         "",           "",       "",
+                               "家长已确认", "老生续费", "兄妹同报", "转班补差价", "暑假班", "寒假班"};
 
 struct FeeItem {
     const char* name;
@@ -58,33 +59,23 @@ struct FeeItem {
 };
 
 const FeeItem FeeItems[] = {
-    {"学费", "xf", "学期", "期", 2800, false},
-    {"报名费", "bmf", "", "次", 100, false},
-    {"书本费", "bbf", "全套", "套", 180, false},
-    {"资料费", "zlf", "", "套", 120, false},
-    {"校服费", "xff", "春秋两套", "套", 260, false},
-    {"保险费", "bxf", "一年", "份", 90, false},
-    {"住宿费", "zsf", "学期", "期", 1200, false},
-    {"餐费", "cf", "午餐", "月", 450, false},
-    {"数学辅导", "sxfd", "小班", "课时", 120, true},
-    {"英语辅导", "yyfd", "小班", "课时", 130, true},
-    {"语文辅导", "ywfd", "小班", "课时", 110, true},
-    {"物理辅导", "wlfd", "一对一", "课时", 200, true},
-    {"化学辅导", "hxfd", "一对一", "课时", 200, true},
-    {"作文班", "zwb", "", "课时", 90, true},
-    {"钢琴", "gq", "一对一", "课时", 220, true},
-    {"美术", "ms", "素描", "课时", 80, true},
-    {"舞蹈", "wd", "中国舞", "课时", 85, true},
-    {"书法", "sf", "硬笔", "课时", 70, true},
-    {"围棋", "wq", "入门", "课时", 75, true},
-    {"编程", "bc", "少儿编程", "课时", 180, true},
-    {"跆拳道", "tqd", "", "课时", 60, true},
-    {"口才", "kc", "", "课时", 65, true},
-    {"奥数", "as", "提高班", "课时", 150, true},
-    {"托管费", "tgf", "午托", "月", 600, false},
+    {"学费", "xf", "学期", "期", 2800, false},         {"报名费", "bmf", "", "次", 100, false},
+    {"书本费", "bbf", "全套", "套", 180, false},       {"资料费", "zlf", "", "套", 120, false},
+    {"校服费", "xff", "春秋两套", "套", 260, false},   {"保险费", "bxf", "一年", "份", 90, false},
+    {"住宿费", "zsf", "学期", "期", 1200, false},      {"餐费", "cf", "午餐", "月", 450, false},
+    {"数学辅导", "sxfd", "小班", "课时", 120, true},   {"英语辅导", "yyfd", "小班", "课时", 130, true},
+    {"语文辅导", "ywfd", "小班", "课时", 110, true},   {"物理辅导", "wlfd", "一对一", "课时", 200, true},
+    {"化学辅导", "hxfd", "一对一", "课时", 200, true}, {"作文班", "zwb", "", "课时", 90, true},
+    {"钢琴", "gq", "一对一", "课时", 220, true},       {"美术", "ms", "素描", "课时", 80, true},
+    {"舞蹈", "wd", "中国舞", "课时", 85, true},        {"书法", "sf", "硬笔", "课时", 70, true},
+    {"围棋", "wq", "入门", "课时", 75, true},          {"编程", "bc", "少儿编程", "课时", 180, true},
+    {"跆拳道", "tqd", "", "课时", 60, true},           {"口才", "kc", "", "课时", 65, true},
+    {"奥数", "as", "提高班", "课时", 150, true},       {"托管费", "tgf", "午托", "月", 600, false},
 };
 
-template <typename T, size_t N> constexpr int count(const T (&)[N]) { return int(N); }
+template <typename T, size_t N> constexpr int count(const T (&)[N]) {
+    return int(N);
+}
 
 struct Student {
     QString name, initials, parent, phone, qq, sex, school, grade, className;
@@ -98,23 +89,20 @@ public:
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_random) < p; }
 
     // Names lean to the first entries of the tables, as real names lean to common surnames.
-    template <typename T, size_t N> const T& pickSkewed(const T (&table)[N])
-    {
+    template <typename T, size_t N> const T& pickSkewed(const T (&table)[N]) {
         const int a = below(int(N)), b = below(int(N));
         return table[std::min(a, b)];
     }
     template <typename T, size_t N> const T& pick(const T (&table)[N]) { return table[below(int(N))]; }
 
-    QString digits(int n)
-    {
+    QString digits(int n) {
         QString s;
         for (int i = 0; i < n; ++i)
             s += QChar('0' + below(10));
         return s;
     }
 
-    Student student()
-    {
+    Student student() {
         Student s;
         const Han& surname = pickSkewed(Surnames);
         s.name = QString::fromUtf8(surname.text);
@@ -136,8 +124,7 @@ public:
     }
 
     // 1 to 6 lines, about 4 on average.
-    int lineCount()
-    {
+    int lineCount() {
         const int roll = below(100);
         return roll < 5 ? 1 : roll < 15 ? 2 : roll < 35 ? 3 : roll < 65 ? 4 : roll < 85 ? 5 : 6;
     }
@@ -146,21 +133,16 @@ private:
     std::mt19937 m_random;
 };
 
-QString semesterOf(const QDate& d)
-{
-    if (d.month() >= 2 && d.month() <= 7)
-        return QStringLiteral("%1年春季").arg(d.year());
+QString semesterOf(const QDate& d) {
+    if (d.month() >= 2 && d.month() <= 7) return QStringLiteral("%1年春季").arg(d.year());
     return QStringLiteral("%1年秋季").arg(d.month() == 1 ? d.year() - 1 : d.year());
 }
 
-void exec(QSqlQuery& q)
-{
-    if (!q.exec())
-        throw DatabaseError(q.lastError().text());
+void exec(QSqlQuery& q) {
+    if (!q.exec()) throw DatabaseError(q.lastError().text());
 }
 
-QSqlQuery prepare(QSqlDatabase& db, const QString& table, const QStringList& columns)
-{
+QSqlQuery prepare(QSqlDatabase& db, const QString& table, const QStringList& columns) {
     QSqlQuery q(db);
     const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(',');
     if (!q.prepare(QStringLiteral("insert into %1(%2) values(%3)").arg(table, columns.join(','), marks)))
@@ -168,17 +150,15 @@ QSqlQuery prepare(QSqlDatabase& db, const QString& table, const QStringList& col
     return q;
 }
 
-void bindAll(QSqlQuery& q, const QVariantList& values)
-{
+void bindAll(QSqlQuery& q, const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);
 }
 
-QStringList receiptColumns()
-{
-    QStringList c{"djh",  "drq",  "crkbz", "dwmc", "jz",   "lxdh", "qqhm", "xb",   "xxmc", "njmc",  "bjmc",
-                  "xqmc", "sfzh", "zkzh",  "zbz",  "skfs", "crkr", "zdr",  "hjsl", "hjje", "sskje", "wfkje",
-                  "ewje", "shf"};
+QStringList receiptColumns() {
+    QStringList c{"djh",  "drq",  "crkbz", "dwmc", "jz",    "lxdh",  "qqhm", "xb",
+                  "xxmc", "njmc", "bjmc",  "xqmc", "sfzh",  "zkzh",  "zbz",  "skfs",
+                  "crkr", "zdr",  "hjsl",  "hjje", "sskje", "wfkje", "ewje", "shf"};
     for (const char* p : {"gg", "xh", "pm", "dw", "sl", "dj", "je", "zk"})
         for (int i = 1; i <= 6; ++i)
             c << QString::fromLatin1(p) + QString::number(i);
@@ -190,8 +170,7 @@ struct Line {
     double quantity, price, discount, amount;
 };
 
-void fill(QSqlDatabase& db, int receipts)
-{
+void fill(QSqlDatabase& db, int receipts) {
     Generator gen(receipts);
     const QDate today = QDate::currentDate();
     const QDate first = today.addYears(-10);
@@ -226,44 +205,46 @@ void fill(QSqlDatabase& db, int receipts)
         prepare(db, "x_dwmcb", {"dwmc", "pyzjh", "jz", "lxdh", "qqhm", "xb", "xxmc", "njmc", "bjmc"});
     for (int i = qMax(1, receipts / 5); i > 0; --i) {
         const Student s = gen.student();
-        bindAll(studentInsert, {s.name, s.initials, s.parent, s.phone, s.qq, s.sex, s.school, s.grade, s.className});
+        bindAll(studentInsert,
+                {s.name, s.initials, s.parent, s.phone, s.qq, s.sex, s.school, s.grade, s.className});
         exec(studentInsert);
         students.append(s);
     }
 
     const QStringList columns = receiptColumns();
     QSqlQuery receiptInsert = prepare(db, "x_djb", columns);
-    QSqlQuery lineInsert = prepare(db, "x_djmxb",
-                                   {"djh", "djrq", "dwmc", "gg", "xh", "dw", "sl", "dj", "je", "zk", "bzsm", "crkr",
-                                    "zdr", "djlx", "jz", "lxdh", "njmc", "bjmc", "xqmc", "skfs", "shf"});
+    QSqlQuery lineInsert = prepare(db, "x_djmxb", {"djh", "djrq", "dwmc", "gg",   "xh",   "dw",   "sl",
+                                                   "dj",  "je",   "zk",   "bzsm", "crkr", "zdr",  "djlx",
+                                                   "jz",  "lxdh", "njmc", "bjmc", "xqmc", "skfs", "shf"});
     QSqlQuery paymentInsert = prepare(db, "x_hkb",
-                                      {"zddh", "sddh", "qkdh", "zy", "hkje", "djrq", "czy", "lxdh", "khmc", "bz",
-                                       "xxmc", "njmc", "bjmc", "skfs"});
+                                      {"zddh", "sddh", "qkdh", "zy", "hkje", "djrq", "czy", "lxdh", "khmc",
+                                       "bz", "xxmc", "njmc", "bjmc", "skfs"});
     QMap<QDate, int> receiptsOfDay, paymentsOfDay;
     const auto paymentNumber = [&](const QDate& d) {
-        return "HK" + d.toString("yyMMdd") + "001" + QStringLiteral("%1").arg(++paymentsOfDay[d], 5, 10, QChar('0'));
+        return "HK" + d.toString("yyMMdd") + "001" +
+               QStringLiteral("%1").arg(++paymentsOfDay[d], 5, 10, QChar('0'));
     };
     const QString kind = QStringLiteral("出库单");
 
     for (int r = 0; r < receipts; ++r) {
         // Receipts in date order, so numbers grow with dates as they do in use.
         const QDate date = first.addDays(qint64(r) * days / receipts);
-        const QString djh =
-            "20" + date.toString("yyMMdd") + QStringLiteral("%1").arg(++receiptsOfDay[date], 3, 10, QChar('0'));
+        const QString djh = "20" + date.toString("yyMMdd") +
+                            QStringLiteral("%1").arg(++receiptsOfDay[date], 3, 10, QChar('0'));
         const Student& s = students[gen.below(int(students.size()))];
         const QString method = QString::fromUtf8(gen.pick(Methods));
         const QString payee = QString::fromUtf8(gen.pick(Staff));
         const QString maker = QString::fromUtf8(gen.pick(Staff));
         const QString semester = semesterOf(date);
-        const QString audited = date.daysTo(today) > 365 && gen.chance(0.8) ? QStringLiteral("是") : QStringLiteral("否");
+        const QString audited =
+            date.daysTo(today) > 365 && gen.chance(0.8) ? QStringLiteral("是") : QStringLiteral("否");
 
         QList<Line> lines;
         double total = 0;
         for (int i = gen.lineCount(); i > 0; --i) {
             const FeeItem& f = gen.pick(FeeItems);
             Line l{&f, f.perLesson ? double(4 * (1 + gen.below(12))) : 1.0, f.price, 0, 0};
-            if (gen.chance(0.2))
-                l.discount = 10.0 * (1 + gen.below(20));
+            if (gen.chance(0.2)) l.discount = 10.0 * (1 + gen.below(20));
             l.amount = qMax(0.0, l.quantity * l.price - l.discount);
             total += l.amount;
             lines.append(l);
@@ -271,40 +252,77 @@ void fill(QSqlDatabase& db, int receipts)
 
         // Most pay in full at once; the rest pay part or nothing and settle later.
         const int plan = gen.below(100);
-        const double firstPayment = plan < 65 ? total : plan < 95 ? double(qRound(total * (0.3 + 0.1 * gen.below(6)))) : 0;
+        const double firstPayment = plan < 65   ? total
+                                    : plan < 95 ? double(qRound(total * (0.3 + 0.1 * gen.below(6))))
+                                                : 0;
         QList<QPair<QDate, double>> payments;
-        if (firstPayment > 0)
-            payments.append({date, firstPayment});
+        if (firstPayment > 0) payments.append({date, firstPayment});
         double paid = firstPayment;
         if (plan >= 65) {
             QDate later = date;
             for (int i = 1 + gen.below(2); i > 0 && paid < total; --i) {
                 later = later.addDays(7 + gen.below(60));
-                if (later > today)
-                    break;
-                const double amount = i == 1 && gen.chance(0.7) ? total - paid : double(qRound((total - paid) / 2));
+                if (later > today) break;
+                const double amount =
+                    i == 1 && gen.chance(0.7) ? total - paid : double(qRound((total - paid) / 2));
                 payments.append({later, amount});
                 paid += amount;
             }
         }
 
-        QVariantList v{djh,    date.toString("yyyy-MM-dd"), kind,   s.name,  s.parent, s.phone,
-                       s.qq,   s.sex,      s.school,  s.grade, s.className, semester,
-                       QString(), QString(), QString::fromUtf8(gen.pick(Remarks)), method, payee, maker,
-                       0.0,    total,      paid,      total - paid, 0.0, audited};
+        QVariantList v{djh,
+                       date.toString("yyyy-MM-dd"),
+                       kind,
+                       s.name,
+                       s.parent,
+                       s.phone,
+                       s.qq,
+                       s.sex,
+                       s.school,
+                       s.grade,
+                       s.className,
+                       semester,
+                       QString(),
+                       QString(),
+                       QString::fromUtf8(gen.pick(Remarks)),
+                       method,
+                       payee,
+                       maker,
+                       0.0,
+                       total,
+                       paid,
+                       total - paid,
+                       0.0,
+                       audited};
         for (int field = 0; field < 8; ++field)
             for (int slot = 0; slot < 6; ++slot) {
                 const bool filled = slot < lines.size();
                 const Line* l = filled ? &lines[slot] : nullptr;
                 switch (field) {
-                case 0: v << (filled ? QString::fromUtf8(l->item->name) : QString()); break;
-                case 1: v << (filled ? QString::fromUtf8(l->item->spec) : QString()); break;
-                case 2: v << QString(); break;
-                case 3: v << (filled ? QString::fromUtf8(l->item->unit) : QString()); break;
-                case 4: v << (filled ? l->quantity : 0.0); break;
-                case 5: v << (filled ? l->price : 0.0); break;
-                case 6: v << (filled ? l->amount : 0.0); break;
-                case 7: v << (filled ? l->discount : 0.0); break;
+                case 0:
+                    v << (filled ? QString::fromUtf8(l->item->name) : QString());
+                    break;
+                case 1:
+                    v << (filled ? QString::fromUtf8(l->item->spec) : QString());
+                    break;
+                case 2:
+                    v << QString();
+                    break;
+                case 3:
+                    v << (filled ? QString::fromUtf8(l->item->unit) : QString());
+                    break;
+                case 4:
+                    v << (filled ? l->quantity : 0.0);
+                    break;
+                case 5:
+                    v << (filled ? l->price : 0.0);
+                    break;
+                case 6:
+                    v << (filled ? l->amount : 0.0);
+                    break;
+                case 7:
+                    v << (filled ? l->discount : 0.0);
+                    break;
                 }
             }
         bindAll(receiptInsert, v);
@@ -314,28 +332,45 @@ void fill(QSqlDatabase& db, int receipts)
             const Line& l = lines[slot];
             // Lines of slots 5 and 6 carry no parent and phone.
             const bool withParent = slot < 4;
-            bindAll(lineInsert, {djh, date.toString("yyyy-MM-dd"), s.name, QString::fromUtf8(l.item->name),
-                                 QString::fromUtf8(l.item->spec), QString::fromUtf8(l.item->unit), l.quantity,
-                                 l.price, l.amount, l.discount, QString(), payee, maker, kind,
-                                 withParent ? QVariant(s.parent) : QVariant(), withParent ? QVariant(s.phone) : QVariant(),
-                                 s.grade, s.className, semester, method, audited});
+            bindAll(lineInsert, {djh,
+                                 date.toString("yyyy-MM-dd"),
+                                 s.name,
+                                 QString::fromUtf8(l.item->name),
+                                 QString::fromUtf8(l.item->spec),
+                                 QString::fromUtf8(l.item->unit),
+                                 l.quantity,
+                                 l.price,
+                                 l.amount,
+                                 l.discount,
+                                 QString(),
+                                 payee,
+                                 maker,
+                                 kind,
+                                 withParent ? QVariant(s.parent) : QVariant(),
+                                 withParent ? QVariant(s.phone) : QVariant(),
+                                 s.grade,
+                                 s.className,
+                                 semester,
+                                 method,
+                                 audited});
             exec(lineInsert);
         }
 
         for (int p = 0; p < payments.size(); ++p) {
             const QDate& d = payments[p].first;
-            bindAll(paymentInsert, {paymentNumber(d), QString(), djh, p == 0 ? QStringLiteral("  ") : QStringLiteral("补交欠费"),
-                                    payments[p].second, d.toString("yyyy-MM-dd"), QStringLiteral("086"), s.phone,
-                                    s.name, p == 0 && firstPayment > 0 ? QStringLiteral("应收款") : QStringLiteral("应收款补交"),
-                                    s.school, s.grade, s.className, method});
+            bindAll(paymentInsert,
+                    {paymentNumber(d), QString(), djh,
+                     p == 0 ? QStringLiteral("  ") : QStringLiteral("补交欠费"), payments[p].second,
+                     d.toString("yyyy-MM-dd"), QStringLiteral("086"), s.phone, s.name,
+                     p == 0 && firstPayment > 0 ? QStringLiteral("应收款") : QStringLiteral("应收款补交"),
+                     s.school, s.grade, s.className, method});
             exec(paymentInsert);
         }
     }
 }
 } // namespace
 
-void FillBenchDatabase(const QString& path, int receipts)
-{
+void FillBenchDatabase(const QString& path, int receipts) {
     QFile::remove(path);
     const QString connection = QStringLiteral("benchfill");
     std::exception_ptr failure;
@@ -343,14 +378,12 @@ void FillBenchDatabase(const QString& path, int receipts)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(path);
         try {
-            if (!db.open())
-                throw DatabaseError(db.lastError().text());
+            if (!db.open()) throw DatabaseError(db.lastError().text());
             Schema::create(db);
             // One transaction: otherwise every row waits for its own write to disk.
             db.transaction();
             fill(db, receipts);
-            if (!db.commit())
-                throw DatabaseError(db.lastError().text());
+            if (!db.commit()) throw DatabaseError(db.lastError().text());
         } catch (...) {
             failure = std::current_exception();
             db.rollback();
@@ -358,6 +391,5 @@ void FillBenchDatabase(const QString& path, int receipts)
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
-    if (failure)
-        std::rethrow_exception(failure);
+    if (failure) std::rethrow_exception(failure);
 }

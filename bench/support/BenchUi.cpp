@@ -2,4 +2,6 @@
 
 BenchUi::BenchUi() : m_previous(Ui::install(this)) {}
 
-BenchUi::~BenchUi() { Ui::install(m_previous); }
+BenchUi::~BenchUi() {
+    Ui::install(m_previous);
+}

@@ -15,7 +15,9 @@ public:
     void message(const QString&, const QString&) override { ++messages; }
     void error(const QString&) override { ++errors; }
     bool ask(const QString&, const QString&) override { return true; }
-    QString saveFileName(const QString&, const QString&, const QString&, const QString&) override { return fileName; }
+    QString saveFileName(const QString&, const QString&, const QString&, const QString&) override {
+        return fileName;
+    }
     QString openFileName(const QString&, const QString&, const QString&) override { return fileName; }
     bool inputText(const QString&, const QString&, QString&) override { return false; }
     int execDialog(QDialog*) override { return 0; }

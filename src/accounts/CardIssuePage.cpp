@@ -8,8 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-CardIssuePage::CardIssuePage(TFormmain* main, QWidget* parent) : PageBase("TabSheet7", main, parent)
-{
+CardIssuePage::CardIssuePage(TFormmain* main, QWidget* parent) : PageBase("TabSheet7", main, parent) {
     addDateEdit("Edit84", "发放日期");
     addCombo("ComboBox8", "班主任");
     addCombo("ComboBox9", "培训师");

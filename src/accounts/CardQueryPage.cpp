@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-CardQueryPage::CardQueryPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet8", main, parent)
-{
+CardQueryPage::CardQueryPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet8", main, parent) {
     addGrid("DBGrid8", dbhouse->qfkcx);
 }

@@ -8,8 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-ClassStatsPage::ClassStatsPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet10", main, parent)
-{
+ClassStatsPage::ClassStatsPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet10", main, parent) {
     addDateEdit("Edit92", "日期从");
     addDateEdit("Edit109", "到");
     addButton("BitBtn62", "统计");

@@ -8,8 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-ItemStatsPage::ItemStatsPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet13", main, parent)
-{
+ItemStatsPage::ItemStatsPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet13", main, parent) {
     addDateEdit("Edit116", "日期从");
     addDateEdit("Edit117", "到");
     addCombo("cbmc", "收费项目");

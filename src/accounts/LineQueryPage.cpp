@@ -8,8 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-LineQueryPage::LineQueryPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet5", main, parent)
-{
+LineQueryPage::LineQueryPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet5", main, parent) {
     addDateEdit("Edit76", "日期从");
     addDateEdit("Edit77", "到");
     addCombo("ComboBox26", "收款方式");

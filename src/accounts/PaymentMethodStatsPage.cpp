@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-PaymentMethodStatsPage::PaymentMethodStatsPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet12", main, parent)
-{
+PaymentMethodStatsPage::PaymentMethodStatsPage(TFormmain* main, QWidget* parent)
+    : PageBase("TabSheet12", main, parent) {
     addDateEdit("Edit114", "日期从");
     addDateEdit("Edit115", "到");
     addGrid("DBGrid15", dbhouse->qskfstj);

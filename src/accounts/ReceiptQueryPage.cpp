@@ -8,8 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-ReceiptQueryPage::ReceiptQueryPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet2", main, parent)
-{
+ReceiptQueryPage::ReceiptQueryPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet2", main, parent) {
     addEdit("Edit47", "单据号");
     addEdit("Edit48", "学生姓名");
     addDateEdit("Edit49", "日期从");

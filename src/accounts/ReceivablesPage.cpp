@@ -8,8 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-ReceivablesPage::ReceivablesPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet9", main, parent)
-{
+ReceivablesPage::ReceivablesPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet9", main, parent) {
     addDateEdit("Edit105", "日期从");
     addDateEdit("Edit106", "到");
     addButton("BitBtn51", "查询");

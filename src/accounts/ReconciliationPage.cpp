@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-ReconciliationPage::ReconciliationPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet11", main, parent)
-{
+ReconciliationPage::ReconciliationPage(TFormmain* main, QWidget* parent)
+    : PageBase("TabSheet11", main, parent) {
     addDateEdit("Edit113", "日期从");
     addDateEdit("Edit112", "到");
     addCombo("ComboBox30", "学校名称");

@@ -8,8 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-RefundPage::RefundPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet14", main, parent)
-{
+RefundPage::RefundPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet14", main, parent) {
     addDateEdit("Edit121", "日期从");
     addDateEdit("Edit122", "到");
     connect(addButton("BitBtn92", "查询"), &QPushButton::clicked, this, &RefundPage::BitBtn92Click);

@@ -8,8 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-SummaryStatsPage::SummaryStatsPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet6", main, parent)
-{
+SummaryStatsPage::SummaryStatsPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet6", main, parent) {
     addDateEdit("Edit80", "日期从");
     addDateEdit("Edit81", "到");
     addCombo("ComboBox23", "年级");

@@ -10,18 +10,17 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QKeyEvent>
-#include <QTextCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
-EntryPage::EntryPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet1", main, parent)
-{
+EntryPage::EntryPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet1", main, parent) {
     // Created in the order a receipt is filled, so Tab follows the same road as Enter.
     buildHeader();
     buildLines();
@@ -33,23 +32,20 @@ EntryPage::EntryPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet1", m
     buildNavigation();
 }
 
-QLineEdit* EntryPage::lineEdit(const QString& name, int width)
-{
+QLineEdit* EntryPage::lineEdit(const QString& name, int width) {
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
     e->setMinimumWidth(width);
     return e;
 }
 
-QLineEdit* EntryPage::hiddenEdit(const QString& name)
-{
+QLineEdit* EntryPage::hiddenEdit(const QString& name) {
     QLineEdit* e = lineEdit(name, 0);
     e->setVisible(false);
     return e;
 }
 
-void EntryPage::buildHeader()
-{
+void EntryPage::buildHeader() {
     Edit1 = addDateEdit("Edit1", QStringLiteral("填单日期"));
     BitBtn16 = addButton("BitBtn16", QStringLiteral(">>>"));
     BitBtn16->setVisible(false);
@@ -84,8 +80,7 @@ void EntryPage::buildHeader()
     finishRow();
 }
 
-void EntryPage::buildLines()
-{
+void EntryPage::buildLines() {
     static const char* const names[LineCount][9] = {
         {"Edit3", "BitBtn6", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit94", "Edit9"},
         {"Edit10", "BitBtn7", "Edit11", "Edit12", "Edit13", "Edit14", "Edit15", "Edit95", "Edit16"},
@@ -99,11 +94,11 @@ void EntryPage::buildLines()
 
     auto* area = new QHBoxLayout;
     auto* grid = new QGridLayout;
-    const QStringList headings = {QStringLiteral("学习科目/项目名称"), QString(), QStringLiteral("课时数/数量"),
-                                  QStringLiteral("单价"), QStringLiteral("优惠金额"), QStringLiteral("金额")};
+    const QStringList headings = {QStringLiteral("学习科目/项目名称"), QString(),
+                                  QStringLiteral("课时数/数量"),       QStringLiteral("单价"),
+                                  QStringLiteral("优惠金额"),          QStringLiteral("金额")};
     for (int c = 0; c < headings.size(); ++c)
-        if (!headings[c].isEmpty())
-            grid->addWidget(new QLabel(headings[c], this), 0, c, Qt::AlignCenter);
+        if (!headings[c].isEmpty()) grid->addWidget(new QLabel(headings[c], this), 0, c, Qt::AlignCenter);
 
     for (int k = 0; k < LineCount; ++k) {
         const auto& n = names[k];
@@ -155,7 +150,8 @@ void EntryPage::buildLines()
         {&Edit61, &Edit62, &Edit63, &Edit64, &Edit65, &Edit66, &Edit67},
         {&Edit68, &Edit69, &Edit70, &Edit71, &Edit72, &Edit73, &Edit74},
     };
-    QPushButton** picks[] = {&BitBtn6, &BitBtn7, &BitBtn8, &BitBtn9, &BitBtn10, &BitBtn11, &BitBtn25, &BitBtn26};
+    QPushButton** picks[] = {&BitBtn6,  &BitBtn7,  &BitBtn8,  &BitBtn9,
+                             &BitBtn10, &BitBtn11, &BitBtn25, &BitBtn26};
     QLineEdit** discounts[] = {&Edit94, &Edit95, &Edit96, &Edit97, &Edit98, &Edit99};
     for (int k = 0; k < LineCount; ++k) {
         const ReceiptLine& l = m_lines[k];
@@ -163,13 +159,11 @@ void EntryPage::buildLines()
         for (int i = 0; i < 7; ++i)
             *fields[k][i] = values[i];
         *picks[k] = l.pick;
-        if (k < 6)
-            *discounts[k] = l.discount;
+        if (k < 6) *discounts[k] = l.discount;
     }
 }
 
-void EntryPage::buildFooter()
-{
+void EntryPage::buildFooter() {
     Edit46 = addEdit("Edit46", QStringLiteral("合计应收金额"), 100);
     Edit46->setReadOnly(true);
     Edit101 = addEdit("Edit101", QStringLiteral("实收金额"), 100);
@@ -196,14 +190,14 @@ void EntryPage::buildFooter()
     connect(BitBtn4, &QPushButton::clicked, this, &EntryPage::BitBtn4Click);
     connect(BitBtn73, &QPushButton::clicked, this, &EntryPage::BitBtn73Click);
     connect(BitBtn5, &QPushButton::clicked, this, &EntryPage::BitBtn5Click);
-    void (EntryPage::*pickers[])() = {&EntryPage::BitBtn6Click, &EntryPage::BitBtn7Click, &EntryPage::BitBtn8Click,
-                                      &EntryPage::BitBtn9Click, &EntryPage::BitBtn10Click, &EntryPage::BitBtn11Click};
+    void (EntryPage::*pickers[])() = {&EntryPage::BitBtn6Click,  &EntryPage::BitBtn7Click,
+                                      &EntryPage::BitBtn8Click,  &EntryPage::BitBtn9Click,
+                                      &EntryPage::BitBtn10Click, &EntryPage::BitBtn11Click};
     for (int k = 0; k < 6; ++k)
         connect(m_lines[k].pick, &QPushButton::clicked, this, pickers[k]);
 }
 
-void EntryPage::buildHidden()
-{
+void EntryPage::buildHidden() {
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setEditable(true);
@@ -235,12 +229,10 @@ void EntryPage::buildHidden()
     m_dateButton->setHideWhenButtonLosesFocus(true);
 }
 
-void EntryPage::limitMemo()
-{
+void EntryPage::limitMemo() {
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = Memo1->toPlainText();
-        if (text.size() <= MemoMaxLength)
-            return;
+        if (text.size() <= MemoMaxLength) return;
         // Typing or pasting past the limit keeps the first characters, as a length-limited memo does.
         QTextCursor cursor = Memo1->textCursor();
         const int position = qMin(cursor.position(), MemoMaxLength);
@@ -251,27 +243,23 @@ void EntryPage::limitMemo()
     });
 }
 
-void EntryPage::connectReactions()
-{
+void EntryPage::connectReactions() {
     // Every change of a quantity, price, discount or amount field recomputes, typed or written by
     // code; the computation's own writes run it again nested, which then finds nothing to change.
     for (const ReceiptLine& l : m_lines)
         for (QLineEdit* e : {l.quantity, l.price, l.discount, l.amount})
-            if (e)
-                connect(e, &QLineEdit::textChanged, this, &EntryPage::comjeClick);
+            if (e) connect(e, &QLineEdit::textChanged, this, &EntryPage::comjeClick);
     connect(Edit101, &QLineEdit::textChanged, this, &EntryPage::Edit101Change);
 }
 
-void EntryPage::focusOrSave(QLineEdit* next)
-{
+void EntryPage::focusOrSave(QLineEdit* next) {
     if (next->isEnabled())
         next->setFocus();
     else
         BitBtn3->setFocus();
 }
 
-void EntryPage::buildNavigation()
-{
+void EntryPage::buildNavigation() {
     auto focus = [](QWidget* w) { return [w] { w->setFocus(); }; };
     m_enter = {
         {Edit1, focus(Edit2)},
@@ -295,12 +283,10 @@ void EntryPage::buildNavigation()
     for (int k = 1; k <= 6; ++k) {
         const ReceiptLine& l = line(k);
         m_enter.insert(l.name, [this, k] {
-            if (line(k).pick->isEnabled())
-                pickItem(k);
+            if (line(k).pick->isEnabled()) pickItem(k);
         });
         m_enter.insert(l.quantity, focus(l.price));
-        if (k < 6)
-            m_enter.insert(l.price, focus(l.discount));
+        if (k < 6) m_enter.insert(l.price, focus(l.discount));
         m_enter.insert(l.discount, focus(l.amount));
     }
     for (QObject* field : m_enter.keys())
@@ -308,24 +294,18 @@ void EntryPage::buildNavigation()
     Edit101->installEventFilter(this);
 }
 
-bool EntryPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return PageBase::eventFilter(watched, event);
+bool EntryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return PageBase::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == Edit101)
-        return Edit101KeyPress(key);
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-        return false;
+    if (watched == Edit101) return Edit101KeyPress(key);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
     const auto action = m_enter.constFind(watched);
-    if (action == m_enter.constEnd())
-        return false;
+    if (action == m_enter.constEnd()) return false;
     (*action)();
     return true;
 }
 
-bool EntryPage::Edit101KeyPress(QKeyEvent* key)
-{
+bool EntryPage::Edit101KeyPress(QKeyEvent* key) {
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         BitBtn3->setFocus();
         return true;
@@ -341,16 +321,13 @@ bool EntryPage::Edit101KeyPress(QKeyEvent* key)
         break;
     }
     const QString text = key->text();
-    if (text.isEmpty())
-        return false;
+    if (text.isEmpty()) return false;
     for (const QChar c : text)
-        if (!c.isDigit() && c != '-' && c != '.' && c != '\b')
-            return true;
+        if (!c.isDigit() && c != '-' && c != '.' && c != '\b') return true;
     return false;
 }
 
-void EntryPage::comjeClick()
-{
+void EntryPage::comjeClick() {
     try {
         for (int k = 1; k <= 6; ++k) {
             const ReceiptLine& l = line(k);
@@ -361,8 +338,7 @@ void EntryPage::comjeClick()
                 l.amount->setText(QStringLiteral("0"));
                 continue;
             }
-            if (l.discount->text().isEmpty())
-                l.discount->setText(QStringLiteral("0"));
+            if (l.discount->text().isEmpty()) l.discount->setText(QStringLiteral("0"));
             const long double amount = Numbers::toExtended(quantity) * Numbers::toExtended(price) -
                                        Numbers::toExtended(l.discount->text());
             l.amount->setText(Numbers::formatGeneral(amount));
@@ -370,8 +346,7 @@ void EntryPage::comjeClick()
         double total = 0;
         for (int k = 1; k <= 6; ++k) {
             const QString amount = line(k).amount->text();
-            if (!amount.isEmpty() && amount != "0")
-                total += Numbers::toFloat(amount);
+            if (!amount.isEmpty() && amount != "0") total += Numbers::toFloat(amount);
         }
         Edit46->setText(Numbers::formatGeneral(total));
         Edit60->setText(QStringLiteral("0"));
@@ -380,10 +355,8 @@ void EntryPage::comjeClick()
     }
 }
 
-void EntryPage::Edit101Change()
-{
-    if (Edit101->text().isEmpty())
-        return;
+void EntryPage::Edit101Change() {
+    if (Edit101->text().isEmpty()) return;
     try {
         const double owed = Numbers::toFloat(Edit46->text()) - Numbers::toFloat(Edit101->text());
         Edit102->setText(Numbers::formatGeneral(RoundToDecimals(owed, 1)));
@@ -392,30 +365,25 @@ void EntryPage::Edit101Change()
     }
 }
 
-void EntryPage::refill(const ListRefill& list)
-{
+void EntryPage::refill(const ListRefill& list) {
     QList<QComboBox*> targets;
     // This page's own combos first: a dialog of the main window may reuse a name.
     for (const QString& name : list.targets) {
         auto* c = control<QComboBox>(name);
-        if (!c)
-            c = mainWindow()->control<QComboBox>(name);
-        if (c)
-            targets.append(c);
+        if (!c) c = mainWindow()->control<QComboBox>(name);
+        if (c) targets.append(c);
     }
 
     Query* qcx = dbhouse->qcx;
     qcx->close();
     qcx->clear();
     qcx->add(list.sql);
-    if (!list.kind.isEmpty())
-        qcx->setParam("bz", list.kind);
+    if (!list.kind.isEmpty()) qcx->setParam("bz", list.kind);
     qcx->open();
     for (QComboBox* c : targets) {
         c->clear();
         c->setEditText(QString());
-        if (c->objectName() == list.allFirst)
-            c->addItem(QStringLiteral("所有"));
+        if (c->objectName() == list.allFirst) c->addItem(QStringLiteral("所有"));
     }
     for (qcx->first(); !qcx->eof(); qcx->next())
         for (QComboBox* c : targets)
@@ -425,8 +393,7 @@ void EntryPage::refill(const ListRefill& list)
     for (QComboBox* c : targets) {
         const bool all = c->objectName() == list.allFirst;
         c->setCurrentIndex(all ? 0 : -1);
-        if (!all)
-            c->setEditText(QString());
+        if (!all) c->setEditText(QString());
     }
 }
 
@@ -434,16 +401,14 @@ namespace {
 const QString DictionarySql = QStringLiteral("select * from x_fzb where bz= :bz  order by bz,nr ");
 }
 
-void EntryPage::clearLine(int k)
-{
+void EntryPage::clearLine(int k) {
     // The discount is not among them: the new receipt empties the discounts later, together.
     const ReceiptLine& l = line(k);
     for (QLineEdit* e : {l.name, l.spec, l.remark, l.unit, l.quantity, l.price, l.amount})
         e->clear();
 }
 
-void EntryPage::BitBtn1Click()
-{
+void EntryPage::BitBtn1Click() {
     // 1, 2.
     ComboBox1->setCurrentIndex(-1);
     Edit2->clear();
@@ -459,8 +424,8 @@ void EntryPage::BitBtn1Click()
     clearLine(7);
     clearLine(8);
     Memo1->clear();
-    for (QLineEdit* e : {Edit78, Edit79, Edit55, Edit90, Edit94, Edit95, Edit96, Edit97, Edit98, Edit99, Edit93,
-                         Edit101, Edit102})
+    for (QLineEdit* e : {Edit78, Edit79, Edit55, Edit90, Edit94, Edit95, Edit96, Edit97, Edit98, Edit99,
+                         Edit93, Edit101, Edit102})
         e->clear();
     // Emptying counts as a change even where the field was empty already, so the amounts and the
     // total always end as "0".
@@ -477,23 +442,29 @@ void EntryPage::BitBtn1Click()
     // 8.
     refill({DictionarySql, "性别", "nr", {"ComboBox10"}});
     refill({DictionarySql, "学校", "nr", {"ComboBox11", "ComboBox15", "ComboBox30"}});
-    refill({DictionarySql, "年级", "nr",
-            {"ComboBox12", "ComboBox16", "ComboBox19", "ComboBox21", "ComboBox23", "ComboBox27", "ComboBox32"}});
-    refill({DictionarySql, "班级", "nr",
-            {"ComboBox17", "ComboBox18", "ComboBox20", "ComboBox22", "ComboBox24", "ComboBox28", "ComboBox31"}});
+    refill(
+        {DictionarySql,
+         "年级",
+         "nr",
+         {"ComboBox12", "ComboBox16", "ComboBox19", "ComboBox21", "ComboBox23", "ComboBox27", "ComboBox32"}});
+    refill(
+        {DictionarySql,
+         "班级",
+         "nr",
+         {"ComboBox17", "ComboBox18", "ComboBox20", "ComboBox22", "ComboBox24", "ComboBox28", "ComboBox31"}});
     refill({DictionarySql, "学期", "nr", {"cbxq", "cbxqcx"}});
 
     // 9. Lines 5 and 6 fit only the larger paper layouts.
     const bool sixLines = AppGlobal->strdydx == "2" || AppGlobal->strdydx == "4";
     for (int k = 5; k <= 6; ++k) {
         const ReceiptLine& l = line(k);
-        for (QWidget* w : std::initializer_list<QWidget*>{l.name, l.pick, l.quantity, l.price, l.discount, l.amount})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{l.name, l.pick, l.quantity, l.price, l.discount, l.amount})
             w->setEnabled(sixLines);
     }
 }
 
-void EntryPage::biniClick()
-{
+void EntryPage::biniClick() {
     QList<QLineEdit*> fields = {Edit46};
     for (int k = 1; k <= LineCount; ++k)
         fields << line(k).quantity << line(k).price << line(k).amount;
@@ -501,15 +472,18 @@ void EntryPage::biniClick()
     try {
         // Each fill runs its reactions at once, so Edit102 is usually computed before its turn.
         for (QLineEdit* e : fields)
-            if (e->text().isEmpty())
-                e->setText(QStringLiteral("0"));
+            if (e->text().isEmpty()) e->setText(QStringLiteral("0"));
     } catch (const std::exception&) {
     }
 }
 
-void EntryPage::BitBtn73Click() { Edit101->setText(Edit46->text()); }
+void EntryPage::BitBtn73Click() {
+    Edit101->setText(Edit46->text());
+}
 
-void EntryPage::BitBtn4Click() { mainWindow()->close(); }
+void EntryPage::BitBtn4Click() {
+    mainWindow()->close();
+}
 
 namespace {
 // Closes a picker's query however the picker ends.
@@ -518,8 +492,7 @@ struct QueryCloser {
     ~QueryCloser() { query->close(); }
 };
 
-void prepare(Query* q, const QString& sql, const QStringList& params, const QString& prefix)
-{
+void prepare(Query* q, const QString& sql, const QStringList& params, const QString& prefix) {
     q->close();
     q->clear();
     q->add(sql);
@@ -529,8 +502,7 @@ void prepare(Query* q, const QString& sql, const QStringList& params, const QStr
 }
 } // namespace
 
-void EntryPage::BitBtn5Click()
-{
+void EntryPage::BitBtn5Click() {
     Query* q = dbhouse->qdcdw;
     prepare(q, "select * from x_dwmcb where pyzjh like :pyzjh or dwmc like :dwmc   ", {"pyzjh", "dwmc"},
             Edit2->text());
@@ -541,8 +513,7 @@ void EntryPage::BitBtn5Click()
         return;
     }
     TFormdcdw dialog(mainWindow());
-    if (!dialog.run())
-        return;
+    if (!dialog.run()) return;
     const QString name = q->asText("dwmc"), parent = q->asText("jz"), phone = q->asText("lxdh"),
                   sex = q->asText("xb"), qq = q->asText("qqhm"), school = q->asText("xxmc"),
                   grade = q->asText("njmc"), cls = q->asText("bjmc");
@@ -557,11 +528,11 @@ void EntryPage::BitBtn5Click()
     Edit78->setFocus();
 }
 
-void EntryPage::pickItem(int k)
-{
+void EntryPage::pickItem(int k) {
     const ReceiptLine& l = line(k);
     Query* q = dbhouse->qdcsp;
-    prepare(q, "select * from x_spb  where pyzjh like :pyzjh or gg like :gg", {"pyzjh", "gg"}, l.name->text());
+    prepare(q, "select * from x_spb  where pyzjh like :pyzjh or gg like :gg", {"pyzjh", "gg"},
+            l.name->text());
     QueryCloser closer{q};
     // No match: a new fee item; the save adds it to the catalogue.
     if (q->isEmpty()) {
@@ -569,13 +540,11 @@ void EntryPage::pickItem(int k)
         return;
     }
     TFormdcsp dialog(mainWindow());
-    if (!dialog.run())
-        return;
+    if (!dialog.run()) return;
     const QString name = q->asText("gg"), spec = q->asText("xh"), price = q->asText("dj");
     l.name->setText(name);
     // Only lines 1 to 4 take over the item's specification.
-    if (k <= 4)
-        l.spec->setText(spec);
+    if (k <= 4) l.spec->setText(spec);
     l.price->setText(price);
     l.quantity->setText(QStringLiteral("1"));
     l.quantity->setFocus();

@@ -12,8 +12,7 @@
 #include <QPlainTextEdit>
 
 namespace {
-ReceiptSave::Texts receiptTexts(const EntryPage& p)
-{
+ReceiptSave::Texts receiptTexts(const EntryPage& p) {
     ReceiptSave::Texts t;
     t.number = p.Edit45->text();
     t.date = p.Edit1->text();
@@ -47,15 +46,13 @@ ReceiptSave::Texts receiptTexts(const EntryPage& p)
         slot.quantity = line.quantity->text();
         slot.price = line.price->text();
         slot.amount = line.amount->text();
-        if (line.discount)
-            slot.discount = line.discount->text();
+        if (line.discount) slot.discount = line.discount->text();
     }
     return t;
 }
 
 // The steps both save buttons share once their own checks have passed.
-void saveReceipt(EntryPage& p)
-{
+void saveReceipt(EntryPage& p) {
     // Every conversion happens here, before the defaults change or anything is written.
     ReceiptSave save(receiptTexts(p));
     const QString previousPayee = AppGlobal->str_crkr;
@@ -73,21 +70,17 @@ void saveReceipt(EntryPage& p)
     p.BitBtn1Click();
 }
 
-void startSave(EntryPage& p)
-{
+void startSave(EntryPage& p) {
     CheckPermission(QStringLiteral("单据录入保存"));
     p.ComboBox1->setCurrentText(QStringLiteral("出库单"));
 }
 
-void refuseWhenEmpty(const QLineEdit* field, const QString& message)
-{
-    if (field->text().isEmpty())
-        Ui::refuse(message);
+void refuseWhenEmpty(const QLineEdit* field, const QString& message) {
+    if (field->text().isEmpty()) Ui::refuse(message);
 }
 } // namespace
 
-void EntryPage::BitBtn3Click()
-{
+void EntryPage::BitBtn3Click() {
     startSave(*this);
     refuseWhenEmpty(Edit1, QStringLiteral("填单日期不能为空！"));
     refuseWhenEmpty(Edit2, QStringLiteral("单位不能为空！"));
@@ -98,8 +91,7 @@ void EntryPage::BitBtn3Click()
     saveReceipt(*this);
 }
 
-void EntryPage::onlysaveClick()
-{
+void EntryPage::onlysaveClick() {
     startSave(*this);
     refuseWhenEmpty(Edit2, QStringLiteral("学生姓名不能为空，或您已经打印过了，请先关闭打印界面！"));
     refuseWhenEmpty(Edit1, QStringLiteral("填单日期不能为空！"));

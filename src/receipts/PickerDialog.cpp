@@ -15,8 +15,7 @@
 #include <QVBoxLayout>
 
 PickerDialog::PickerDialog(const Setup& setup, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_setup(setup)
-{
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_setup(setup) {
     setObjectName(setup.name);
     setWindowTitle(setup.caption);
     resize(setup.size);
@@ -69,28 +68,30 @@ PickerDialog::PickerDialog(const Setup& setup, QWidget* owner)
     qApp->installEventFilter(this);
 }
 
-PickerDialog::~PickerDialog() { qApp->removeEventFilter(this); }
+PickerDialog::~PickerDialog() {
+    qApp->removeEventFilter(this);
+}
 
-bool PickerDialog::run() { return Ui::execDialog(this) == Yes; }
+bool PickerDialog::run() {
+    return Ui::execDialog(this) == Yes;
+}
 
-void PickerDialog::showEvent(QShowEvent* event)
-{
+void PickerDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     FormShow();
 }
 
-void PickerDialog::FormShow() { DBGrid1->setFocus(); }
+void PickerDialog::FormShow() {
+    DBGrid1->setFocus();
+}
 
-void PickerDialog::Edit1Change()
-{
+void PickerDialog::Edit1Change() {
     // A failed filter leaves the list empty until the next change; the dialog stays open.
     FeebookApplication::guarded([this] { BitBtn1Click(); });
 }
 
-void PickerDialog::BitBtn1Click()
-{
+void PickerDialog::BitBtn1Click() {
     Query* q = m_setup.query;
     q->close();
     q->clear();
@@ -100,14 +101,11 @@ void PickerDialog::BitBtn1Click()
     q->open();
 }
 
-void PickerDialog::BitBtn2Click()
-{
-    if (m_setup.query->active() && m_setup.query->recordCount() > 0)
-        done(Yes);
+void PickerDialog::BitBtn2Click() {
+    if (m_setup.query->active() && m_setup.query->recordCount() > 0) done(Yes);
 }
 
-void PickerDialog::keyPressEvent(QKeyEvent* event)
-{
+void PickerDialog::keyPressEvent(QKeyEvent* event) {
     // Neither Escape nor Enter closes the dialog; only its buttons and the grid do.
     switch (event->key()) {
     case Qt::Key_Escape:
@@ -120,10 +118,8 @@ void PickerDialog::keyPressEvent(QKeyEvent* event)
     }
 }
 
-bool PickerDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Wheel)
-        return ApplicationEvents1Message(event);
+bool PickerDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) return ApplicationEvents1Message(event);
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -134,10 +130,8 @@ bool PickerDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool PickerDialog::ApplicationEvents1Message(QEvent* event)
-{
-    if (!DBGrid1->hasFocus())
-        return false;
+bool PickerDialog::ApplicationEvents1Message(QEvent* event) {
+    if (!DBGrid1->hasFocus()) return false;
     const int key = static_cast<QWheelEvent*>(event)->angleDelta().y() > 0 ? Qt::Key_Up : Qt::Key_Down;
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(DBGrid1, &press);

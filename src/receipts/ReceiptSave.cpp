@@ -9,19 +9,18 @@
 #include <QSqlError>
 
 namespace {
-QString num(int slot) { return QString::number(slot + 1); }
+QString num(int slot) {
+    return QString::number(slot + 1);
+}
 
 // An empty field is stored as empty text, never as NULL: the lookups by name and class compare
 // with '=', which finds no NULL.
-void emptyNotNull(QString& text)
-{
-    if (text.isNull())
-        text = QStringLiteral("");
+void emptyNotNull(QString& text) {
+    if (text.isNull()) text = QStringLiteral("");
 }
 } // namespace
 
-ReceiptSave::ReceiptSave(const Texts& texts) : m_t(texts)
-{
+ReceiptSave::ReceiptSave(const Texts& texts) : m_t(texts) {
     for (QString* text : {&m_t.number, &m_t.date, &m_t.student, &m_t.parent, &m_t.phone, &m_t.qq, &m_t.sex,
                           &m_t.school, &m_t.grade, &m_t.className, &m_t.term, &m_t.method, &m_t.payee,
                           &m_t.preparer, &m_t.type, &m_t.memo, &m_t.examNo, &m_t.idNo})
@@ -50,45 +49,37 @@ ReceiptSave::ReceiptSave(const Texts& texts) : m_t(texts)
     m_owed = Numbers::toFloat(m_t.owed);
 }
 
-void ReceiptSave::write()
-{
+void ReceiptSave::write() {
     QSqlDatabase db = QSqlDatabase::database(Tdbhouse::ConnectionName, false);
-    if (!db.isOpen())
-        throw DatabaseError(QStringLiteral("数据库连接未打开"));
-    if (!db.transaction())
-        throw DatabaseError(db.lastError().text());
+    if (!db.isOpen()) throw DatabaseError(QStringLiteral("数据库连接未打开"));
+    if (!db.transaction()) throw DatabaseError(db.lastError().text());
     try {
         writeSteps();
-        if (!db.commit())
-            throw DatabaseError(db.lastError().text());
+        if (!db.commit()) throw DatabaseError(db.lastError().text());
     } catch (...) {
         db.rollback();
         throw;
     }
 }
 
-void ReceiptSave::writeSteps()
-{
+void ReceiptSave::writeSteps() {
     // The probe comes first: the replacement below keeps payments, but the insert of a first
     // payment must know whether the receipt had one before this save.
     const bool hadPayment = hasPayment();
     removeStoredReceipt();
     insertHeader();
     updateFirstPayment();
-    if (!hadPayment && m_received != 0)
-        insertFirstPayment();
+    if (!hadPayment && m_received != 0) insertFirstPayment();
     recomputeAmounts();
     addStudent();
     for (int s = 0; s < SlotCount; ++s) {
-        if (m_t.items[s].name.isEmpty())
-            continue;
+        if (m_t.items[s].name.isEmpty()) continue;
         storeCatalogueEntry(s);
         insertLine(s);
     }
 }
 
-bool ReceiptSave::hasPayment()
-{
+bool ReceiptSave::hasPayment() {
     Query* q = dbhouse->qsj;
     q->close();
     q->clear();
@@ -98,16 +89,14 @@ bool ReceiptSave::hasPayment()
     return q->recordCount() != 0;
 }
 
-void ReceiptSave::removeStoredReceipt()
-{
+void ReceiptSave::removeStoredReceipt() {
     Query* q = dbhouse->qcx;
     q->close();
     q->clear();
     q->add("select count(*) as expr1001 from x_djb where djh= :djh ");
     q->setParam("djh", m_t.number);
     q->open();
-    if (q->asInt("expr1001") == 0)
-        return;
+    if (q->asInt("expr1001") == 0) return;
     Query* up = dbhouse->qup;
     for (const char* sql : {"delete from x_djb where djh= :djh ", "delete from x_djmxb where djh= :djh "}) {
         up->close();
@@ -118,21 +107,25 @@ void ReceiptSave::removeStoredReceipt()
     }
 }
 
-void ReceiptSave::insertHeader()
-{
+void ReceiptSave::insertHeader() {
     Query* q = dbhouse->qin;
     q->close();
     q->clear();
-    q->add("insert into x_djb(djh,gg1,xh1,pm1,dw1,sl1,dj1,je1,gg2,xh2,pm2,dw2,sl2,dj2,je2,gg3,xh3,pm3,dw3,sl3,"
-           "dj3,je3,gg4,xh4,pm4,dw4,sl4,dj4,je4,gg5,xh5,pm5,dw5,sl5,dj5,je5,gg6,xh6,pm6,dw6,sl6,dj6,je6 ");
-    q->add(" ,zdr,crkr,dwmc,drq,crkbz,hjsl,hjje,gg7,xh7,dw7,sl7,dj7,je7,gg8,xh8,dw8,sl8,dj8,je8,pm7,pm8,zbz,jz,"
-           "lxdh,sfzh,zkzh,zk1,zk2,zk3,zk4,zk5,zk6,qqhm,xb,xxmc,njmc,sskje,wfkje,ewje,bjmc,skfs,xqmc ) ");
-    q->add(" values( :djh,:gg1,:xh1,:pm1,:dw1,:sl1,:dj1,:je1,:gg2,:xh2,:pm2,:dw2,:sl2,:dj2,:je2,:gg3,:xh3,:pm3,"
-           ":dw3,:sl3,:dj3,:je3,:gg4,:xh4,:pm4,:dw4,:sl4,:dj4,:je4,:gg5,:xh5,:pm5,:dw5,:sl5,:dj5,:je5,:gg6,:xh6,"
-           ":pm6,:dw6,:sl6,:dj6,:je6 ");
-    q->add(",:zdr,:crkr,:dwmc,:drq,:crkbz ,:hjsl,:hjje ,:gg7,:xh7,:dw7,:sl7,:dj7,:je7,:gg8,:xh8,:dw8,:sl8,:dj8,"
-           ":je8,:pm7,:pm8,:zbz,:jz,:lxdh,:sfzh,:zkzh,:zk1,:zk2,:zk3,:zk4,:zk5,:zk6,:qqhm,:xb,:xxmc,:njmc,:sskje,"
-           ":wfkje,:ewje,:bjmc,:skfs,:xqmc )");
+    q->add(
+        "insert into x_djb(djh,gg1,xh1,pm1,dw1,sl1,dj1,je1,gg2,xh2,pm2,dw2,sl2,dj2,je2,gg3,xh3,pm3,dw3,sl3,"
+        "dj3,je3,gg4,xh4,pm4,dw4,sl4,dj4,je4,gg5,xh5,pm5,dw5,sl5,dj5,je5,gg6,xh6,pm6,dw6,sl6,dj6,je6 ");
+    q->add(
+        " ,zdr,crkr,dwmc,drq,crkbz,hjsl,hjje,gg7,xh7,dw7,sl7,dj7,je7,gg8,xh8,dw8,sl8,dj8,je8,pm7,pm8,zbz,jz,"
+        "lxdh,sfzh,zkzh,zk1,zk2,zk3,zk4,zk5,zk6,qqhm,xb,xxmc,njmc,sskje,wfkje,ewje,bjmc,skfs,xqmc ) ");
+    q->add(
+        " values( :djh,:gg1,:xh1,:pm1,:dw1,:sl1,:dj1,:je1,:gg2,:xh2,:pm2,:dw2,:sl2,:dj2,:je2,:gg3,:xh3,:pm3,"
+        ":dw3,:sl3,:dj3,:je3,:gg4,:xh4,:pm4,:dw4,:sl4,:dj4,:je4,:gg5,:xh5,:pm5,:dw5,:sl5,:dj5,:je5,:gg6,:xh6,"
+        ":pm6,:dw6,:sl6,:dj6,:je6 ");
+    q->add(
+        ",:zdr,:crkr,:dwmc,:drq,:crkbz ,:hjsl,:hjje ,:gg7,:xh7,:dw7,:sl7,:dj7,:je7,:gg8,:xh8,:dw8,:sl8,:dj8,"
+        ":je8,:pm7,:pm8,:zbz,:jz,:lxdh,:sfzh,:zkzh,:zk1,:zk2,:zk3,:zk4,:zk5,:zk6,:qqhm,:xb,:xxmc,:njmc,:"
+        "sskje,"
+        ":wfkje,:ewje,:bjmc,:skfs,:xqmc )");
     q->setParam("djh", m_t.number);
     for (int s = 0; s < SlotCount; ++s) {
         const Slot& slot = m_t.items[s];
@@ -143,8 +136,7 @@ void ReceiptSave::insertHeader()
         q->setParam("sl" + num(s), m_values[s].quantity);
         q->setParam("dj" + num(s), m_values[s].price);
         q->setParam("je" + num(s), m_values[s].amount);
-        if (s < DiscountSlots)
-            q->setParam("zk" + num(s), m_values[s].discount);
+        if (s < DiscountSlots) q->setParam("zk" + num(s), m_values[s].discount);
     }
     q->setParam("zdr", m_t.preparer);
     q->setParam("crkr", m_t.payee);
@@ -171,8 +163,7 @@ void ReceiptSave::insertHeader()
     q->execSql();
 }
 
-void ReceiptSave::updateFirstPayment()
-{
+void ReceiptSave::updateFirstPayment() {
     Query* q = dbhouse->qcx;
     q->close();
     q->clear();
@@ -191,8 +182,7 @@ void ReceiptSave::updateFirstPayment()
     up->execSql();
 }
 
-void ReceiptSave::insertFirstPayment()
-{
+void ReceiptSave::insertFirstPayment() {
     Query* q = dbhouse->qin;
     const QString paymentNumber = NextRepaymentNumber();
     q->close();
@@ -216,8 +206,7 @@ void ReceiptSave::insertFirstPayment()
     q->execSql();
 }
 
-void ReceiptSave::recomputeAmounts()
-{
+void ReceiptSave::recomputeAmounts() {
     Query* sum = dbhouse->qsum;
     sum->close();
     sum->clear();
@@ -235,8 +224,7 @@ void ReceiptSave::recomputeAmounts()
     up->execSql();
 }
 
-void ReceiptSave::addStudent()
-{
+void ReceiptSave::addStudent() {
     Query* q = dbhouse->qcx;
     q->close();
     q->clear();
@@ -245,8 +233,7 @@ void ReceiptSave::addStudent()
     q->setParam("bjmc", m_t.className);
     q->open();
     // Every other writer keeps one row per name and class; so does the save.
-    if (q->recordCount() != 0)
-        return;
+    if (q->recordCount() != 0) return;
     Query* in = dbhouse->qin;
     in->close();
     in->clear();
@@ -264,8 +251,7 @@ void ReceiptSave::addStudent()
     in->execSql();
 }
 
-void ReceiptSave::storeCatalogueEntry(int s)
-{
+void ReceiptSave::storeCatalogueEntry(int s) {
     const Slot& slot = m_t.items[s];
     if (s < 4) {
         // The first four items make their entry the catalogue's only one of that name.
@@ -289,8 +275,7 @@ void ReceiptSave::storeCatalogueEntry(int s)
             q->setParam("xh", slot.spec);
         }
         q->open();
-        if (q->recordCount() != 0)
-            return;
+        if (q->recordCount() != 0) return;
     }
     Query* in = dbhouse->qin;
     in->close();
@@ -306,26 +291,31 @@ void ReceiptSave::storeCatalogueEntry(int s)
     in->execSql();
 }
 
-void ReceiptSave::insertLine(int s)
-{
+void ReceiptSave::insertLine(int s) {
     Query* q = dbhouse->qin;
     q->close();
     q->clear();
     // Slots 1-4 carry parent and phone; 5 and 6 lose those; 7 and 8 also lose discount, class,
     // grade, payment method and term.
     if (s < 4) {
-        q->add("insert into x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx,jz,lxdh,zk,bjmc,njmc,skfs,"
+        q->add("insert into "
+               "x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx,jz,lxdh,zk,bjmc,njmc,skfs,"
                "xqmc)");
-        q->add(" values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx,:jz,:lxdh,:zk,:bjmc,:njmc,"
+        q->add(" values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx,:jz,:lxdh,:zk,:bjmc,:"
+               "njmc,"
                ":skfs,:xqmc)");
     } else if (s == 4) {
-        q->add("insert into x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx,zk,bjmc,njmc,skfs,xqmc)");
-        q->add(" values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx,:zk,:bjmc,:njmc,:skfs,"
-               ":xqmc)");
+        q->add(
+            "insert into x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx,zk,bjmc,njmc,skfs,xqmc)");
+        q->add(
+            " values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx,:zk,:bjmc,:njmc,:skfs,"
+            ":xqmc)");
     } else if (s == 5) {
-        q->add("insert into x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx,zk,njmc,bjmc,skfs,xqmc)");
-        q->add(" values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx,:zk,:njmc,:bjmc,:skfs,"
-               ":xqmc)");
+        q->add(
+            "insert into x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx,zk,njmc,bjmc,skfs,xqmc)");
+        q->add(
+            " values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx,:zk,:njmc,:bjmc,:skfs,"
+            ":xqmc)");
     } else {
         q->add("insert into x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx)");
         q->add(" values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx)");

@@ -21,8 +21,8 @@ public:
 
     // The receipt's texts, one member per field of the entry page.
     struct Texts {
-        QString number, date, student, parent, phone, qq, sex, school, grade, className, term,
-            method, payee, preparer, type, memo, examNo, idNo, total, totalQuantity, received, owed;
+        QString number, date, student, parent, phone, qq, sex, school, grade, className, term, method, payee,
+            preparer, type, memo, examNo, idNo, total, totalQuantity, received, owed;
         std::array<Slot, SlotCount> items;
     };
 

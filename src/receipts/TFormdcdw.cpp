@@ -19,13 +19,10 @@ TFormdcdw::TFormdcdw(QWidget* owner)
                      {"xxmc", QStringLiteral("学校"), true, 110},
                      {"njmc", QStringLiteral("年级"), true, 110},
                      {"bjmc", QStringLiteral("班级"), true, 99}}},
-                   owner)
-{
+                   owner) {
     Formdcdw = this;
 }
 
-TFormdcdw::~TFormdcdw()
-{
-    if (Formdcdw == this)
-        Formdcdw = nullptr;
+TFormdcdw::~TFormdcdw() {
+    if (Formdcdw == this) Formdcdw = nullptr;
 }

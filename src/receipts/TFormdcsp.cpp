@@ -14,13 +14,10 @@ TFormdcsp::TFormdcsp(QWidget* owner)
                     {{"gg", QStringLiteral("项目名称"), true, 194},
                      {"pyzjh", QStringLiteral("拼音助记符"), true, 130},
                      {"dj", QStringLiteral("单价"), true, 89}}},
-                   owner)
-{
+                   owner) {
     Formdcsp = this;
 }
 
-TFormdcsp::~TFormdcsp()
-{
-    if (Formdcsp == this)
-        Formdcsp = nullptr;
+TFormdcsp::~TFormdcsp() {
+    if (Formdcsp == this) Formdcsp = nullptr;
 }

@@ -6,11 +6,9 @@
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void GridModel::setQuery(Query* query)
-{
+void GridModel::setQuery(Query* query) {
     beginResetModel();
-    if (m_query)
-        disconnect(m_query, nullptr, this, nullptr);
+    if (m_query) disconnect(m_query, nullptr, this, nullptr);
     m_query = query;
     if (m_query) {
         connect(m_query, &Query::opened, this, &GridModel::refresh);
@@ -19,26 +17,22 @@ void GridModel::setQuery(Query* query)
     endResetModel();
 }
 
-void GridModel::setColumns(const QList<GridColumn>& columns)
-{
+void GridModel::setColumns(const QList<GridColumn>& columns) {
     beginResetModel();
     m_columns = columns;
     endResetModel();
 }
 
-void GridModel::setRowNumbers(bool on, int width)
-{
+void GridModel::setRowNumbers(bool on, int width) {
     beginResetModel();
     m_rowNumbers = on;
     m_rowNumberWidth = width;
     endResetModel();
 }
 
-QList<GridColumn> GridModel::columns() const
-{
+QList<GridColumn> GridModel::columns() const {
     QList<GridColumn> all;
-    if (m_rowNumbers)
-        all.append({QString(), QStringLiteral("序号"), true, m_rowNumberWidth});
+    if (m_rowNumbers) all.append({QString(), QStringLiteral("序号"), true, m_rowNumberWidth});
     if (!m_columns.isEmpty() || !m_query) {
         all += m_columns;
         return all;
@@ -48,51 +42,39 @@ QList<GridColumn> GridModel::columns() const
     return all;
 }
 
-void GridModel::refresh()
-{
+void GridModel::refresh() {
     beginResetModel();
     endResetModel();
 }
 
-int GridModel::rowCount(const QModelIndex& parent) const
-{
-    if (parent.isValid() || !m_query || !m_query->active())
-        return 0;
+int GridModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !m_query || !m_query->active()) return 0;
     return m_query->recordCount();
 }
 
-int GridModel::columnCount(const QModelIndex& parent) const
-{
+int GridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(columns().size());
 }
 
-QVariant GridModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || !m_query || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return {};
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !m_query || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     const QList<GridColumn> cols = columns();
     const GridColumn& c = cols.at(index.column());
-    if (c.field.isEmpty())
-        return {};
+    if (c.field.isEmpty()) return {};
     return Query::displayText(m_query->valueAt(index.row(), m_query->fieldIndex(c.field)));
 }
 
-QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (role != Qt::DisplayRole)
-        return {};
-    if (orientation == Qt::Vertical)
-        return section + 1;
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return section + 1;
     const QList<GridColumn> cols = columns();
     return section < cols.size() ? QVariant(cols.at(section).title) : QVariant();
 }
 
 void RowNumberDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const
-{
+                              const QModelIndex& index) const {
     QStyledItemDelegate::paint(painter, option, index);
-    if (!index.isValid() || index.column() != 0 || index.row() < 0)
-        return;
+    if (!index.isValid() || index.column() != 0 || index.row() < 0) return;
     painter->save();
     painter->setPen(option.palette.color(QPalette::Text));
     painter->drawText(option.rect.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
@@ -100,8 +82,7 @@ void RowNumberDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->restore();
 }
 
-DbGrid::DbGrid(const QString& name, QWidget* parent) : QTableView(parent), m_model(new GridModel(this))
-{
+DbGrid::DbGrid(const QString& name, QWidget* parent) : QTableView(parent), m_model(new GridModel(this)) {
     setObjectName(name);
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -111,18 +92,15 @@ DbGrid::DbGrid(const QString& name, QWidget* parent) : QTableView(parent), m_mod
     verticalHeader()->setDefaultSectionSize(22);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
-        if (query() && query()->recordCount() > 0)
-            setCurrentIndex(m_model->index(0, 0));
+        if (query() && query()->recordCount() > 0) setCurrentIndex(m_model->index(0, 0));
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (query() && current.isValid())
-                    query()->seek(current.row());
+                if (query() && current.isValid()) query()->seek(current.row());
             });
 }
 
-void DbGrid::setQuery(Query* query)
-{
+void DbGrid::setQuery(Query* query) {
     m_model->setQuery(query);
     if (query)
         connect(query, &Query::currentChanged, this, [this](int row) {
@@ -131,25 +109,21 @@ void DbGrid::setQuery(Query* query)
         });
 }
 
-void DbGrid::setColumns(const QList<GridColumn>& columns)
-{
+void DbGrid::setColumns(const QList<GridColumn>& columns) {
     m_model->setColumns(columns);
     applyColumns();
 }
 
-void DbGrid::setRowNumbers(bool on, int width)
-{
+void DbGrid::setRowNumbers(bool on, int width) {
     m_model->setRowNumbers(on, width);
     setItemDelegateForColumn(0, on ? new RowNumberDelegate(this) : nullptr);
     applyColumns();
 }
 
-void DbGrid::applyColumns()
-{
+void DbGrid::applyColumns() {
     const QList<GridColumn> cols = m_model->columns();
     for (int i = 0; i < cols.size(); ++i) {
         setColumnHidden(i, !cols[i].visible);
-        if (cols[i].width > 0)
-            setColumnWidth(i, cols[i].width);
+        if (cols[i].width > 0) setColumnWidth(i, cols[i].width);
     }
 }

@@ -1,11 +1,9 @@
 #pragma once
+#include "Query.h"
 #include <QAbstractTableModel>
 #include <QPointer>
-#include "Query.h"
 #include <QStyledItemDelegate>
 #include <QTableView>
-
-
 
 // One column of a grid: the query field it shows (empty for the row-number column "序号").
 struct GridColumn {
@@ -47,7 +45,8 @@ class RowNumberDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 };
 
 // A grid bound to a named query: its current row follows the grid's.

@@ -4,8 +4,7 @@
 
 #include <QFont>
 
-FeebookApplication::FeebookApplication(int& argc, char** argv) : QApplication(argc, argv)
-{
+FeebookApplication::FeebookApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("Feebook");
     setApplicationDisplayName(Ui::AppTitle);
     // Without a CJK family named here, Chinese would render as empty boxes on a bare system.
@@ -14,8 +13,7 @@ FeebookApplication::FeebookApplication(int& argc, char** argv) : QApplication(ar
     setFont(f);
 }
 
-bool FeebookApplication::guarded(const std::function<void()>& action)
-{
+bool FeebookApplication::guarded(const std::function<void()>& action) {
     try {
         action();
         return true;
@@ -28,8 +26,7 @@ bool FeebookApplication::guarded(const std::function<void()>& action)
     return false;
 }
 
-bool FeebookApplication::notify(QObject* receiver, QEvent* event)
-{
+bool FeebookApplication::notify(QObject* receiver, QEvent* event) {
     bool result = false;
     guarded([&] { result = QApplication::notify(receiver, event); });
     return result;

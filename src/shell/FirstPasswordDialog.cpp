@@ -13,12 +13,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-FirstPasswordDialog::FirstPasswordDialog(QWidget* parent) : QDialog(parent)
-{
+FirstPasswordDialog::FirstPasswordDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("FirstPasswordDialog");
     setWindowTitle(QStringLiteral("设置管理员密码"));
     auto* grid = new QGridLayout(this);
-    auto* info = new QLabel(QStringLiteral("这是第一次启动，已建立新的数据库。\n请为管理员（用户编号086）设置登录密码。"), this);
+    auto* info = new QLabel(
+        QStringLiteral("这是第一次启动，已建立新的数据库。\n请为管理员（用户编号086）设置登录密码。"), this);
     grid->addWidget(info, 0, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("密码"), this), 1, 0);
     Edit1 = new QLineEdit(this);
@@ -44,18 +44,14 @@ FirstPasswordDialog::FirstPasswordDialog(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-void FirstPasswordDialog::okClick()
-{
-    if (Edit1->text().isEmpty())
-        Ui::refuse(QStringLiteral("密码不能为空！"));
-    if (Edit1->text() != Edit2->text())
-        Ui::refuse(QStringLiteral("密码和确认密码不相同！"));
+void FirstPasswordDialog::okClick() {
+    if (Edit1->text().isEmpty()) Ui::refuse(QStringLiteral("密码不能为空！"));
+    if (Edit1->text() != Edit2->text()) Ui::refuse(QStringLiteral("密码和确认密码不相同！"));
     // Written before the program's connection is opened, through a connection of its own.
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "feebook_first_password");
         db.setDatabaseName(AppPaths::databaseFile());
-        if (!db.open())
-            throw DatabaseError(db.lastError().text());
+        if (!db.open()) throw DatabaseError(db.lastError().text());
         QSqlQuery q(db);
         q.prepare("update zgxxb set mm= :mm where py= :py ");
         q.bindValue(":mm", PasswordHash::hash(Edit1->text()));
@@ -64,15 +60,13 @@ void FirstPasswordDialog::okClick()
         const QString why = q.lastError().text();
         q.finish();
         db.close();
-        if (!ok)
-            throw DatabaseError(why);
+        if (!ok) throw DatabaseError(why);
     }
     QSqlDatabase::removeDatabase("feebook_first_password");
     accept();
 }
 
-bool FirstPasswordDialog::run()
-{
+bool FirstPasswordDialog::run() {
     FirstPasswordDialog dlg;
     return Ui::execDialog(&dlg) == QDialog::Accepted;
 }

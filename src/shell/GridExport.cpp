@@ -23,15 +23,13 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-void keepWindowPainted(int row)
-{
-    if (row % RowsBetweenRepaints == 0)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+void keepWindowPainted(int row) {
+    if (row % RowsBetweenRepaints == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void showWriteFailure(const QString& fileName, const QString& reason)
-{
-    Ui::error(QStringLiteral("无法写入文件“%1”，数据没有导出！\n%2").arg(QDir::toNativeSeparators(fileName), reason));
+void showWriteFailure(const QString& fileName, const QString& reason) {
+    Ui::error(QStringLiteral("无法写入文件“%1”，数据没有导出！\n%2")
+                  .arg(QDir::toNativeSeparators(fileName), reason));
 }
 
 // One grid column as the export reads it.
@@ -42,13 +40,11 @@ struct ExportColumn {
     QMetaType::Type type;
 };
 
-QList<ExportColumn> visibleColumns(const Query* dataset, const DbGrid* grid, int firstColumn)
-{
+QList<ExportColumn> visibleColumns(const Query* dataset, const DbGrid* grid, int firstColumn) {
     QList<ExportColumn> out;
     const QList<GridColumn> columns = grid->columns();
     for (int i = firstColumn; i < columns.size(); ++i) {
-        if (!columns[i].visible)
-            continue;
+        if (!columns[i].visible) continue;
         const int field = columns[i].field.isEmpty() ? -1 : dataset->fieldIndex(columns[i].field);
         out.append({i, columns[i].title, field, dataset->fieldType(field)});
     }
@@ -56,8 +52,7 @@ QList<ExportColumn> visibleColumns(const Query* dataset, const DbGrid* grid, int
 }
 
 // One value in the record type its field calls for; a value that does not convert is left out.
-void writeCell(XlsWriter& xls, int row, int column, QMetaType::Type type, const QVariant& value)
-{
+void writeCell(XlsWriter& xls, int row, int column, QMetaType::Type type, const QVariant& value) {
     bool ok = true;
     switch (type) {
     case QMetaType::Int:
@@ -65,15 +60,13 @@ void writeCell(XlsWriter& xls, int row, int column, QMetaType::Type type, const 
     case QMetaType::Short:
     case QMetaType::SChar: {
         const qint64 n = value.isNull() ? 0 : value.toLongLong(&ok);
-        if (ok)
-            xls.XlsWriteIntegerCell(row, column, n);
+        if (ok) xls.XlsWriteIntegerCell(row, column, n);
         break;
     }
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = value.isNull() ? 0 : value.toDouble(&ok);
-        if (ok)
-            xls.XlsWriteNumberCell(row, column, d);
+        if (ok) xls.XlsWriteNumberCell(row, column, d);
         break;
     }
     default:
@@ -81,10 +74,8 @@ void writeCell(XlsWriter& xls, int row, int column, QMetaType::Type type, const 
     }
 }
 
-void exportGridToXls(Query* dataset, DbGrid* grid, int firstColumn)
-{
-    if (!dataset || !grid || !dataset->active() || dataset->recordCount() == 0)
-        return;
+void exportGridToXls(Query* dataset, DbGrid* grid, int firstColumn) {
+    if (!dataset || !grid || !dataset->active() || dataset->recordCount() == 0) return;
     int rows = dataset->recordCount();
     if (rows > MaxXlsDataRows) {
         if (!Ui::ask(QStringLiteral("需要导出的数据过大，Excel文件最多只能容纳%1行数据,是否只导出前%1行？")
@@ -92,10 +83,9 @@ void exportGridToXls(Query* dataset, DbGrid* grid, int firstColumn)
             return;
         rows = MaxXlsDataRows;
     }
-    const QString fileName =
-        Ui::saveFileName(QString(), QString(), QStringLiteral("Excel files (*.xls) | *.xls"), QStringLiteral("xls"));
-    if (fileName.isEmpty())
-        return;
+    const QString fileName = Ui::saveFileName(
+        QString(), QString(), QStringLiteral("Excel files (*.xls) | *.xls"), QStringLiteral("xls"));
+    if (fileName.isEmpty()) return;
 
     const QList<ExportColumn> columns = visibleColumns(dataset, grid, firstColumn);
     XlsWriter xls;
@@ -124,26 +114,25 @@ void exportGridToXls(Query* dataset, DbGrid* grid, int firstColumn)
 }
 } // namespace
 
-void ExportGridToXls(Query* dataset, DbGrid* grid) { exportGridToXls(dataset, grid, 1); }
+void ExportGridToXls(Query* dataset, DbGrid* grid) {
+    exportGridToXls(dataset, grid, 1);
+}
 
-void ExportAllGridColumnsToXls(Query* dataset, DbGrid* grid) { exportGridToXls(dataset, grid, 0); }
+void ExportAllGridColumnsToXls(Query* dataset, DbGrid* grid) {
+    exportGridToXls(dataset, grid, 0);
+}
 
-bool ExportGridToExcel(DbGrid* grid)
-{
+bool ExportGridToExcel(DbGrid* grid) {
     Query* dataset = grid ? grid->query() : nullptr;
-    if (!dataset || !dataset->active())
-        return false;
+    if (!dataset || !dataset->active()) return false;
     if (dataset->recordCount() > WorkbookWriter::MaxRows &&
         !Ui::ask(QStringLiteral("需要导出的数据过大，Excel最大只能容纳65536行,是否还要继续？")))
         return false;
     QString fileName = Ui::saveFileName(QString(), QString(), QStringLiteral("Excel文件(*.xls)|*.xls"));
-    if (fileName.isEmpty())
-        return true;
-    if (!fileName.endsWith(QStringLiteral(".xls")))
-        fileName += QStringLiteral(".xls");
+    if (fileName.isEmpty()) return true;
+    if (!fileName.endsWith(QStringLiteral(".xls"))) fileName += QStringLiteral(".xls");
     // Asked about the file that will be written, which is the chosen one unless ".xls" was added.
-    if (QFileInfo::exists(fileName) && !Ui::ask(QStringLiteral("该文件已经存在，要覆盖吗？")))
-        return false;
+    if (QFileInfo::exists(fileName) && !Ui::ask(QStringLiteral("该文件已经存在，要覆盖吗？"))) return false;
 
     QString error;
     bool saved;
@@ -157,8 +146,7 @@ bool ExportGridToExcel(DbGrid* grid)
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns.size(); ++c) {
                 const QVariant v = dataset->valueAt(r, columns[c].field);
-                if (!v.isNull())
-                    book.addText(r + 1, c, Query::displayText(v));
+                if (!v.isNull()) book.addText(r + 1, c, Query::displayText(v));
             }
             keepWindowPainted(r);
         }

@@ -10,32 +10,25 @@
 #include <QVBoxLayout>
 
 PageBase::PageBase(const QString& name, TFormmain* main, QWidget* parent)
-    : QWidget(parent), m_layout(new QVBoxLayout(this)), m_main(main)
-{
+    : QWidget(parent), m_layout(new QVBoxLayout(this)), m_main(main) {
     setObjectName(name);
 }
 
-QHBoxLayout* PageBase::newRow()
-{
+QHBoxLayout* PageBase::newRow() {
     finishRow();
     m_row = new QHBoxLayout;
     m_layout->addLayout(m_row);
     return m_row;
 }
 
-void PageBase::finishRow()
-{
-    if (m_row)
-        m_row->addStretch(1);
+void PageBase::finishRow() {
+    if (m_row) m_row->addStretch(1);
     m_row = nullptr;
 }
 
-QLineEdit* PageBase::addEdit(const QString& name, const QString& label, int width)
-{
-    if (!m_row)
-        newRow();
-    if (!label.isEmpty())
-        m_row->addWidget(new QLabel(label, this));
+QLineEdit* PageBase::addEdit(const QString& name, const QString& label, int width) {
+    if (!m_row) newRow();
+    if (!label.isEmpty()) m_row->addWidget(new QLabel(label, this));
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
     e->setMinimumWidth(width);
@@ -43,17 +36,13 @@ QLineEdit* PageBase::addEdit(const QString& name, const QString& label, int widt
     return e;
 }
 
-QLineEdit* PageBase::addDateEdit(const QString& name, const QString& label)
-{
+QLineEdit* PageBase::addDateEdit(const QString& name, const QString& label) {
     return addEdit(name, label, 90);
 }
 
-QComboBox* PageBase::addCombo(const QString& name, const QString& label, int width)
-{
-    if (!m_row)
-        newRow();
-    if (!label.isEmpty())
-        m_row->addWidget(new QLabel(label, this));
+QComboBox* PageBase::addCombo(const QString& name, const QString& label, int width) {
+    if (!m_row) newRow();
+    if (!label.isEmpty()) m_row->addWidget(new QLabel(label, this));
     auto* c = new QComboBox(this);
     c->setObjectName(name);
     c->setEditable(true);
@@ -63,10 +52,8 @@ QComboBox* PageBase::addCombo(const QString& name, const QString& label, int wid
     return c;
 }
 
-QPushButton* PageBase::addButton(const QString& name, const QString& caption)
-{
-    if (!m_row)
-        newRow();
+QPushButton* PageBase::addButton(const QString& name, const QString& caption) {
+    if (!m_row) newRow();
     auto* b = new QPushButton(caption, this);
     b->setObjectName(name);
     b->setAutoDefault(false);
@@ -74,18 +61,15 @@ QPushButton* PageBase::addButton(const QString& name, const QString& caption)
     return b;
 }
 
-QCheckBox* PageBase::addCheck(const QString& name, const QString& caption)
-{
-    if (!m_row)
-        newRow();
+QCheckBox* PageBase::addCheck(const QString& name, const QString& caption) {
+    if (!m_row) newRow();
     auto* c = new QCheckBox(caption, this);
     c->setObjectName(name);
     m_row->addWidget(c);
     return c;
 }
 
-DbGrid* PageBase::addGrid(const QString& name, Query* query, bool rowNumbers, int stretch)
-{
+DbGrid* PageBase::addGrid(const QString& name, Query* query, bool rowNumbers, int stretch) {
     finishRow();
     auto* g = new DbGrid(name, this);
     g->setQuery(query);

@@ -5,25 +5,19 @@
 
 #include <QPlainTextEdit>
 
-bool PermissionListAllows(const QStringList& lines, const QString& name)
-{
+bool PermissionListAllows(const QStringList& lines, const QString& name) {
     for (const QString& line : lines)
-        if (line == QStringLiteral("所有") || line == name)
-            return true;
+        if (line == QStringLiteral("所有") || line == name) return true;
     return false;
 }
 
-void CheckPermission(const QString& name)
-{
+void CheckPermission(const QString& name) {
     QStringList lines;
-    if (Formmain)
-        lines = Formmain->Memo2->toPlainText().split('\n');
-    if (!PermissionListAllows(lines, name))
-        Ui::refuse(QStringLiteral("您没有此权限！"));
+    if (Formmain) lines = Formmain->Memo2->toPlainText().split('\n');
+    if (!PermissionListAllows(lines, name)) Ui::refuse(QStringLiteral("您没有此权限！"));
 }
 
-void CheckAdministrator()
-{
+void CheckAdministrator() {
     if (CurrentOperator.toUpper() != QStringLiteral("086"))
         Ui::refuse(QStringLiteral("您不是086操作员不能没有此功能"));
 }

@@ -9,8 +9,7 @@
 #include "Tdbhouse.h"
 
 namespace Program {
-int run(int argc, char** argv)
-{
+int run(int argc, char** argv) {
     FeebookApplication app(argc, argv);
     QtUi ui;
     Ui::install(&ui);

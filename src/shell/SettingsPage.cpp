@@ -12,8 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-SettingsPage::SettingsPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet4", main, parent)
-{
+SettingsPage::SettingsPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet4", main, parent) {
     auto* title = new QGroupBox(QStringLiteral("票据抬头设置"), this);
     title->setObjectName("GroupBox11");
     auto* tl = new QGridLayout(title);
@@ -73,14 +72,16 @@ SettingsPage::SettingsPage(TFormmain* main, QWidget* parent) : PageBase("TabShee
     }
     tools->addStretch(1);
     m_layout->addLayout(tools);
-    connect(control<QPushButton>("SpeedButton36"), &QPushButton::clicked, this, &SettingsPage::SpeedButton36Click);
-    connect(control<QPushButton>("SpeedButton1"), &QPushButton::clicked, this, &SettingsPage::SpeedButton1Click);
+    connect(control<QPushButton>("SpeedButton36"), &QPushButton::clicked, this,
+            &SettingsPage::SpeedButton36Click);
+    connect(control<QPushButton>("SpeedButton1"), &QPushButton::clicked, this,
+            &SettingsPage::SpeedButton1Click);
     connect(control<QPushButton>("BitBtn72"), &QPushButton::clicked, this, &SettingsPage::BitBtn72Click);
-    connect(control<QPushButton>("SpeedButton27"), &QPushButton::clicked, this, &SettingsPage::SpeedButton27Click);
+    connect(control<QPushButton>("SpeedButton27"), &QPushButton::clicked, this,
+            &SettingsPage::SpeedButton27Click);
 }
 
-void SettingsPage::activate()
-{
+void SettingsPage::activate() {
     control<QLineEdit>("Edit110")->setText(AppGlobal->strjxz1);
     control<QLineEdit>("Edit111")->setText(AppGlobal->strjxz2);
     const QString& d = AppGlobal->strdydx;

@@ -7,18 +7,17 @@
 #include "Ui.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 TFormdl* Formdl = nullptr;
 
-TFormdl::TFormdl(QWidget* parent) : QDialog(parent)
-{
+TFormdl::TFormdl(QWidget* parent) : QDialog(parent) {
     setObjectName("Formdl");
     setWindowTitle(QStringLiteral("用户登陆"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -42,7 +41,8 @@ TFormdl::TFormdl(QWidget* parent) : QDialog(parent)
     BitBtn2->setAutoDefault(false);
     grid->addWidget(BitBtn1, 2, 1);
     grid->addWidget(BitBtn2, 2, 2);
-    auto* hint = new QLabel(QStringLiteral("首次使用请以用户编号086登录，密码为首次启动时设置的管理员密码"), this);
+    auto* hint =
+        new QLabel(QStringLiteral("首次使用请以用户编号086登录，密码为首次启动时设置的管理员密码"), this);
     hint->setObjectName("Label3");
     hint->setWordWrap(true);
     hint->setStyleSheet("color: blue; font-weight: bold;");
@@ -53,8 +53,7 @@ TFormdl::TFormdl(QWidget* parent) : QDialog(parent)
     Edit1->installEventFilter(this);
 }
 
-bool TFormdl::eventFilter(QObject* watched, QEvent* event)
-{
+bool TFormdl::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -71,15 +70,12 @@ bool TFormdl::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool TFormdl::run()
-{
-    if (!FormShow())
-        return false;
+bool TFormdl::run() {
+    if (!FormShow()) return false;
     return Ui::execDialog(this) == QDialog::Accepted;
 }
 
-bool TFormdl::FormShow()
-{
+bool TFormdl::FormShow() {
     try {
         dbhouse->connectDatabase();
     } catch (const AppError&) {
@@ -102,8 +98,7 @@ bool TFormdl::FormShow()
     return true;
 }
 
-void TFormdl::BitBtn1Click()
-{
+void TFormdl::BitBtn1Click() {
     if (ComboBox1->currentText().isEmpty()) {
         ComboBox1->setFocus();
         Ui::refuse(QStringLiteral("用户编号不能为空"));
@@ -122,8 +117,7 @@ void TFormdl::BitBtn1Click()
             CurrentPermissions = qcx->asText("qxmc");
         }
     qcx->close();
-    if (!found)
-        Ui::refuse(QStringLiteral("用户编号或密码不对！"));
+    if (!found) Ui::refuse(QStringLiteral("用户编号或密码不对！"));
     CurrentOperator = ComboBox1->currentText();
     IsAdministrator = ComboBox1->currentText() == "086";
     AppGlobal->strjczy = ComboBox1->currentText();
@@ -131,4 +125,6 @@ void TFormdl::BitBtn1Click()
     accept();
 }
 
-void TFormdl::BitBtn2Click() { done(QDialog::Rejected); }
+void TFormdl::BitBtn2Click() {
+    done(QDialog::Rejected);
+}

@@ -39,11 +39,12 @@ TFormmain* Formmain = nullptr;
 void (*TFormmain::AfterDisconnect)() = nullptr;
 
 namespace {
-QString day(int daysBack) { return QDate::currentDate().addDays(-daysBack).toString("yyyy-MM-dd"); }
+QString day(int daysBack) {
+    return QDate::currentDate().addDays(-daysBack).toString("yyyy-MM-dd");
+}
 } // namespace
 
-TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent)
-{
+TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Formmain");
     setWindowTitle(Ui::AppTitle);
     resize(1062, 623);
@@ -86,8 +87,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent)
     pg1->setCurrentIndex(0);
     connect(pg1, &QTabWidget::currentChanged, this, [this](int index) {
         // Page changes made by code run no initialisation; only the user's switches do.
-        if (pg1->property("byCode").toBool())
-            return;
+        if (pg1->property("byCode").toBool()) return;
         pg1Change(index);
     });
 
@@ -106,43 +106,35 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent)
     qApp->installEventFilter(this);
 }
 
-TFormmain::~TFormmain()
-{
+TFormmain::~TFormmain() {
     qApp->removeEventFilter(this);
-    if (Formmain == this)
-        Formmain = nullptr;
+    if (Formmain == this) Formmain = nullptr;
 }
 
-QList<DbGrid*> TFormmain::wheelGrids() const
-{
+QList<DbGrid*> TFormmain::wheelGrids() const {
     QList<DbGrid*> grids;
     for (const char* name : {"DBGrid1", "DBGrid2", "DBGrid3", "DBGrid5", "DBGrid6", "DBGrid11", "DBGrid10",
                              "DBGrid13", "DBGrid12", "DBGrid14", "DBGrid16"})
-        if (auto* g = findChild<DbGrid*>(name))
-            grids.append(g);
+        if (auto* g = findChild<DbGrid*>(name)) grids.append(g);
     return grids;
 }
 
-void TFormmain::setDateRange(const QString& from, const QString& to, int daysBack)
-{
+void TFormmain::setDateRange(const QString& from, const QString& to, int daysBack) {
     control<QLineEdit>(from)->setText(day(daysBack));
     control<QLineEdit>(to)->setText(day(0));
 }
 
-bool TFormmain::FormShow()
-{
+bool TFormmain::FormShow() {
     // A missing database is created before anyone can log in; its administrator needs a password.
     try {
-        if (dbhouse->createDatabaseIfMissing() && !FirstPasswordDialog::run())
-            return false;
+        if (dbhouse->createDatabaseIfMissing() && !FirstPasswordDialog::run()) return false;
     } catch (const AppError& e) {
         Ui::message(QStringLiteral("data error"));
         return false;
     }
 
     // 1. Login.
-    if (!Formdl || !Formdl->run())
-        return false;
+    if (!Formdl || !Formdl->run()) return false;
 
     // 2. Permission list.
     Memo2->clear();
@@ -219,14 +211,12 @@ bool TFormmain::FormShow()
     setDateRange("Edit116", "Edit117", 30);
 
     // 13, 14.
-    if (AppGlobal->strautopath.isEmpty())
-        AppGlobal->strautopath = AppPaths::programFolder() + "backup";
+    if (AppGlobal->strautopath.isEmpty()) AppGlobal->strautopath = AppPaths::programFolder() + "backup";
     AppGlobal->SaveSettings();
     return true;
 }
 
-void TFormmain::pg1Change(int index)
-{
+void TFormmain::pg1Change(int index) {
     QWidget* page = pg1->widget(index);
     if (page == m_refund) {
         m_refund->BitBtn92Click();
@@ -262,26 +252,21 @@ void TFormmain::pg1Change(int index)
     }
 }
 
-void TFormmain::Timer3Timer()
-{
+void TFormmain::Timer3Timer() {
     Timer3->stop();
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-bool TFormmain::eventFilter(QObject* watched, QEvent* event)
-{
+bool TFormmain::eventFilter(QObject* watched, QEvent* event) {
     Q_UNUSED(watched);
-    if (event->type() == QEvent::Wheel)
-        return ApplicationEvents1Message(event);
+    if (event->type() == QEvent::Wheel) return ApplicationEvents1Message(event);
     return false;
 }
 
-bool TFormmain::ApplicationEvents1Message(QEvent* event)
-{
+bool TFormmain::ApplicationEvents1Message(QEvent* event) {
     // One arrow key per wheel message, to the focused grid, however far the wheel turned.
     for (DbGrid* g : wheelGrids()) {
-        if (!g->hasFocus())
-            continue;
+        if (!g->hasFocus()) continue;
         const auto* wheel = static_cast<QWheelEvent*>(event);
         const int key = wheel->angleDelta().y() > 0 ? Qt::Key_Up : Qt::Key_Down;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -291,18 +276,14 @@ bool TFormmain::ApplicationEvents1Message(QEvent* event)
     return false;
 }
 
-void TFormmain::FormClose()
-{
-    if (m_closed)
-        return;
+void TFormmain::FormClose() {
+    if (m_closed) return;
     m_closed = true;
     dbhouse->disconnectDatabase();
-    if (AfterDisconnect)
-        AfterDisconnect();
+    if (AfterDisconnect) AfterDisconnect();
 }
 
-void TFormmain::closeEvent(QCloseEvent* event)
-{
+void TFormmain::closeEvent(QCloseEvent* event) {
     FormClose();
     event->accept();
 }

@@ -10,8 +10,7 @@
 
 TFormmmxg* Formmmxg = nullptr;
 
-TFormmmxg::TFormmmxg(QWidget* parent) : QDialog(parent)
-{
+TFormmmxg::TFormmmxg(QWidget* parent) : QDialog(parent) {
     setObjectName("Formmmxg");
     setWindowTitle(QStringLiteral("登录密码修改"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -35,15 +34,12 @@ TFormmmxg::TFormmmxg(QWidget* parent) : QDialog(parent)
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TFormmmxg::BitBtn1Click()
-{
+void TFormmmxg::BitBtn1Click() {
     if (Edit1->text().isEmpty() || Edit2->text().isEmpty() || Edit3->text().isEmpty())
         Ui::refuse(QStringLiteral("密码录入不全！"));
-    if (Edit2->text() != Edit3->text())
-        Ui::refuse(QStringLiteral("密码和确认密码不相同！"));
+    if (Edit2->text() != Edit3->text()) Ui::refuse(QStringLiteral("密码和确认密码不相同！"));
     Query* qzg = dbhouse->qzg;
-    if (qzg->isEmpty() || qzg->eof())
-        return;
+    if (qzg->isEmpty() || qzg->eof()) return;
     const QString py = qzg->asText("py");
     Query* qcx = dbhouse->qcx;
     qcx->close();
@@ -55,8 +51,7 @@ void TFormmmxg::BitBtn1Click()
     for (qcx->first(); !qcx->eof() && !matches; qcx->next())
         matches = PasswordHash::verify(Edit1->text(), qcx->asText("mm"));
     qcx->close();
-    if (!matches)
-        Ui::refuse(QStringLiteral("原密码输入不对！"));
+    if (!matches) Ui::refuse(QStringLiteral("原密码输入不对！"));
     Query* qup = dbhouse->qup;
     qup->close();
     qup->clear();

@@ -16,27 +16,23 @@ struct EntryPageFixture {
     EntryPage* page = nullptr;
 
     // Call from initTestCase, after arranging data with arrange(env).
-    template <typename Arrange> void start(Arrange arrange)
-    {
+    template <typename Arrange> void start(Arrange arrange) {
         env = std::make_unique<TestEnv>();
         arrange(*env);
         w = env->startMainWindow();
         page = w->entryPage();
         w->show();
     }
-    void start()
-    {
+    void start() {
         start([](TestEnv&) {});
     }
-    void stop()
-    {
+    void stop() {
         delete w;
         w = nullptr;
         env.reset();
     }
     // Call from init: the paper layout, a new receipt, the window active again after any dialog.
-    void newReceipt(const QString& layout = "2")
-    {
+    void newReceipt(const QString& layout = "2") {
         AppGlobal->strdydx = layout;
         page->BitBtn1Click();
         env->ui.clear();

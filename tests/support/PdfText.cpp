@@ -11,8 +11,7 @@ QString pdfText(const QString& path) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-std::function<bool(QPrinter*)> printToPdf(const QString& path)
-{
+std::function<bool(QPrinter*)> printToPdf(const QString& path) {
     return [path](QPrinter* p) {
         p->setOutputFormat(QPrinter::PdfFormat);
         p->setOutputFileName(path);
@@ -20,7 +19,6 @@ std::function<bool(QPrinter*)> printToPdf(const QString& path)
     };
 }
 
-std::function<bool(QPrinter*)> cancelPrint()
-{
+std::function<bool(QPrinter*)> cancelPrint() {
     return [](QPrinter*) { return false; };
 }

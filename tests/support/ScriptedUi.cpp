@@ -4,42 +4,40 @@
 
 ScriptedUi::ScriptedUi() : m_previous(Ui::install(this)) {}
 
-ScriptedUi::~ScriptedUi() { Ui::install(m_previous); }
+ScriptedUi::~ScriptedUi() {
+    Ui::install(m_previous);
+}
 
-QStringList ScriptedUi::texts() const
-{
+QStringList ScriptedUi::texts() const {
     QStringList out;
     for (const Shown& s : shown)
         out << s.text;
     return out;
 }
 
-QStringList ScriptedUi::errors() const
-{
+QStringList ScriptedUi::errors() const {
     QStringList out;
     for (const Shown& s : shown)
-        if (s.kind == "error")
-            out << s.text;
+        if (s.kind == "error") out << s.text;
     return out;
 }
 
-void ScriptedUi::clear()
-{
+void ScriptedUi::clear() {
     shown.clear();
     unexpected.clear();
     openedFolders.clear();
     openedFiles.clear();
 }
 
-void ScriptedUi::message(const QString& text, const QString& title)
-{
+void ScriptedUi::message(const QString& text, const QString& title) {
     shown.append({"message", text, title.isEmpty() ? Ui::AppTitle : title});
 }
 
-void ScriptedUi::error(const QString& text) { shown.append({"error", text, Ui::AppTitle}); }
+void ScriptedUi::error(const QString& text) {
+    shown.append({"error", text, Ui::AppTitle});
+}
 
-bool ScriptedUi::ask(const QString& text, const QString& title)
-{
+bool ScriptedUi::ask(const QString& text, const QString& title) {
     shown.append({"ask", text, title});
     if (answers.isEmpty()) {
         unexpected << "ask: " + text;
@@ -49,8 +47,7 @@ bool ScriptedUi::ask(const QString& text, const QString& title)
 }
 
 QString ScriptedUi::saveFileName(const QString& caption, const QString&, const QString& filter,
-                                 const QString& defaultSuffix)
-{
+                                 const QString& defaultSuffix) {
     lastCaption = caption;
     lastFilter = filter;
     lastSuffix = defaultSuffix;
@@ -61,8 +58,7 @@ QString ScriptedUi::saveFileName(const QString& caption, const QString&, const Q
     return fileNames.dequeue();
 }
 
-QString ScriptedUi::openFileName(const QString& caption, const QString&, const QString& filter)
-{
+QString ScriptedUi::openFileName(const QString& caption, const QString&, const QString& filter) {
     lastCaption = caption;
     lastFilter = filter;
     if (fileNames.isEmpty()) {
@@ -72,16 +68,13 @@ QString ScriptedUi::openFileName(const QString& caption, const QString&, const Q
     return fileNames.dequeue();
 }
 
-bool ScriptedUi::inputText(const QString&, const QString&, QString& value)
-{
-    if (inputs.isEmpty())
-        return false;
+bool ScriptedUi::inputText(const QString&, const QString&, QString& value) {
+    if (inputs.isEmpty()) return false;
     value = inputs.dequeue();
     return true;
 }
 
-int ScriptedUi::execDialog(QDialog* dialog)
-{
+int ScriptedUi::execDialog(QDialog* dialog) {
     if (dialogs.isEmpty()) {
         unexpected << "dialog: " + dialog->objectName();
         return QDialog::Rejected;
@@ -89,8 +82,7 @@ int ScriptedUi::execDialog(QDialog* dialog)
     return dialogs.dequeue()(dialog);
 }
 
-bool ScriptedUi::printDialog(QPrinter* printer, QWidget*)
-{
+bool ScriptedUi::printDialog(QPrinter* printer, QWidget*) {
     if (printDialogs.isEmpty()) {
         unexpected << "printDialog";
         return false;
@@ -98,5 +90,9 @@ bool ScriptedUi::printDialog(QPrinter* printer, QWidget*)
     return printDialogs.dequeue()(printer);
 }
 
-void ScriptedUi::openFolder(const QString& path) { openedFolders << path; }
-void ScriptedUi::openFile(const QString& path) { openedFiles << path; }
+void ScriptedUi::openFolder(const QString& path) {
+    openedFolders << path;
+}
+void ScriptedUi::openFile(const QString& path) {
+    openedFiles << path;
+}

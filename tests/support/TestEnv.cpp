@@ -17,19 +17,16 @@
 #include <QSqlQuery>
 #include <stdexcept>
 
-TestEnv::TestEnv(bool createDatabase) : m_dir(std::make_unique<QTemporaryDir>())
-{
+TestEnv::TestEnv(bool createDatabase) : m_dir(std::make_unique<QTemporaryDir>()) {
     AppPaths::setProgramFolder(m_dir->path(), "Feebook");
     PasswordHash::setLowCost(true);
     ResetGlobals();
     AppGlobal = new TGlobal();
     dbhouse = new Tdbhouse();
-    if (createDatabase)
-        this->createDatabase();
+    if (createDatabase) this->createDatabase();
 }
 
-TestEnv::~TestEnv()
-{
+TestEnv::~TestEnv() {
     closeMainWindow();
     delete dbhouse;
     dbhouse = nullptr;
@@ -38,19 +35,21 @@ TestEnv::~TestEnv()
     AppPaths::setProgramFolder(QString());
 }
 
-QString TestEnv::folder() const { return AppPaths::programFolder(); }
+QString TestEnv::folder() const {
+    return AppPaths::programFolder();
+}
 
-void TestEnv::createDatabase()
-{
+void TestEnv::createDatabase() {
     dbhouse->createDatabaseIfMissing();
     connect();
     exec("update zgxxb set mm= ? where py='086'", {PasswordHash::hash(AdminPassword)});
 }
 
-void TestEnv::connect() { dbhouse->connectDatabase(); }
+void TestEnv::connect() {
+    dbhouse->connectDatabase();
+}
 
-void TestEnv::copyReports()
-{
+void TestEnv::copyReports() {
     const QString src = QStringLiteral(FEEBOOK_SOURCE_DIR) + "/report";
     QDir().mkpath(path("report"));
     QDirIterator it(src, QDir::Files);
@@ -60,8 +59,7 @@ void TestEnv::copyReports()
     }
 }
 
-TFormmain* TestEnv::startMainWindow(const QString& user, const QString& password)
-{
+TFormmain* TestEnv::startMainWindow(const QString& user, const QString& password) {
     Formmain = new TFormmain();
     Formmmxg = new TFormmmxg(Formmain);
     Formdl = new TFormdl(Formmain);
@@ -75,15 +73,12 @@ TFormmain* TestEnv::startMainWindow(const QString& user, const QString& password
         }
         return dl->result();
     });
-    if (!Formmain->FormShow())
-        throw std::runtime_error("main window did not start");
+    if (!Formmain->FormShow()) throw std::runtime_error("main window did not start");
     return Formmain;
 }
 
-void TestEnv::closeMainWindow()
-{
-    if (!Formmain)
-        return;
+void TestEnv::closeMainWindow() {
+    if (!Formmain) return;
     delete Formmain; // owns the dialogs
     Formmain = nullptr;
     Formdl = nullptr;
@@ -91,35 +86,33 @@ void TestEnv::closeMainWindow()
 }
 
 namespace {
-QSqlQuery run(const QString& sql, const QVariantList& params)
-{
+QSqlQuery run(const QString& sql, const QVariantList& params) {
     QSqlQuery q(QSqlDatabase::database(Tdbhouse::ConnectionName));
     if (!q.prepare(sql))
         throw std::runtime_error(("prepare: " + q.lastError().text() + " in " + sql).toStdString());
     for (const QVariant& p : params)
         q.addBindValue(p);
-    if (!q.exec())
-        throw std::runtime_error(("exec: " + q.lastError().text() + " in " + sql).toStdString());
+    if (!q.exec()) throw std::runtime_error(("exec: " + q.lastError().text() + " in " + sql).toStdString());
     return q;
 }
 } // namespace
 
-QVariant TestEnv::scalar(const QString& sql, const QVariantList& params) const
-{
+QVariant TestEnv::scalar(const QString& sql, const QVariantList& params) const {
     QSqlQuery q = run(sql, params);
     return q.next() ? q.value(0) : QVariant();
 }
 
-void TestEnv::exec(const QString& sql, const QVariantList& params) const { run(sql, params); }
+void TestEnv::exec(const QString& sql, const QVariantList& params) const {
+    run(sql, params);
+}
 
-int TestEnv::count(const QString& table, const QString& where) const
-{
-    return scalar("select count(*) from " + table + (where.isEmpty() ? QString() : " where " + where)).toInt();
+int TestEnv::count(const QString& table, const QString& where) const {
+    return scalar("select count(*) from " + table + (where.isEmpty() ? QString() : " where " + where))
+        .toInt();
 }
 
 void TestEnv::addOperator(const QString& py, const QString& password, const QString& permissions,
-                          const QString& name)
-{
+                          const QString& name) {
     exec("insert into zgxxb(zgxm,py,bz,mm,qxmc) values(?,?,'',?,?)",
          {name.isEmpty() ? py : name, py, PasswordHash::hash(password), permissions});
 }

@@ -14,11 +14,14 @@ constexpr quint32 FatSect = 0xFFFFFFFD;
 constexpr quint32 DifatSect = 0xFFFFFFFC;
 constexpr quint32 NoStream = 0xFFFFFFFF;
 
-void put16(QByteArray& b, int at, quint16 v) { qToLittleEndian(v, b.data() + at); }
-void put32(QByteArray& b, int at, quint32 v) { qToLittleEndian(v, b.data() + at); }
+void put16(QByteArray& b, int at, quint16 v) {
+    qToLittleEndian(v, b.data() + at);
+}
+void put32(QByteArray& b, int at, quint32 v) {
+    qToLittleEndian(v, b.data() + at);
+}
 
-QByteArray sectorOf(quint32 fill)
-{
+QByteArray sectorOf(quint32 fill) {
     QByteArray s(SectorSize, '\0');
     for (int i = 0; i < EntriesPerSector; ++i)
         put32(s, i * 4, fill);
@@ -26,8 +29,7 @@ QByteArray sectorOf(quint32 fill)
 }
 
 // A 128-byte directory entry.
-QByteArray dirEntry(const QString& name, quint8 type, quint32 child, quint32 start, quint32 size)
-{
+QByteArray dirEntry(const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
     QByteArray e(128, '\0');
     const QString n = name.left(31);
     for (int i = 0; i < n.size(); ++i)
@@ -44,8 +46,7 @@ QByteArray dirEntry(const QString& name, quint8 type, quint32 child, quint32 sta
 }
 } // namespace
 
-bool write(QIODevice& out, const QString& streamName, const QList<QByteArray>& stream)
-{
+bool write(QIODevice& out, const QString& streamName, const QList<QByteArray>& stream) {
     qint64 dataSize = 0;
     for (const QByteArray& piece : stream)
         dataSize += piece.size();
@@ -57,8 +58,7 @@ bool write(QIODevice& out, const QString& streamName, const QList<QByteArray>& s
     quint32 fatSectors = 1, difatSectors = 0;
     for (;;) {
         const quint32 total = streamSectors + 1 + fatSectors + difatSectors;
-        if (fatSectors * EntriesPerSector >= total)
-            break;
+        if (fatSectors * EntriesPerSector >= total) break;
         ++fatSectors;
         difatSectors = fatSectors > HeaderDifatEntries
                            ? (fatSectors - HeaderDifatEntries + EntriesPerSector - 2) / (EntriesPerSector - 1)
@@ -84,22 +84,18 @@ bool write(QIODevice& out, const QString& streamName, const QList<QByteArray>& s
     for (quint32 i = 0; i < HeaderDifatEntries; ++i)
         put32(header, 76 + int(i) * 4, i < fatSectors ? firstFat + i : FreeSect);
 
-    if (out.write(header) != header.size())
-        return false;
+    if (out.write(header) != header.size()) return false;
     for (const QByteArray& piece : stream)
-        if (out.write(piece) != piece.size())
-            return false;
+        if (out.write(piece) != piece.size()) return false;
     const qint64 padding = qint64(streamSectors) * SectorSize - dataSize;
-    if (padding > 0 && out.write(QByteArray(padding, '\0')) != padding)
-        return false;
+    if (padding > 0 && out.write(QByteArray(padding, '\0')) != padding) return false;
 
     QByteArray unused(128, '\0');
     for (int at : {68, 72, 76})
         put32(unused, at, NoStream);
     const QByteArray dir = dirEntry(QStringLiteral("Root Entry"), 5, 1, EndOfChain, 0) +
                            dirEntry(streamName, 2, NoStream, 0, quint32(streamSize)) + unused + unused;
-    if (out.write(dir) != dir.size())
-        return false;
+    if (out.write(dir) != dir.size()) return false;
 
     // The FAT, written sector by sector so a large stream needs no second copy in memory.
     const quint32 totalSectors = firstDifat + difatSectors;
@@ -107,8 +103,7 @@ bool write(QIODevice& out, const QString& streamName, const QList<QByteArray>& s
         QByteArray sector = sectorOf(FreeSect);
         for (quint32 i = 0; i < quint32(EntriesPerSector); ++i) {
             const quint32 s = f * EntriesPerSector + i;
-            if (s >= totalSectors)
-                break;
+            if (s >= totalSectors) break;
             quint32 v;
             if (s + 1 < streamSectors)
                 v = s + 1;
@@ -120,19 +115,16 @@ bool write(QIODevice& out, const QString& streamName, const QList<QByteArray>& s
                 v = DifatSect;
             put32(sector, int(i) * 4, v);
         }
-        if (out.write(sector) != SectorSize)
-            return false;
+        if (out.write(sector) != SectorSize) return false;
     }
     for (quint32 d = 0; d < difatSectors; ++d) {
         QByteArray sector = sectorOf(FreeSect);
         for (quint32 i = 0; i < quint32(EntriesPerSector - 1); ++i) {
             const quint32 f = HeaderDifatEntries + d * (EntriesPerSector - 1) + i;
-            if (f < fatSectors)
-                put32(sector, int(i) * 4, firstFat + f);
+            if (f < fatSectors) put32(sector, int(i) * 4, firstFat + f);
         }
         put32(sector, SectorSize - 4, d + 1 < difatSectors ? firstDifat + d + 1 : EndOfChain);
-        if (out.write(sector) != SectorSize)
-            return false;
+        if (out.write(sector) != SectorSize) return false;
     }
     return true;
 }

@@ -8,25 +8,20 @@
 namespace {
 constexpr int MaxValueBytes = 2047;
 
-bool sectionHeader(const QByteArray& line, QByteArray* name)
-{
+bool sectionHeader(const QByteArray& line, QByteArray* name) {
     const QByteArray t = line.trimmed();
-    if (!t.startsWith('[') || !t.contains(']'))
-        return false;
+    if (!t.startsWith('[') || !t.contains(']')) return false;
     *name = t.mid(1, t.indexOf(']') - 1).trimmed();
     return true;
 }
 
-bool sameName(const QByteArray& stored, const QString& wanted)
-{
+bool sameName(const QByteArray& stored, const QString& wanted) {
     return Gbk::decode(stored).compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
-bool keyLine(const QByteArray& line, QByteArray* key, QByteArray* value)
-{
+bool keyLine(const QByteArray& line, QByteArray* key, QByteArray* value) {
     const int eq = line.indexOf('=');
-    if (eq <= 0 || line.trimmed().startsWith(';'))
-        return false;
+    if (eq <= 0 || line.trimmed().startsWith(';')) return false;
     *key = line.left(eq).trimmed();
     *value = line.mid(eq + 1).trimmed();
     return true;
@@ -35,22 +30,17 @@ bool keyLine(const QByteArray& line, QByteArray* key, QByteArray* value)
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
-QList<QByteArray> IniFile::loadLines() const
-{
+QList<QByteArray> IniFile::loadLines() const {
     QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
     QList<QByteArray> lines = f.readAll().split('\n');
     for (QByteArray& l : lines)
-        if (l.endsWith('\r'))
-            l.chop(1);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+        if (l.endsWith('\r')) l.chop(1);
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
 
-QString IniFile::read(const QString& section, const QString& key, const QString& defaultValue) const
-{
+QString IniFile::read(const QString& section, const QString& key, const QString& defaultValue) const {
     bool inSection = false;
     for (const QByteArray& line : loadLines()) {
         QByteArray name, k, v;
@@ -60,7 +50,8 @@ QString IniFile::read(const QString& section, const QString& key, const QString&
         }
         if (inSection && keyLine(line, &k, &v) && sameName(k, key)) {
             // Quotes around a whole value are not part of it, as with the profile functions.
-            if (v.size() >= 2 && ((v.startsWith('"') && v.endsWith('"')) || (v.startsWith('\'') && v.endsWith('\''))))
+            if (v.size() >= 2 &&
+                ((v.startsWith('"') && v.endsWith('"')) || (v.startsWith('\'') && v.endsWith('\''))))
                 v = v.mid(1, v.size() - 2);
             if (v.size() > MaxValueBytes) {
                 v.truncate(MaxValueBytes);
@@ -73,8 +64,7 @@ QString IniFile::read(const QString& section, const QString& key, const QString&
                         lead = 1;
                     }
                 }
-                if (lead)
-                    v.chop(1);
+                if (lead) v.chop(1);
             }
             return Gbk::decode(v);
         }
@@ -82,8 +72,7 @@ QString IniFile::read(const QString& section, const QString& key, const QString&
     return defaultValue;
 }
 
-void IniFile::write(const QString& section, const QString& key, const QString& value)
-{
+void IniFile::write(const QString& section, const QString& key, const QString& value) {
     QList<QByteArray> lines = loadLines();
     const QByteArray newLine = Gbk::encode(key) + '=' + Gbk::encode(value);
     int sectionStart = -1;
@@ -92,18 +81,15 @@ void IniFile::write(const QString& section, const QString& key, const QString& v
     for (int i = 0; i < lines.size() && !done; ++i) {
         QByteArray name, k, v;
         if (sectionHeader(lines[i], &name)) {
-            if (sectionStart >= 0)
-                break;
+            if (sectionStart >= 0) break;
             if (sameName(name, section)) {
                 sectionStart = i;
                 insertAt = i + 1;
             }
             continue;
         }
-        if (sectionStart < 0)
-            continue;
-        if (!lines[i].trimmed().isEmpty())
-            insertAt = i + 1;
+        if (sectionStart < 0) continue;
+        if (!lines[i].trimmed().isEmpty()) insertAt = i + 1;
         if (keyLine(lines[i], &k, &v) && sameName(k, key)) {
             lines[i] = newLine;
             done = true;
@@ -111,8 +97,7 @@ void IniFile::write(const QString& section, const QString& key, const QString& v
     }
     if (!done) {
         if (sectionStart < 0) {
-            if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-                lines.append(QByteArray());
+            if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines.append(QByteArray());
             lines.append('[' + Gbk::encode(section) + ']');
             lines.append(newLine);
         } else {

@@ -7,24 +7,19 @@ namespace PasswordHash {
 namespace {
 bool g_lowCost = false;
 
-QByteArray folded(const QString& password)
-{
+QByteArray folded(const QString& password) {
     QByteArray bytes = password.toUtf8();
     for (char& c : bytes)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return bytes;
 }
 
-void initSodium()
-{
-    if (sodium_init() < 0)
-        throw AppError(QStringLiteral("密码库初始化失败"));
+void initSodium() {
+    if (sodium_init() < 0) throw AppError(QStringLiteral("密码库初始化失败"));
 }
 } // namespace
 
-QString hash(const QString& password)
-{
+QString hash(const QString& password) {
     initSodium();
     const QByteArray plain = folded(password);
     char out[crypto_pwhash_STRBYTES];
@@ -35,12 +30,12 @@ QString hash(const QString& password)
     return QString::fromLatin1(out);
 }
 
-void setLowCost(bool low) { g_lowCost = low; }
+void setLowCost(bool low) {
+    g_lowCost = low;
+}
 
-bool verify(const QString& password, const QString& stored)
-{
-    if (stored.isEmpty())
-        return false;
+bool verify(const QString& password, const QString& stored) {
+    if (stored.isEmpty()) return false;
     initSodium();
     const QByteArray plain = folded(password);
     const QByteArray s = stored.toLatin1();

@@ -4,43 +4,39 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
-Query::Query(const QString& name, QObject* parent) : QObject(parent), m_connection("democnn")
-{
+Query::Query(const QString& name, QObject* parent) : QObject(parent), m_connection("democnn") {
     setObjectName(name);
 }
 
-void Query::close()
-{
+void Query::close() {
     const bool was = m_active;
     m_active = false;
     m_rows.clear();
     m_fields.clear();
     m_types.clear();
     m_current = 0;
-    if (was)
-        emit closed();
+    if (was) emit closed();
 }
 
-void Query::clear()
-{
+void Query::clear() {
     m_lines.clear();
     m_params.clear();
 }
 
-void Query::add(const QString& piece) { m_lines.append(piece); }
+void Query::add(const QString& piece) {
+    m_lines.append(piece);
+}
 
-void Query::setSql(const QString& sql)
-{
+void Query::setSql(const QString& sql) {
     clear();
     add(sql);
 }
 
-void Query::setParam(const QString& name, const QVariant& value)
-{
+void Query::setParam(const QString& name, const QVariant& value) {
     QVariant v = value;
     if (v.typeId() == QMetaType::QDate)
         v = v.toDate().toString("yyyy-MM-dd");
@@ -54,26 +50,25 @@ void Query::setParam(const QString& name, const QVariant& value)
     m_params.append({name, v});
 }
 
-void Query::open() { run(true); }
-void Query::execSql() { run(false); }
+void Query::open() {
+    run(true);
+}
+void Query::execSql() {
+    run(false);
+}
 
-void Query::run(bool select)
-{
+void Query::run(bool select) {
     close();
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.isOpen())
-        throw DatabaseError(QStringLiteral("数据库连接未打开"));
+    if (!db.isOpen()) throw DatabaseError(QStringLiteral("数据库连接未打开"));
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql()))
-        throw DatabaseError(q.lastError().text());
+    if (!q.prepare(sql())) throw DatabaseError(q.lastError().text());
     for (const auto& p : m_params)
         q.bindValue(':' + p.first, p.second);
-    if (!q.exec())
-        throw DatabaseError(q.lastError().text());
+    if (!q.exec()) throw DatabaseError(q.lastError().text());
     m_rowsAffected = q.numRowsAffected();
-    if (!select)
-        return;
+    if (!select) return;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
         m_fields.append(rec.fieldName(i));
@@ -85,33 +80,30 @@ void Query::run(bool select)
             row[i] = q.value(i);
         m_rows.append(std::move(row));
     }
-    if (q.lastError().isValid())
-        throw DatabaseError(q.lastError().text());
+    if (q.lastError().isValid()) throw DatabaseError(q.lastError().text());
     m_active = true;
     m_current = 0;
     emit opened();
 }
 
-void Query::first() { seek(0); }
-void Query::next() { seek(m_current + 1); }
+void Query::first() {
+    seek(0);
+}
+void Query::next() {
+    seek(m_current + 1);
+}
 
-void Query::seek(int row)
-{
-    if (row < 0)
-        row = 0;
-    if (row > m_rows.size())
-        row = int(m_rows.size());
-    if (row == m_current)
-        return;
+void Query::seek(int row) {
+    if (row < 0) row = 0;
+    if (row > m_rows.size()) row = int(m_rows.size());
+    if (row == m_current) return;
     m_current = row;
     emit currentChanged(row);
 }
 
-bool Query::locate(const QString& field, const QString& value)
-{
+bool Query::locate(const QString& field, const QString& value) {
     const int col = fieldIndex(field);
-    if (col < 0)
-        return false;
+    if (col < 0) return false;
     for (int r = 0; r < m_rows.size(); ++r)
         if (displayText(m_rows[r][col]).startsWith(value, Qt::CaseInsensitive)) {
             seek(r);
@@ -120,40 +112,30 @@ bool Query::locate(const QString& field, const QString& value)
     return false;
 }
 
-int Query::fieldIndex(const QString& field) const
-{
+int Query::fieldIndex(const QString& field) const {
     for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0)
-            return i;
+        if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
-QMetaType::Type Query::fieldType(int column) const
-{
+QMetaType::Type Query::fieldType(int column) const {
     return column >= 0 && column < m_types.size() ? m_types[column] : QMetaType::UnknownType;
 }
 
-QVariant Query::valueAt(int row, int column) const
-{
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fields.size())
-        return {};
+QVariant Query::valueAt(int row, int column) const {
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fields.size()) return {};
     return m_rows[row][column];
 }
 
-QVariant Query::value(const QString& field) const
-{
+QVariant Query::value(const QString& field) const {
     const int col = fieldIndex(field);
-    if (col < 0)
-        throw DatabaseError(QStringLiteral("字段 %1 不存在").arg(field));
-    if (eof())
-        throw DatabaseError(QStringLiteral("没有当前记录"));
+    if (col < 0) throw DatabaseError(QStringLiteral("字段 %1 不存在").arg(field));
+    if (eof()) throw DatabaseError(QStringLiteral("没有当前记录"));
     return m_rows[m_current][col];
 }
 
-QString Query::displayText(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
+QString Query::displayText(const QVariant& v) {
+    if (v.isNull()) return {};
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -166,34 +148,28 @@ QString Query::displayText(const QVariant& v)
     }
 }
 
-QString Query::asText(const QString& field) const { return displayText(value(field)); }
+QString Query::asText(const QString& field) const {
+    return displayText(value(field));
+}
 
-double Query::asFloat(const QString& field) const
-{
+double Query::asFloat(const QString& field) const {
     const QVariant v = value(field);
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QString)
-        return Numbers::toFloat(v.toString());
+    if (v.isNull()) return 0;
+    if (v.typeId() == QMetaType::QString) return Numbers::toFloat(v.toString());
     return v.toDouble();
 }
 
-qint64 Query::asInt(const QString& field) const
-{
+qint64 Query::asInt(const QString& field) const {
     const QVariant v = value(field);
-    if (v.isNull())
-        return 0;
+    if (v.isNull()) return 0;
     bool ok = false;
     const qint64 n = v.toLongLong(&ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("'%1' 不是有效的整数").arg(v.toString()));
+    if (!ok) throw ConversionError(QStringLiteral("'%1' 不是有效的整数").arg(v.toString()));
     return n;
 }
 
-QDate Query::asDate(const QString& field) const
-{
+QDate Query::asDate(const QString& field) const {
     const QVariant v = value(field);
-    if (v.isNull() || v.toString().isEmpty())
-        return {};
+    if (v.isNull() || v.toString().isEmpty()) return {};
     return Numbers::toDate(v.toString().left(10));
 }

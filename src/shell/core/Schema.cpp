@@ -6,56 +6,59 @@
 
 namespace Schema {
 namespace {
-QString text(const QString& col) { return col + " TEXT COLLATE NOCASE"; }
-QString real(const QString& col) { return col + " REAL"; }
-QString date(const QString& col) { return col + " TEXT"; }
+QString text(const QString& col) {
+    return col + " TEXT COLLATE NOCASE";
+}
+QString real(const QString& col) {
+    return col + " REAL";
+}
+QString date(const QString& col) {
+    return col + " TEXT";
+}
 
-QStringList numbered(const QString& prefix, int count, QString (*kind)(const QString&))
-{
+QStringList numbered(const QString& prefix, int count, QString (*kind)(const QString&)) {
     QStringList out;
     for (int i = 1; i <= count; ++i)
         out << kind(prefix + QString::number(i));
     return out;
 }
 
-QString table(const QString& name, const QStringList& cols)
-{
+QString table(const QString& name, const QStringList& cols) {
     return "CREATE TABLE " + name + " (" + cols.join(", ") + ")";
 }
 
 const char* Autonumber = "iid INTEGER PRIMARY KEY AUTOINCREMENT";
 
-void exec(QSqlDatabase& db, const QString& sql)
-{
+void exec(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw DatabaseError(q.lastError().text());
+    if (!q.exec(sql)) throw DatabaseError(q.lastError().text());
 }
 } // namespace
 
-QStringList createStatements()
-{
+QStringList createStatements() {
     QStringList s;
     QStringList djb{Autonumber, text("djh"), date("drq")};
     for (const char* c : {"crkbz", "dwmc", "jz", "lxdh", "qqhm", "xb", "xxmc", "njmc", "bjmc", "xqmc", "sfzh",
                           "zkzh", "zbz", "skfs", "crkr", "zdr"})
         djb << text(c);
-    djb << numbered("gg", 8, text) << numbered("xh", 8, text) << numbered("pm", 8, text) << numbered("dw", 8, text)
-        << numbered("sl", 8, real) << numbered("dj", 8, real) << numbered("je", 8, real) << numbered("zk", 6, real);
+    djb << numbered("gg", 8, text) << numbered("xh", 8, text) << numbered("pm", 8, text)
+        << numbered("dw", 8, text) << numbered("sl", 8, real) << numbered("dj", 8, real)
+        << numbered("je", 8, real) << numbered("zk", 6, real);
     djb << real("hjsl") << real("hjje") << real("sskje") << real("wfkje") << real("ewje")
         << "shf TEXT COLLATE NOCASE DEFAULT '否'";
     s << table("x_djb", djb);
 
-    s << table("x_djmxb", {text("djh"), date("djrq"), text("dwmc"), text("gg"), text("xh"), text("dw"),
-                           real("sl"), real("dj"), real("je"), real("zk"), text("bzsm"), text("crkr"),
-                           text("zdr"), text("djlx"), text("jz"), text("lxdh"), text("njmc"), text("bjmc"),
+    s << table("x_djmxb", {text("djh"),  date("djrq"), text("dwmc"), text("gg"),   text("xh"),   text("dw"),
+                           real("sl"),   real("dj"),   real("je"),   real("zk"),   text("bzsm"), text("crkr"),
+                           text("zdr"),  text("djlx"), text("jz"),   text("lxdh"), text("njmc"), text("bjmc"),
                            text("xqmc"), text("skfs"), text("shf")});
     s << table("x_hkb", {text("zddh"), text("sddh"), text("qkdh"), text("zy"), real("hkje"), date("djrq"),
                          text("czy"), text("lxdh"), text("khmc"), text("bz"), text("xxmc"), text("njmc"),
                          text("bjmc"), text("skfs")});
     s << table("x_dwmcb", {Autonumber, text("dwmc"), text("pyzjh"), text("jz"), text("lxdh"), text("qqhm"),
                            text("xb"), text("xxmc"), text("njmc"), text("bjmc")});
-    s << table("x_spb", {Autonumber, text("gg"), text("pyzjh"), text("xh"), text("pm"), text("dw"), real("dj")});
+    s << table("x_spb",
+               {Autonumber, text("gg"), text("pyzjh"), text("xh"), text("pm"), text("dw"), real("dj")});
     s << table("x_fzb", {Autonumber, text("bz"), text("nr")});
     s << table("x_zyb", {Autonumber, text("zymc")});
     s << table("zgxxb", {Autonumber, text("zgxm"), text("py"), text("bz"), "mm TEXT", text("qxmc")});
@@ -70,9 +73,9 @@ QStringList createStatements()
     for (const char* p : {"gg", "xh", "pm", "dw", "sl", "dj", "je"})
         djbdy << numbered(p, 8, text);
     djbdy << numbered("zk", 6, text);
-    for (const char* c : {"zdr", "crkr", "dwmc", "crkbz", "zjedx", "nf", "yf", "rr", "hjsl", "hjje", "zbz", "jz",
-                          "lxdh", "zkzh", "sfzh", "qqhm", "xb", "xxmc", "njmc", "sskje", "wfkje", "bt", "ewje",
-                          "bjmc", "skfs"})
+    for (const char* c : {"zdr",  "crkr",  "dwmc",  "crkbz", "zjedx", "nf",   "yf",   "rr", "hjsl",
+                          "hjje", "zbz",   "jz",    "lxdh",  "zkzh",  "sfzh", "qqhm", "xb", "xxmc",
+                          "njmc", "sskje", "wfkje", "bt",    "ewje",  "bjmc", "skfs"})
         djbdy << text(c);
     djbdy << date("drq");
     s << table("x_djbdy", djbdy);
@@ -99,40 +102,38 @@ QStringList createStatements()
     return s;
 }
 
-QStringList tableNames()
-{
-    return {"x_djb", "x_djmxb", "x_hkb", "x_tkb", "x_dwmcb", "x_spb", "x_fzb", "x_zyb",
-            "zgxxb", "x_xmtjb", "x_djbdy", "x_tkdyb", "x_tkk"};
+QStringList tableNames() {
+    return {"x_djb", "x_djmxb", "x_hkb",   "x_tkb",   "x_dwmcb", "x_spb", "x_fzb",
+            "x_zyb", "zgxxb",   "x_xmtjb", "x_djbdy", "x_tkdyb", "x_tkk"};
 }
 
-void create(QSqlDatabase& db)
-{
-    if (!db.transaction())
-        throw DatabaseError(db.lastError().text());
+void create(QSqlDatabase& db) {
+    if (!db.transaction()) throw DatabaseError(db.lastError().text());
     try {
         for (const QString& sql : createStatements())
             exec(db, sql);
         const char* sexes[] = {"男", "女"};
         for (const char* v : sexes)
-            exec(db, QStringLiteral("insert into x_fzb(bz,nr) values('性别','%1')").arg(QString::fromUtf8(v)));
+            exec(db,
+                 QStringLiteral("insert into x_fzb(bz,nr) values('性别','%1')").arg(QString::fromUtf8(v)));
         const char* methods[] = {"现金", "微信", "支付宝", "银行卡", "转账"};
         for (const char* v : methods)
-            exec(db, QStringLiteral("insert into x_fzb(bz,nr) values('收款方式','%1')").arg(QString::fromUtf8(v)));
-        exec(db, QStringLiteral("insert into zgxxb(zgxm,py,bz,mm,qxmc) values('系统管理员','086','管理员','','所有|')"));
+            exec(
+                db,
+                QStringLiteral("insert into x_fzb(bz,nr) values('收款方式','%1')").arg(QString::fromUtf8(v)));
+        exec(db, QStringLiteral(
+                     "insert into zgxxb(zgxm,py,bz,mm,qxmc) values('系统管理员','086','管理员','','所有|')"));
     } catch (...) {
         db.rollback();
         throw;
     }
-    if (!db.commit())
-        throw DatabaseError(db.lastError().text());
+    if (!db.commit()) throw DatabaseError(db.lastError().text());
 }
 
-bool hasProgramTables(QSqlDatabase& db)
-{
+bool hasProgramTables(QSqlDatabase& db) {
     const QStringList present = db.tables();
     for (const QString& t : tableNames())
-        if (!present.contains(t, Qt::CaseInsensitive))
-            return false;
+        if (!present.contains(t, Qt::CaseInsensitive)) return false;
     return true;
 }
 } // namespace Schema

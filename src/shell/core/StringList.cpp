@@ -1,6 +1,5 @@
 #include "StringList.h"
 
-QStringList SplitToStringList(const QString& text, QChar separator)
-{
+QStringList SplitToStringList(const QString& text, QChar separator) {
     return text.split(separator, Qt::KeepEmptyParts);
 }

@@ -25,25 +25,24 @@ const TGlobal::Key TGlobal::Keys[16] = {
 
 TGlobal::TGlobal() : TGlobal(AppPaths::settingsFile()) {}
 
-TGlobal::TGlobal(const QString& settingsFile) : SettingsFile(settingsFile) { LoadSettings(); }
+TGlobal::TGlobal(const QString& settingsFile) : SettingsFile(settingsFile) {
+    LoadSettings();
+}
 
-TGlobal::~TGlobal()
-{
+TGlobal::~TGlobal() {
     try {
         SaveSettings();
     } catch (...) {
     }
 }
 
-void TGlobal::LoadSettings()
-{
+void TGlobal::LoadSettings() {
     const IniFile ini(SettingsFile);
     for (const Key& k : Keys)
         this->*k.field = ini.read("judge", k.name, QString::fromUtf8(k.defaultValue));
 }
 
-void TGlobal::SaveSettings()
-{
+void TGlobal::SaveSettings() {
     IniFile ini(SettingsFile);
     for (const Key& k : Keys)
         ini.write("Judge", k.name, this->*k.field);

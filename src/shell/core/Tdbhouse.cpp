@@ -22,8 +22,7 @@ QDateTime PrintDate;
 bool SkipSaveOnPrint = false;
 bool RefundEditMode = false;
 
-void ResetGlobals()
-{
+void ResetGlobals() {
     CurrentOperator.clear();
     CurrentPermissions = QStringLiteral("所有|");
     IsAdministrator = false;
@@ -37,8 +36,7 @@ void ResetGlobals()
     RefundEditMode = false;
 }
 
-Tdbhouse::Tdbhouse(QObject* parent) : QObject(parent)
-{
+Tdbhouse::Tdbhouse(QObject* parent) : QObject(parent) {
     setObjectName("dbhouse");
     qcx = make("qcx");
     qup = make("qup");
@@ -70,73 +68,67 @@ Tdbhouse::Tdbhouse(QObject* parent) : QObject(parent)
     qkdst->setSql("select * from  x_djbdy");
     qkdst2 = make("qkdst2");
     qkdst2->setSql("select * from x_tkdyb");
-    if (!QSqlDatabase::contains(ConnectionName))
-        QSqlDatabase::addDatabase("QSQLITE", ConnectionName);
+    if (!QSqlDatabase::contains(ConnectionName)) QSqlDatabase::addDatabase("QSQLITE", ConnectionName);
 }
 
-Tdbhouse::~Tdbhouse()
-{
+Tdbhouse::~Tdbhouse() {
     disconnectDatabase();
-    if (dbhouse == this)
-        dbhouse = nullptr;
+    if (dbhouse == this) dbhouse = nullptr;
 }
 
-Query* Tdbhouse::make(const char* name)
-{
+Query* Tdbhouse::make(const char* name) {
     auto* q = new Query(QString::fromLatin1(name), this);
     q->setConnectionName(ConnectionName);
     m_queries.append(q);
     return q;
 }
 
-QList<Query*> Tdbhouse::queries() const { return m_queries; }
+QList<Query*> Tdbhouse::queries() const {
+    return m_queries;
+}
 
-QString Tdbhouse::databasePath() const { return AppPaths::databaseFile(); }
+QString Tdbhouse::databasePath() const {
+    return AppPaths::databaseFile();
+}
 
-bool Tdbhouse::connected() const { return QSqlDatabase::database(ConnectionName, false).isOpen(); }
+bool Tdbhouse::connected() const {
+    return QSqlDatabase::database(ConnectionName, false).isOpen();
+}
 
-void Tdbhouse::disconnectDatabase()
-{
+void Tdbhouse::disconnectDatabase() {
     for (Query* q : m_queries)
         q->close();
     QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
-    if (db.isOpen())
-        db.close();
+    if (db.isOpen()) db.close();
 }
 
-void Tdbhouse::connectDatabase()
-{
+void Tdbhouse::connectDatabase() {
     disconnectDatabase();
     QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
     const QString path = databasePath();
-    if (!QFile::exists(path))
-        throw DatabaseError(QStringLiteral("数据库文件不存在：%1").arg(path));
+    if (!QFile::exists(path)) throw DatabaseError(QStringLiteral("数据库文件不存在：%1").arg(path));
     // mode=rw: never create an empty file in place of a missing one.
     db.setConnectOptions("QSQLITE_OPEN_URI");
     db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + "?mode=rw");
-    if (!db.open())
-        throw DatabaseError(db.lastError().text());
+    if (!db.open()) throw DatabaseError(db.lastError().text());
     QSqlQuery probe(db);
     if (!probe.exec("select count(*) from sqlite_master") || !Schema::hasProgramTables(db)) {
-        const QString why = probe.lastError().isValid() ? probe.lastError().text()
-                                                        : QStringLiteral("文件不是本软件的数据库");
+        const QString why =
+            probe.lastError().isValid() ? probe.lastError().text() : QStringLiteral("文件不是本软件的数据库");
         db.close();
         throw DatabaseError(why);
     }
 }
 
-bool Tdbhouse::createDatabaseIfMissing()
-{
+bool Tdbhouse::createDatabaseIfMissing() {
     const QString path = databasePath();
-    if (QFile::exists(path))
-        return false;
+    if (QFile::exists(path)) return false;
     const QString temp = path + ".new";
     QFile::remove(temp);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "feebook_create");
         db.setDatabaseName(temp);
-        if (!db.open())
-            throw DatabaseError(db.lastError().text());
+        if (!db.open()) throw DatabaseError(db.lastError().text());
         try {
             Schema::create(db);
         } catch (...) {
@@ -157,8 +149,7 @@ bool Tdbhouse::createDatabaseIfMissing()
     return true;
 }
 
-void Tdbhouse::checkpoint()
-{
+void Tdbhouse::checkpoint() {
     QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
     if (db.isOpen()) {
         QSqlQuery q(db);

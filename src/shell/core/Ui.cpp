@@ -9,46 +9,55 @@ const QString AppTitle = QStringLiteral("琮岫学生报名收费管理软件");
 namespace {
 UiBackend* g_backend = nullptr;
 
-UiBackend& current()
-{
-    if (!g_backend)
-        throw std::logic_error("no Ui backend installed");
+UiBackend& current() {
+    if (!g_backend) throw std::logic_error("no Ui backend installed");
     return *g_backend;
 }
 } // namespace
 
-UiBackend* install(UiBackend* backend)
-{
+UiBackend* install(UiBackend* backend) {
     UiBackend* old = g_backend;
     g_backend = backend;
     return old;
 }
 
-UiBackend* backend() { return g_backend; }
+UiBackend* backend() {
+    return g_backend;
+}
 
-void message(const QString& text, const QString& title) { current().message(text, title); }
-void error(const QString& text) { current().error(text); }
-bool ask(const QString& text, const QString& title) { return current().ask(text, title); }
+void message(const QString& text, const QString& title) {
+    current().message(text, title);
+}
+void error(const QString& text) {
+    current().error(text);
+}
+bool ask(const QString& text, const QString& title) {
+    return current().ask(text, title);
+}
 QString saveFileName(const QString& caption, const QString& dir, const QString& filter,
-                     const QString& defaultSuffix)
-{
+                     const QString& defaultSuffix) {
     return current().saveFileName(caption, dir, filter, defaultSuffix);
 }
-QString openFileName(const QString& caption, const QString& dir, const QString& filter)
-{
+QString openFileName(const QString& caption, const QString& dir, const QString& filter) {
     return current().openFileName(caption, dir, filter);
 }
-bool inputText(const QString& title, const QString& label, QString& value)
-{
+bool inputText(const QString& title, const QString& label, QString& value) {
     return current().inputText(title, label, value);
 }
-int execDialog(QDialog* dialog) { return current().execDialog(dialog); }
-bool printDialog(QPrinter* printer, QWidget* parent) { return current().printDialog(printer, parent); }
-void openFolder(const QString& path) { current().openFolder(path); }
-void openFile(const QString& path) { current().openFile(path); }
+int execDialog(QDialog* dialog) {
+    return current().execDialog(dialog);
+}
+bool printDialog(QPrinter* printer, QWidget* parent) {
+    return current().printDialog(printer, parent);
+}
+void openFolder(const QString& path) {
+    current().openFolder(path);
+}
+void openFile(const QString& path) {
+    current().openFile(path);
+}
 
-void refuse(const QString& text, const QString& title)
-{
+void refuse(const QString& text, const QString& title) {
     message(text, title);
     throw SilentAbort();
 }

@@ -22,29 +22,25 @@ enum : quint16 {
 // Cells refer to the first cell format, which follows the 15 style formats Excel expects.
 constexpr quint16 CellXf = 15;
 
-void add16(QByteArray& b, quint16 v)
-{
+void add16(QByteArray& b, quint16 v) {
     char c[2];
     qToLittleEndian(v, c);
     b.append(c, 2);
 }
 
-void add32(QByteArray& b, quint32 v)
-{
+void add32(QByteArray& b, quint32 v) {
     char c[4];
     qToLittleEndian(v, c);
     b.append(c, 4);
 }
 
-void addRecord(QByteArray& out, quint16 type, const QByteArray& data)
-{
+void addRecord(QByteArray& out, quint16 type, const QByteArray& data) {
     add16(out, type);
     add16(out, quint16(data.size()));
     out += data;
 }
 
-void addUtf16(QByteArray& b, const QString& text)
-{
+void addUtf16(QByteArray& b, const QString& text) {
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
     b.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 #else
@@ -53,8 +49,7 @@ void addUtf16(QByteArray& b, const QString& text)
 #endif
 }
 
-QByteArray bof(quint16 streamType)
-{
+QByteArray bof(quint16 streamType) {
     QByteArray d;
     add16(d, 0x0600); // BIFF8
     add16(d, streamType);
@@ -66,8 +61,7 @@ QByteArray bof(quint16 streamType)
 }
 
 // A name of up to 255 characters with a one-byte count, as fonts and sheets carry it.
-QByteArray shortString(const QString& text)
-{
+QByteArray shortString(const QString& text) {
     QByteArray d;
     d.append(char(text.size()));
     d.append(char(1)); // UTF-16
@@ -75,29 +69,27 @@ QByteArray shortString(const QString& text)
     return d;
 }
 
-QByteArray font()
-{
+QByteArray font() {
     QByteArray d;
-    add16(d, 200);    // 10 points
-    add16(d, 0);      // plain
-    add16(d, 0x7FFF); // automatic colour
-    add16(d, 400);    // normal weight
-    add16(d, 0);      // no super- or subscript
-    d.append(char(0)); // no underline
-    d.append(char(0)); // family
+    add16(d, 200);        // 10 points
+    add16(d, 0);          // plain
+    add16(d, 0x7FFF);     // automatic colour
+    add16(d, 400);        // normal weight
+    add16(d, 0);          // no super- or subscript
+    d.append(char(0));    // no underline
+    d.append(char(0));    // family
     d.append(char(0x86)); // GB 2312 character set
     d.append(char(0));
     d += shortString(QStringLiteral("宋体"));
     return d;
 }
 
-QByteArray xf(bool style)
-{
+QByteArray xf(bool style) {
     QByteArray d;
-    add16(d, 0); // font
-    add16(d, 0); // number format "General"
+    add16(d, 0);                       // font
+    add16(d, 0);                       // number format "General"
     add16(d, style ? 0xFFF5 : 0x0001); // locked; a style, or a cell format based on style 0
-    d.append(char(0x20)); // bottom aligned
+    d.append(char(0x20));              // bottom aligned
     d.append(char(0));
     d.append(char(0));
     d.append(char(style ? 0xF4 : 0x00));
@@ -108,23 +100,18 @@ QByteArray xf(bool style)
 }
 
 // Cuts a text to at most MaxTextLength UTF-16 units without splitting a surrogate pair.
-QString cut(const QString& text)
-{
-    if (text.size() <= WorkbookWriter::MaxTextLength)
-        return text;
+QString cut(const QString& text) {
+    if (text.size() <= WorkbookWriter::MaxTextLength) return text;
     int n = WorkbookWriter::MaxTextLength;
-    if (text.at(n - 1).isHighSurrogate())
-        --n;
+    if (text.at(n - 1).isHighSurrogate()) --n;
     return text.left(n);
 }
 } // namespace
 
 WorkbookWriter::WorkbookWriter(const QString& sheetName) : m_sheetName(sheetName.left(31)) {}
 
-void WorkbookWriter::addText(int row, int column, const QString& text)
-{
-    if (row < 0 || row >= MaxRows || column < 0 || column >= MaxColumns)
-        return;
+void WorkbookWriter::addText(int row, int column, const QString& text) {
+    if (row < 0 || row >= MaxRows || column < 0 || column >= MaxColumns) return;
     const QString t = cut(text);
     // Record header, cell position, format and the string's count and flags in one append.
     char head[13];
@@ -137,16 +124,13 @@ void WorkbookWriter::addText(int row, int column, const QString& text)
     head[12] = 1; // UTF-16
     m_cells.append(head, sizeof head);
     addUtf16(m_cells, t);
-    if (m_firstRow < 0 || row < m_firstRow)
-        m_firstRow = row;
+    if (m_firstRow < 0 || row < m_firstRow) m_firstRow = row;
     m_lastRow = qMax(m_lastRow, row);
-    if (m_firstColumn < 0 || column < m_firstColumn)
-        m_firstColumn = column;
+    if (m_firstColumn < 0 || column < m_firstColumn) m_firstColumn = column;
     m_lastColumn = qMax(m_lastColumn, column);
 }
 
-QList<QByteArray> WorkbookWriter::workbookStream() const
-{
+QList<QByteArray> WorkbookWriter::workbookStream() const {
     QByteArray globals;
     addRecord(globals, RecBof, bof(0x0005));
     QByteArray codePage;
@@ -163,7 +147,7 @@ QList<QByteArray> WorkbookWriter::workbookStream() const
         addRecord(globals, RecXf, xf(true));
     addRecord(globals, RecXf, xf(false));
     QByteArray normalStyle;
-    add16(normalStyle, 0x8000); // built-in style of format 0
+    add16(normalStyle, 0x8000);  // built-in style of format 0
     normalStyle.append(char(0)); // "Normal"
     normalStyle.append(char(0xFF));
     addRecord(globals, RecStyle, normalStyle);
@@ -196,12 +180,10 @@ QList<QByteArray> WorkbookWriter::workbookStream() const
     return {globals + sheet, m_cells, sheetEnd};
 }
 
-bool WorkbookWriter::save(const QString& fileName, QString* error) const
-{
+bool WorkbookWriter::save(const QString& fileName, QString* error) const {
     QSaveFile file(fileName);
     bool ok = file.open(QIODevice::WriteOnly) &&
               CompoundFile::write(file, QStringLiteral("Workbook"), workbookStream()) && file.commit();
-    if (!ok && error)
-        *error = file.errorString();
+    if (!ok && error) *error = file.errorString();
     return ok;
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include <QByteArray>
 #include <QSaveFile>
-#include <QStringEncoder>
 #include <QString>
+#include <QStringEncoder>
 
 // Writes an Excel 2.1 worksheet (BIFF2) record by record, straight to its file.
 // One object writes one file at a time; it is the file's handle.
