@@ -54,7 +54,9 @@ void Report::setupPrinter(QPrinter& printer) const {
     if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
         const QString number = m_pages.isEmpty() ? QString() : m_pages.first().value(QStringLiteral("djh"));
         const QString name = number.isEmpty() ? QFileInfo(m_fileName).completeBaseName() : number;
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        // A fresh account may have no Documents folder yet; the home folder always exists.
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!QFileInfo(folder).isDir()) folder = QDir::homePath();
         printer.setOutputFileName(
             QDir(folder).filePath((name.isEmpty() ? QStringLiteral("report") : name) + ".pdf"));
     }

@@ -8,9 +8,18 @@
 #include "TGlobal.h"
 #include "Tdbhouse.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 namespace Program {
 int run(int argc, char** argv) {
     FeebookApplication app(argc, argv);
+    // Qt's own dialogs (print, file choosers, message buttons) speak the program's language.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), "qtbase", "_",
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
     QtUi ui;
     Ui::install(&ui);
     AppGlobal = new TGlobal();
