@@ -141,6 +141,39 @@ private slots:
         QCOMPARE(row["zk1"], QString("30"));
     }
 
+    void receivedPrintsWithTwoDecimals_data() {
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("whole") << "300"
+                               << "300.00";
+        QTest::newRow("no rounding") << "12345678.9"
+                                     << "12345678.90";
+        QTest::newRow("half cent up") << "1.005"
+                                      << "1.01";
+        QTest::newRow("half cent up, nearest double below") << "2.675"
+                                                            << "2.68";
+        QTest::newRow("below half cent") << "2.6749"
+                                         << "2.67";
+        QTest::newRow("negative half cent") << "-1.005"
+                                            << "-1.01";
+        QTest::newRow("negative rounds to zero") << "-0.004"
+                                                 << "0.00";
+        QTest::newRow("tiny") << "0.00001"
+                              << "0.00";
+    }
+    void receivedPrintsWithTwoDecimals() {
+        QFETCH(QString, received);
+        QFETCH(QString, printed);
+        TestEnv env;
+        env.copyReports();
+        EntryPage* e = env.startMainWindow()->entryPage();
+        typeReceipt(e);
+        e->Edit101->setText(received);
+        env.ui.dialogs.enqueue([](QDialog*) { return 0; });
+        e->BitBtn2Click();
+        QCOMPARE(printRow()["sskje"], "实收金额:" + printed);
+    }
+
     void layoutChoosesTheTemplate_data() {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("file");
