@@ -72,6 +72,8 @@ void TestBackup::modesAndTheFolderField() {
         QCOMPARE(d->Edit1->text(), QString("ab1c"));
         QTest::keyClick(d->Edit1, Qt::Key_Backspace);
         QCOMPARE(d->Edit1->text(), QString("ab1"));
+        QTest::keyClick(d->Edit1, Qt::Key_Tab);
+        QVERIFY(d->focusWidget() != d->Edit1);
         d->rb3->click();
         QVERIFY(d->Edit2->isEnabled() && !d->Edit1->isEnabled());
         d->RadioButton1->click();

@@ -171,7 +171,10 @@ bool TFormxtbf::eventFilter(QObject* watched, QEvent* event) {
 // Other folders than plain names come from the chooser; typed characters are letters and digits.
 bool TFormxtbf::Edit1KeyPress(QKeyEvent* event) {
     const QString text = event->text();
-    if (text.isEmpty() || event->key() == Qt::Key_Backspace) return false;
+    // Tab moves on to the next control as in every other field; it types nothing.
+    if (text.isEmpty() || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Tab ||
+        event->key() == Qt::Key_Backtab)
+        return false;
     const QChar c = text.at(0);
     const bool allowed = text.size() == 1 && c.unicode() < 128 && c.isLetterOrNumber();
     if (allowed) return false;
