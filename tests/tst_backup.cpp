@@ -6,6 +6,7 @@
 #include "TestMain.h"
 #include "Tqdljfm.h"
 
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -72,6 +73,10 @@ void TestBackup::modesAndTheFolderField() {
         QCOMPARE(d->Edit1->text(), QString("ab1c"));
         QTest::keyClick(d->Edit1, Qt::Key_Backspace);
         QCOMPARE(d->Edit1->text(), QString("ab1"));
+        QInputMethodEvent typed;
+        typed.setCommitString(QString::fromUtf8("备份2"));
+        QApplication::sendEvent(d->Edit1, &typed);
+        QCOMPARE(d->Edit1->text(), QString("ab12"));
         QTest::keyClick(d->Edit1, Qt::Key_Tab);
         QVERIFY(d->focusWidget() != d->Edit1);
         d->rb3->click();

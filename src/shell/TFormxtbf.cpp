@@ -15,6 +15,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,6 +159,8 @@ void TFormxtbf::rb3Click() {
 bool TFormxtbf::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Edit1 && event->type() == QEvent::KeyPress)
         return Edit1KeyPress(static_cast<QKeyEvent*>(event));
+    if (watched == Edit1 && event->type() == QEvent::InputMethod)
+        return Edit1InputMethod(static_cast<QInputMethodEvent*>(event));
     if (event->type() == QEvent::FocusIn && watched == Edit2) BitBtn5->show();
     if (event->type() == QEvent::FocusOut && (watched == Edit2 || watched == BitBtn5)) {
         // Only a move to another control of this window hides the button, not a dialog coming up.
@@ -169,16 +172,32 @@ bool TFormxtbf::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // Other folders than plain names come from the chooser; typed characters are letters and digits.
+static bool isTypedFolderChar(QChar c) {
+    return c.unicode() < 128 && c.isLetterOrNumber();
+}
+
 bool TFormxtbf::Edit1KeyPress(QKeyEvent* event) {
     const QString text = event->text();
     // Tab moves on to the next control as in every other field; it types nothing.
     if (text.isEmpty() || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Tab ||
         event->key() == Qt::Key_Backtab)
         return false;
-    const QChar c = text.at(0);
-    const bool allowed = text.size() == 1 && c.unicode() < 128 && c.isLetterOrNumber();
-    if (allowed) return false;
+    if (text.size() == 1 && isTypedFolderChar(text.at(0))) return false;
     QApplication::beep();
+    return true;
+}
+
+// Text from an input method (Chinese typing) obeys the same rule as keys.
+bool TFormxtbf::Edit1InputMethod(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    QString kept;
+    for (QChar c : commit)
+        if (isTypedFolderChar(c)) kept += c;
+    if (kept == commit) return false;
+    QApplication::beep();
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    QCoreApplication::sendEvent(Edit1, &filtered);
     return true;
 }
 

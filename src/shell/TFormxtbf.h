@@ -2,6 +2,7 @@
 #include <QDialog>
 
 class QGroupBox;
+class QInputMethodEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -38,6 +39,7 @@ protected:
 private:
     void FormClose();
     bool Edit1KeyPress(QKeyEvent* event);
+    bool Edit1InputMethod(QInputMethodEvent* event);
     static QString defaultFolder();
 };
 
