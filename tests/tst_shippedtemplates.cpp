@@ -17,7 +17,8 @@ void fillReceipt(const TestEnv& env) {
         "insert into x_djbdy(djh,dwmc,bt,drq,nf,yf,rr,zjedx,hjje,sskje,wfkje,skfs,crkr,zdr,zbz,xb,xxmc,njmc,"
         "bjmc,jz,lxdh,gg1,sl1,dj1,je1,gg2,sl2,dj2,zk2,je2,gg4,je4,gg6,je6) "
         "values('20260305001','欧阳明月','收据收据专用票据','2026-03-05','2026','03','05','叁佰贰拾元整',"
-        "'320.00','实收金额:300.00','20.00','现金','王老师','李会计','下周补齐','女','实验小学','三年级',"
+        "'320.00','实收金额:300.00','20.00','现金','王老师','李会计','下周补齐余款'||char(10)||'家长已确认','"
+        "女','实验小学','三年级',"
         "'三(2)班','欧阳峰','13800000000','钢琴课','10','20','200','教材费','2.50','50','5','120',"
         "'第四项','1','第六项','1')");
 }
@@ -65,7 +66,7 @@ private slots:
         for (const QString& s :
              QStringList{"收据收据专用票据", "20260305001", "2026", "欧阳明月", "三(2)班", "实验小学",
                          "三年级", "叁佰贰拾元整", "320.00", "实收金额:300.00", "20.00", "现金", "王老师",
-                         "李会计", "下周补齐", "2.50", "120", Notice2} +
+                         "李会计", "下周补齐余款", "家长已确认", "2.50", "120", Notice2} +
                  lines)
             QVERIFY2(text.contains(s), qPrintable(s + " missing in " + file + ":\n" + text));
         QVERIFY2(text.remove(' ').contains(QString(Notice1).remove(' ')), qPrintable(text));
@@ -73,14 +74,17 @@ private slots:
             QVERIFY2(!text.contains(s), qPrintable(s));
         QCOMPARE(text.count("欧阳明月"), copies);
 
-        // Every text stays on the paper.
+        // Every text stays on the paper and inside its box, the two-line remark too, so nothing
+        // is cut off or runs into its neighbour.
         QList<DrawnText> drawn;
         QImage img(10, 10, QImage::Format_RGB32);
         QPainter p(&img);
-        ReportRenderer(r.templ()).drawPage(p, r.pages()[0], 1.0, &drawn);
+        ReportRenderer(r.templ()).drawPage(p, r.pages()[0], 10.0, &drawn);
         const QRectF paper(QPointF(0, 0), r.templ().pageSize);
-        for (const DrawnText& d : drawn)
+        for (const DrawnText& d : drawn) {
             QVERIFY2(paper.contains(d.rect), qPrintable(d.text));
+            QVERIFY2(d.rect.adjusted(-0.1, -0.1, 0.1, 0.1).contains(d.used), qPrintable(d.text));
+        }
     }
 
     void refundVoucherPrintsItsTable() {

@@ -64,7 +64,12 @@ void ReportRenderer::drawPage(QPainter& painter, const ReportDataLink::Row& row,
                 // A little air inside a frame keeps the text off its border.
                 const QRectF inner = o.frame ? r.adjusted(5, 0, -5, 0) : r;
                 painter.drawText(inner, flags, text);
-                if (drawn) drawn->append({pageIndex, mm, text});
+                if (drawn) {
+                    const QRectF used = painter.boundingRect(inner, flags, text);
+                    drawn->append({pageIndex, mm, text,
+                                   QRectF(used.x() / UnitsPerMm, used.y() / UnitsPerMm,
+                                          used.width() / UnitsPerMm, used.height() / UnitsPerMm)});
+                }
                 break;
             }
             }

@@ -14,6 +14,7 @@ struct DrawnText {
     int page = 0; // 0-based page of the output
     QRectF rect;  // mm from the paper's top-left corner
     QString text;
+    QRectF used; // mm, where the text's lines actually fall; outside rect when it does not fit
 };
 
 // The one painter of templates: the preview, printers, PDF files and images all go through here,
