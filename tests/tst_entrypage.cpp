@@ -291,6 +291,13 @@ private slots:
     void receivedAmountTakesOnlyNumberCharacters() {
         type("Edit101", "1a 2,3-.5x");
         QCOMPARE(text("Edit101"), QString("123-.5"));
+        // Full-width digits and text an input method commits are no number characters either.
+        QTest::sendKeyEvent(QTest::Click, edit("Edit101"), Qt::Key_unknown, QChar(0xFF15), Qt::NoModifier);
+        QInputMethodEvent ime;
+        ime.setCommitString(QStringLiteral("五５,6"));
+        QApplication::sendEvent(edit("Edit101"), &ime);
+        QCOMPARE(text("Edit101"), QString("123-.56"));
+        QTest::keyClick(edit("Edit101"), Qt::Key_Backspace);
         QTest::keyClick(edit("Edit101"), Qt::Key_Backspace);
         QCOMPARE(text("Edit101"), QString("123-."));
         QTest::keyClick(edit("Edit101"), Qt::Key_Home);

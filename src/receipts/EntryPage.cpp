@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -294,7 +295,24 @@ void EntryPage::buildNavigation() {
     Edit101->installEventFilter(this);
 }
 
+namespace {
+// The characters the received amount takes: ASCII digits, '-' and '.' (a full-width digit is none).
+bool numberCharacter(QChar c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+} // namespace
+
 bool EntryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit101 && event->type() == QEvent::InputMethod) {
+        // Text committed by an input method goes through the same filter as typed characters.
+        auto* ime = static_cast<QInputMethodEvent*>(event);
+        QString kept;
+        for (const QChar c : ime->commitString())
+            if (numberCharacter(c)) kept += c;
+        if (kept != ime->commitString())
+            ime->setCommitString(kept, ime->replacementStart(), ime->replacementLength());
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) return PageBase::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (watched == Edit101) return Edit101KeyPress(key);
@@ -323,7 +341,7 @@ bool EntryPage::Edit101KeyPress(QKeyEvent* key) {
     const QString text = key->text();
     if (text.isEmpty()) return false;
     for (const QChar c : text)
-        if (!c.isDigit() && c != '-' && c != '.' && c != '\b') return true;
+        if (!numberCharacter(c) && c != '\b') return true;
     return false;
 }
 
