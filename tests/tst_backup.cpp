@@ -77,6 +77,10 @@ void TestBackup::modesAndTheFolderField() {
         typed.setCommitString(QString::fromUtf8("备份2"));
         QApplication::sendEvent(d->Edit1, &typed);
         QCOMPARE(d->Edit1->text(), QString("ab12"));
+        QTest::keyClick(d->Edit1, Qt::Key_Home);
+        // The Delete key as X11 and Wayland deliver it, with the DEL character as its text.
+        QTest::sendKeyEvent(QTest::Click, d->Edit1, Qt::Key_Delete, QString(QChar(0x7F)), Qt::NoModifier);
+        QCOMPARE(d->Edit1->text(), QString("b12"));
         QTest::keyClick(d->Edit1, Qt::Key_Tab);
         QVERIFY(d->focusWidget() != d->Edit1);
         d->rb3->click();

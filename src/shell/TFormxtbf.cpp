@@ -178,10 +178,15 @@ static bool isTypedFolderChar(QChar c) {
 
 bool TFormxtbf::Edit1KeyPress(QKeyEvent* event) {
     const QString text = event->text();
-    // Tab moves on to the next control as in every other field; it types nothing.
-    if (text.isEmpty() || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Tab ||
-        event->key() == Qt::Key_Backtab)
+    // Tab moves on to the next control and Delete edits as in every other field; they type nothing.
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
         return false;
+    }
+    if (text.isEmpty()) return false;
     if (text.size() == 1 && isTypedFolderChar(text.at(0))) return false;
     QApplication::beep();
     return true;
