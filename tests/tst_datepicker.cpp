@@ -167,6 +167,18 @@ private slots:
         QVERIFY(closedWith(g, QDialog::Rejected));
     }
 
+    void navigationButtonsLeaveTheKeysToTheCalendar() {
+        TBrDateForm f;
+        f.setDate(QDate(2024, 1, 31));
+        showActive(&f);
+        QWidget* cells = QApplication::focusWidget();
+        QTest::mouseClick(f.NextMonthBtn, Qt::LeftButton);
+        QTest::mouseClick(f.prioryear, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), cells);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(f.PickedDate(), QDate(2023, 2, 27));
+    }
+
     void doubleClickConfirmsThatDay() {
         TBrDateForm f;
         f.setDate(QDate(2024, 3, 7));

@@ -60,6 +60,25 @@ private slots:
         QCOMPARE(onDisk.strjczy, QString("A01")); // saved at login
     }
 
+    void enterMovesToThePasswordThenLogsIn() {
+        TestEnv env;
+        env.addOperator("d04", "pw", "所有|");
+        TFormdl dl;
+        QVERIFY(dl.FormShow());
+        dl.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dl));
+        dl.ComboBox1->setFocus();
+        dl.ComboBox1->setCurrentText("d04");
+        QTest::keyClick(dl.ComboBox1, Qt::Key_Return);
+        QTRY_VERIFY(dl.Edit1->hasFocus());
+        QCOMPARE(dl.result(), int(QDialog::Rejected));
+        QTest::keyClicks(dl.Edit1, "pw");
+        QTest::keyClick(dl.Edit1, Qt::Key_Return);
+        QCOMPARE(dl.result(), int(QDialog::Accepted));
+        QCOMPARE(CurrentOperator, QString("d04"));
+        QVERIFY(env.ui.texts().isEmpty());
+    }
+
     void unreadableDatabaseSaysDataErrorAndEnds() {
         TestEnv env(false);
         QFile f(AppPaths::databaseFile());

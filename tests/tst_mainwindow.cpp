@@ -115,6 +115,11 @@ private slots:
         QCOMPARE(dbhouse->qcp->currentRow(), 2);
         wheel(grid->viewport(), 120);
         QCOMPARE(dbhouse->qcp->currentRow(), 1);
+        // A sideways turn is no wheel message of the hook.
+        QWheelEvent sideways(QPointF(5, 5), grid->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
+                             QPoint(-120, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid->viewport(), &sideways);
+        QCOMPARE(dbhouse->qcp->currentRow(), 1);
 
         // The operator grid is not in the list: the wheel keeps its own behaviour.
         DbGrid* operators = w->findChild<DbGrid*>("DBGrid4");

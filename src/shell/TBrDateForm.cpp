@@ -70,8 +70,11 @@ TBrDateForm::TBrDateForm(QWidget* parent)
     OKBtn = addButton(this, buttons, "OKBtn", QStringLiteral("确定&Y"));
     cancelBtn = addButton(this, buttons, "cancelBtn", QStringLiteral("关闭&C "));
     buttons->addStretch();
-    for (QPushButton* flat : {prioryear, nextyear, PrevMonthBtn, NextMonthBtn})
+    // Flat buttons take no focus: the calendar keeps its arrow keys and Enter after a click.
+    for (QPushButton* flat : {prioryear, nextyear, PrevMonthBtn, NextMonthBtn}) {
         flat->setFlat(true);
+        flat->setFocusPolicy(Qt::NoFocus);
+    }
     OKBtn->setDefault(true);
 
     for (QWidget* control :

@@ -265,9 +265,11 @@ bool TFormmain::eventFilter(QObject* watched, QEvent* event) {
 
 bool TFormmain::ApplicationEvents1Message(QEvent* event) {
     // One arrow key per wheel message, to the focused grid, however far the wheel turned.
+    // Only the vertical wheel counts: a sideways turn or tilt keeps the grid's own behaviour.
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    if (wheel->angleDelta().y() == 0) return false;
     for (DbGrid* g : wheelGrids()) {
         if (!g->hasFocus()) continue;
-        const auto* wheel = static_cast<QWheelEvent*>(event);
         const int key = wheel->angleDelta().y() > 0 ? Qt::Key_Up : Qt::Key_Down;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(g, &press);
