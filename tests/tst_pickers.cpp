@@ -191,6 +191,22 @@ private slots:
         QCOMPARE(text("Edit2"), QString("张三丰"));
     }
 
+    // A double click on the grid's empty space below the rows chooses the current row too.
+    void doubleClickBelowTheRowsChooses() {
+        page->Edit2->setText("ls");
+        env->ui.dialogs.enqueue([](QDialog* d) {
+            auto* picker = static_cast<PickerDialog*>(d);
+            picker->show();
+            QWidget* vp = picker->DBGrid1->viewport();
+            const QPoint below(vp->width() / 2, vp->height() - 3);
+            [&] { QVERIFY(!picker->DBGrid1->indexAt(below).isValid()); }();
+            QTest::mouseDClick(vp, Qt::LeftButton, Qt::NoModifier, below);
+            return picker->result();
+        });
+        page->BitBtn5Click();
+        QCOMPARE(text("Edit2"), QString("李四"));
+    }
+
     void feeItemSetsQuantityOneAndTheAmountFollows_data() {
         QTest::addColumn<int>("line");
         QTest::addColumn<bool>("takesSpecification");

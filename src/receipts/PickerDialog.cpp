@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -54,6 +55,7 @@ PickerDialog::PickerDialog(const Setup& setup, QWidget* owner)
     DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DBGrid1->installEventFilter(this);
+    DBGrid1->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
@@ -120,6 +122,13 @@ void PickerDialog::keyPressEvent(QKeyEvent* event) {
 
 bool PickerDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Wheel) return ApplicationEvents1Message(event);
+    // A double click anywhere on the grid chooses, also below the last row; on a row the
+    // grid's own signal does it.
+    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        !DBGrid1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid()) {
+        BitBtn2Click();
+        return true;
+    }
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
