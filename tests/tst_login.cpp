@@ -108,6 +108,34 @@ private slots:
         QVERIFY(env.ui.unexpected.isEmpty());
     }
 
+    void leavingTheFirstPasswordDialogAsksAgainAtTheNextStart() {
+        TestEnv env(false);
+        env.ui.dialogs.enqueue([](QDialog*) { return int(QDialog::Rejected); });
+        Formmain = new TFormmain();
+        QVERIFY(!Formmain->FormShow());
+        env.closeMainWindow();
+        QVERIFY(QFile::exists(AppPaths::databaseFile()));
+
+        // The administrator still has no password: the next start asks for it again.
+        bool asked = false;
+        env.ui.dialogs.enqueue([&asked](QDialog* d) {
+            auto* dlg = qobject_cast<FirstPasswordDialog*>(d);
+            if (!dlg) return int(QDialog::Rejected);
+            asked = true;
+            dlg->Edit1->setText("secret");
+            dlg->Edit2->setText("secret");
+            press([&] { dlg->okClick(); });
+            return dlg->result();
+        });
+        try {
+            env.startMainWindow("086", "secret");
+        } catch (const std::runtime_error&) {
+        }
+        QVERIFY(asked);
+        QCOMPARE(CurrentOperator, QString("086"));
+        QVERIFY(env.ui.unexpected.isEmpty());
+    }
+
     void splitToStringList_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("pieces");

@@ -13,6 +13,28 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace {
+// Runs fn on a connection of its own to the database file: these run before the program's
+// connection is opened.
+// fn returns the error text, empty on success, and throws nothing.
+template <typename Fn> void withOwnConnection(const QString& options, Fn fn) {
+    QString why;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "feebook_first_password");
+        db.setConnectOptions(options);
+        db.setDatabaseName(AppPaths::databaseFile());
+        if (!db.open()) {
+            why = db.lastError().text();
+        } else {
+            why = fn(db);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase("feebook_first_password");
+    if (!why.isEmpty()) throw DatabaseError(why);
+}
+} // namespace
+
 FirstPasswordDialog::FirstPasswordDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("FirstPasswordDialog");
     setWindowTitle(QStringLiteral("设置管理员密码"));
@@ -47,23 +69,31 @@ FirstPasswordDialog::FirstPasswordDialog(QWidget* parent) : QDialog(parent) {
 void FirstPasswordDialog::okClick() {
     if (Edit1->text().isEmpty()) Ui::refuse(QStringLiteral("密码不能为空！"));
     if (Edit1->text() != Edit2->text()) Ui::refuse(QStringLiteral("密码和确认密码不相同！"));
-    // Written before the program's connection is opened, through a connection of its own.
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "feebook_first_password");
-        db.setDatabaseName(AppPaths::databaseFile());
-        if (!db.open()) throw DatabaseError(db.lastError().text());
+    const QString hash = PasswordHash::hash(Edit1->text());
+    withOwnConnection(QString(), [&hash](QSqlDatabase& db) {
         QSqlQuery q(db);
         q.prepare("update zgxxb set mm= :mm where py= :py ");
-        q.bindValue(":mm", PasswordHash::hash(Edit1->text()));
+        q.bindValue(":mm", hash);
         q.bindValue(":py", QStringLiteral("086"));
-        const bool ok = q.exec();
-        const QString why = q.lastError().text();
-        q.finish();
-        db.close();
-        if (!ok) throw DatabaseError(why);
-    }
-    QSqlDatabase::removeDatabase("feebook_first_password");
+        return q.exec() ? QString() : q.lastError().text();
+    });
     accept();
+}
+
+bool FirstPasswordDialog::needed() {
+    // Also after a first start that was left before the password was set: without it nobody
+    // could ever log in. A file that cannot be read is left to the login to report.
+    bool blank = false;
+    try {
+        withOwnConnection("QSQLITE_OPEN_READONLY", [&blank](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            blank =
+                q.exec("select mm from zgxxb where py='086'") && q.next() && q.value(0).toString().isEmpty();
+            return QString();
+        });
+    } catch (const DatabaseError&) {
+    }
+    return blank;
 }
 
 bool FirstPasswordDialog::run() {

@@ -127,7 +127,8 @@ void TFormmain::setDateRange(const QString& from, const QString& to, int daysBac
 bool TFormmain::FormShow() {
     // A missing database is created before anyone can log in; its administrator needs a password.
     try {
-        if (dbhouse->createDatabaseIfMissing() && !FirstPasswordDialog::run()) return false;
+        dbhouse->createDatabaseIfMissing();
+        if (FirstPasswordDialog::needed() && !FirstPasswordDialog::run()) return false;
     } catch (const AppError& e) {
         Ui::message(QStringLiteral("data error"));
         return false;
