@@ -53,6 +53,18 @@ private slots:
         QVERIFY(QFile::exists(env.path("Feebook.ini")));
     }
 
+    void errorLateInTheShowingSequenceStillLeavesTheWindowInUse() {
+        TestEnv env;
+        // The day's receipt numbers are used up: the new receipt of the sequence refuses.
+        env.exec("insert into x_djb(djh) values(?)",
+                 {"20" + QDate::currentDate().toString("yyMMdd") + "999"});
+        TFormmain* w = env.startMainWindow();
+        QCOMPARE(env.ui.texts().size(), 1);
+        QVERIFY(env.ui.lastText().contains(QStringLiteral("已用完")));
+        QCOMPARE(CurrentOperator, QString("086"));
+        QVERIFY(w->Timer3->isActive());
+    }
+
     void settingsPageShowsStoredValuesWithoutWritingThem() {
         TestEnv env;
         TFormmain* w = env.startMainWindow();

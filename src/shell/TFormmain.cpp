@@ -7,6 +7,7 @@
 #include "DbGrid.h"
 #include "EntryPage.h"
 #include "Errors.h"
+#include "FeebookApplication.h"
 #include "FirstPasswordDialog.h"
 #include "ItemStatsPage.h"
 #include "LineQueryPage.h"
@@ -150,6 +151,13 @@ bool TFormmain::FormShow() {
         return false;
     }
 
+    // An error from here on ends the sequence only, as in any handler: the message is shown and
+    // the window is used all the same (a refused new receipt must not keep the program closed).
+    FeebookApplication::guarded([this] { FormShowAfterLogin(); });
+    return true;
+}
+
+void TFormmain::FormShowAfterLogin() {
     // 4.
     Timer3->start();
 
@@ -214,7 +222,6 @@ bool TFormmain::FormShow() {
     // 13, 14.
     if (AppGlobal->strautopath.isEmpty()) AppGlobal->strautopath = AppPaths::programFolder() + "backup";
     AppGlobal->SaveSettings();
-    return true;
 }
 
 void TFormmain::pg1Change(int index) {

@@ -68,6 +68,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Steps 4 to 14 of the showing sequence.
+    void FormShowAfterLogin();
     bool ApplicationEvents1Message(QEvent* event);
     void setDateRange(const QString& from, const QString& to, int daysBack);
 
