@@ -210,9 +210,20 @@ private slots:
             QCOMPARE(env.ui.lastText(), QString(c.message));
             QCOMPARE(env.scalar("select mm from zgxxb where py='c03'").toString(), before);
         }
-        dlg.Edit1->setText("OLD");
+        // No current operator row: no old password can match.
+        qzg->setSql("select * from zgxxb where 1=0 ");
+        qzg->open();
+        dlg.Edit1->setText("old");
         dlg.Edit2->setText("new");
         dlg.Edit3->setText("new");
+        env.ui.clear();
+        press([&] { dlg.BitBtn1Click(); });
+        QCOMPARE(env.ui.texts(), QStringList{"原密码输入不对！"});
+
+        qzg->setSql("select * from zgxxb order by iid ");
+        qzg->open();
+        QVERIFY(qzg->locate("py", "c03"));
+        dlg.Edit1->setText("OLD");
         press([&] { dlg.BitBtn1Click(); });
         QCOMPARE(env.ui.lastText(), QString("登录密码修改成功！"));
         const QString after = env.scalar("select mm from zgxxb where py='c03'").toString();

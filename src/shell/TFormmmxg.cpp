@@ -39,8 +39,8 @@ void TFormmmxg::BitBtn1Click() {
         Ui::refuse(QStringLiteral("密码录入不全！"));
     if (Edit2->text() != Edit3->text()) Ui::refuse(QStringLiteral("密码和确认密码不相同！"));
     Query* qzg = dbhouse->qzg;
-    if (qzg->isEmpty() || qzg->eof()) return;
-    const QString py = qzg->asText("py");
+    // Without a current operator row the user number is empty and no password matches.
+    const QString py = qzg->eof() ? QString() : qzg->asText("py");
     Query* qcx = dbhouse->qcx;
     qcx->close();
     qcx->clear();
