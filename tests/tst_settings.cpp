@@ -92,9 +92,19 @@ private slots:
         QCOMPARE(g.strjxz1, notice.left(1023));
     }
 
+    void unwritableFileRaisesUnableToWrite_data() {
+        QTest::addColumn<bool>("readOnlyFile");
+        QTest::newRow("missing folder") << false;
+        QTest::newRow("file marked read-only") << true;
+    }
     void unwritableFileRaisesUnableToWrite() {
+        QFETCH(bool, readOnlyFile);
         QTemporaryDir dir;
-        const QString path = dir.filePath("no/such/folder/a.ini");
+        const QString path = dir.filePath(readOnlyFile ? "a.ini" : "no/such/folder/a.ini");
+        if (readOnlyFile) {
+            writeFile(path, "[Judge]\r\nstrdydx=2\r\n");
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+        }
         TGlobal g(path);
         g.strdydx = "3";
         try {
@@ -104,6 +114,10 @@ private slots:
             QCOMPARE(e.message(), QString("Unable to write to %1").arg(path));
         }
         QCOMPARE(g.strdydx, QString("3"));
+        if (readOnlyFile) {
+            QCOMPARE(readFile(path), QByteArray("[Judge]\r\nstrdydx=2\r\n"));
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
     }
 
     void settingsFileIsNamedAfterTheExecutable_data() {

@@ -104,10 +104,12 @@ void IniFile::write(const QString& section, const QString& key, const QString& v
             lines.insert(insertAt, newLine);
         }
     }
+    // The file is replaced as a whole, which would also replace a file marked read-only.
+    const bool readOnly = QFile::exists(m_path) && !(QFile::permissions(m_path) & QFileDevice::WriteOwner);
     QSaveFile f(m_path);
     QByteArray data;
     for (const QByteArray& l : lines)
         data += l + "\r\n";
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+    if (readOnly || !f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
         throw AppError(QStringLiteral("Unable to write to %1").arg(m_path));
 }
