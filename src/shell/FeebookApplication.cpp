@@ -6,7 +6,6 @@
 
 FeebookApplication::FeebookApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("Feebook");
-    setApplicationDisplayName(Ui::AppTitle);
     // Without a CJK family named here, Chinese would render as empty boxes on a bare system.
     QFont f(QStringLiteral("WenQuanYi Zen Hei"));
     f.setPointSize(10);
