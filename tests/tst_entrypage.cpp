@@ -50,7 +50,7 @@ private slots:
             main << l.name->objectName() << l.quantity->objectName() << l.price->objectName()
                  << l.amount->objectName();
             if (k <= 6) main << l.pick->objectName() << l.discount->objectName();
-            hidden << l.spec->objectName() << l.remark->objectName() << l.unit->objectName();
+            hidden << l.model->objectName() << l.remark->objectName() << l.unit->objectName();
         }
         QCOMPARE(page->line(6).discount->objectName(), QString("Edit99"));
         QCOMPARE(page->line(8).amount->objectName(), QString("Edit74"));

@@ -209,7 +209,7 @@ private slots:
 
     void feeItemSetsQuantityOneAndTheAmountFollows_data() {
         QTest::addColumn<int>("line");
-        QTest::addColumn<bool>("takesSpecification");
+        QTest::addColumn<bool>("takesModel");
         QTest::newRow("line 1") << 1 << true;
         QTest::newRow("line 4") << 4 << true;
         QTest::newRow("line 5") << 5 << false;
@@ -217,9 +217,9 @@ private slots:
     }
     void feeItemSetsQuantityOneAndTheAmountFollows() {
         QFETCH(int, line);
-        QFETCH(bool, takesSpecification);
+        QFETCH(bool, takesModel);
         const EntryPage::ReceiptLine& l = page->line(line);
-        l.spec->setText("旧规格");
+        l.model->setText("旧规格");
         typeText(l.quantity, "5");
         typeText(l.price, "90");
         QCOMPARE(l.amount->text(), QString("450"));
@@ -240,7 +240,7 @@ private slots:
         enterIn(l.name);
         QCOMPARE(shown, 2);
         QCOMPARE(l.name->text(), QString("语文"));
-        QCOMPARE(l.spec->text(), takesSpecification ? QString("初级") : QString("旧规格"));
+        QCOMPARE(l.model->text(), takesModel ? QString("初级") : QString("旧规格"));
         QCOMPARE(l.quantity->text(), QString("1"));
         QCOMPARE(l.price->text(), QString("150"));
         QCOMPARE(l.discount->text(), QString("0"));

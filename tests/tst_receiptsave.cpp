@@ -350,7 +350,7 @@ private slots:
             << QStringList{} << QList<int>{6} << QList<double>{70} << 70.0;
         QTest::newRow("slots 5 and 6, one name")
             << QStringList{} << QList<int>{5, 6} << QList<double>{90, 95} << 90.0;
-        QTest::newRow("slot 7 keeps name and specification")
+        QTest::newRow("slot 7 keeps name and model")
             << QStringList{"80"} << QList<int>{7} << QList<double>{90} << 80.0;
     }
     void catalogueEntries() {
@@ -398,7 +398,7 @@ private slots:
         EntryPage* p = startPage(env);
         fillHeader(p);
         fillLine(p, slot, "单簧管", 2, 45);
-        p->line(slot).spec->setText("初级");
+        p->line(slot).model->setText("初级");
         p->line(slot).remark->setText("周六");
         p->line(slot).unit->setText("课时");
         fillAmounts(p, slot <= 6 ? 90 : 0, "0");

@@ -52,7 +52,7 @@ const char* const Remarks[] = {"",           "",         "",         "",        
 struct FeeItem {
     const char* name;
     const char* initials;
-    const char* spec;
+    const char* model;
     const char* unit;
     double price;
     bool perLesson;
@@ -195,7 +195,7 @@ void fill(QSqlDatabase& db, int receipts) {
 
     QSqlQuery items = prepare(db, "x_spb", {"gg", "pyzjh", "xh", "pm", "dw", "dj"});
     for (const FeeItem& f : FeeItems) {
-        bindAll(items, {QString::fromUtf8(f.name), QString::fromLatin1(f.initials), QString::fromUtf8(f.spec),
+        bindAll(items, {QString::fromUtf8(f.name), QString::fromLatin1(f.initials), QString::fromUtf8(f.model),
                         QString(), QString::fromUtf8(f.unit), f.price});
         exec(items);
     }
@@ -303,7 +303,7 @@ void fill(QSqlDatabase& db, int receipts) {
                     v << (filled ? QString::fromUtf8(l->item->name) : QString());
                     break;
                 case 1:
-                    v << (filled ? QString::fromUtf8(l->item->spec) : QString());
+                    v << (filled ? QString::fromUtf8(l->item->model) : QString());
                     break;
                 case 2:
                     v << QString();
@@ -336,7 +336,7 @@ void fill(QSqlDatabase& db, int receipts) {
                                  date.toString("yyyy-MM-dd"),
                                  s.name,
                                  QString::fromUtf8(l.item->name),
-                                 QString::fromUtf8(l.item->spec),
+                                 QString::fromUtf8(l.item->model),
                                  QString::fromUtf8(l.item->unit),
                                  l.quantity,
                                  l.price,

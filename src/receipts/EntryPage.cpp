@@ -109,7 +109,7 @@ void EntryPage::buildLines() {
         l.pick = new QPushButton(QStringLiteral("选择"), this);
         l.pick->setObjectName(n[1]);
         l.pick->setAutoDefault(false);
-        l.spec = hiddenEdit(n[2]);
+        l.model = hiddenEdit(n[2]);
         l.remark = hiddenEdit(n[3]);
         l.unit = hiddenEdit(n[4]);
         l.quantity = lineEdit(n[5], 80);
@@ -156,7 +156,7 @@ void EntryPage::buildLines() {
     QLineEdit** discounts[] = {&Edit94, &Edit95, &Edit96, &Edit97, &Edit98, &Edit99};
     for (int k = 0; k < LineCount; ++k) {
         const ReceiptLine& l = m_lines[k];
-        QLineEdit* values[] = {l.name, l.spec, l.remark, l.unit, l.quantity, l.price, l.amount};
+        QLineEdit* values[] = {l.name, l.model, l.remark, l.unit, l.quantity, l.price, l.amount};
         for (int i = 0; i < 7; ++i)
             *fields[k][i] = values[i];
         *picks[k] = l.pick;
@@ -422,7 +422,7 @@ const QString DictionarySql = QStringLiteral("select * from x_fzb where bz= :bz 
 void EntryPage::clearLine(int k) {
     // The discount is not among them: the new receipt empties the discounts later, together.
     const ReceiptLine& l = line(k);
-    for (QLineEdit* e : {l.name, l.spec, l.remark, l.unit, l.quantity, l.price, l.amount})
+    for (QLineEdit* e : {l.name, l.model, l.remark, l.unit, l.quantity, l.price, l.amount})
         e->clear();
 }
 
@@ -559,10 +559,10 @@ void EntryPage::pickItem(int k) {
     }
     TFormdcsp dialog(mainWindow());
     if (!dialog.run()) return;
-    const QString name = q->asText("gg"), spec = q->asText("xh"), price = q->asText("dj");
+    const QString name = q->asText("gg"), model = q->asText("xh"), price = q->asText("dj");
     l.name->setText(name);
-    // Only lines 1 to 4 take over the item's specification.
-    if (k <= 4) l.spec->setText(spec);
+    // Only lines 1 to 4 take over the item's model (型号).
+    if (k <= 4) l.model->setText(model);
     l.price->setText(price);
     l.quantity->setText(QStringLiteral("1"));
     l.quantity->setFocus();

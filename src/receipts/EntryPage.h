@@ -21,7 +21,7 @@ public:
     struct ReceiptLine {
         QLineEdit* name;     // gg
         QPushButton* pick;   // "选择"
-        QLineEdit* spec;     // xh (hidden)
+        QLineEdit* model;     // xh (hidden)
         QLineEdit* remark;   // pm (hidden)
         QLineEdit* unit;     // dw (hidden)
         QLineEdit* quantity; // sl
@@ -39,7 +39,7 @@ public:
     QPushButton *BitBtn16, *BitBtn5;
     QLabel *Label24, *Label28;
 
-    // Item lines 1 to 8: name, specification, remark, unit, quantity, price, amount; discounts 94 to 99.
+    // Item lines 1 to 8: name, model, remark, unit, quantity, price, amount; discounts 94 to 99.
     QLineEdit *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9;
     QLineEdit *Edit10, *Edit11, *Edit12, *Edit13, *Edit14, *Edit15, *Edit16;
     QLineEdit *Edit17, *Edit18, *Edit19, *Edit20, *Edit21, *Edit22, *Edit23;

@@ -101,7 +101,7 @@ void fillPrintTable(EntryPage* page, bool direct) {
         const EntryPage::ReceiptLine& l = p.line(k);
         const QString n = QString::number(k);
         put("gg" + n, l.name->text());
-        put("xh" + n, l.spec->text());
+        put("xh" + n, l.model->text());
         put("pm" + n, l.remark->text());
         put("dw" + n, l.unit->text());
         put("sl" + n, unlessZero(l.quantity));

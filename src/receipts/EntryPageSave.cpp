@@ -40,7 +40,7 @@ ReceiptSave::Texts receiptTexts(const EntryPage& p) {
         const EntryPage::ReceiptLine& line = p.line(k);
         ReceiptSave::Slot& slot = t.items[k - 1];
         slot.name = line.name->text();
-        slot.spec = line.spec->text();
+        slot.model = line.model->text();
         slot.remark = line.remark->text();
         slot.unit = line.unit->text();
         slot.quantity = line.quantity->text();

@@ -26,7 +26,7 @@ ReceiptSave::ReceiptSave(const Texts& texts) : m_t(texts) {
                           &m_t.preparer, &m_t.type, &m_t.memo, &m_t.examNo, &m_t.idNo})
         emptyNotNull(*text);
     for (Slot& slot : m_t.items)
-        for (QString* text : {&slot.name, &slot.spec, &slot.remark, &slot.unit})
+        for (QString* text : {&slot.name, &slot.model, &slot.remark, &slot.unit})
             emptyNotNull(*text);
     // The order in which the header's values are taken, so a receipt with several bad fields
     // names the same one first every time.
@@ -130,7 +130,7 @@ void ReceiptSave::insertHeader() {
     for (int s = 0; s < SlotCount; ++s) {
         const Slot& slot = m_t.items[s];
         q->setParam("gg" + num(s), slot.name);
-        q->setParam("xh" + num(s), slot.spec);
+        q->setParam("xh" + num(s), slot.model);
         q->setParam("pm" + num(s), slot.remark);
         q->setParam("dw" + num(s), slot.unit);
         q->setParam("sl" + num(s), m_values[s].quantity);
@@ -272,7 +272,7 @@ void ReceiptSave::storeCatalogueEntry(int s) {
         } else {
             q->add("select * from x_spb  where gg= :gg and xh= :xh ");
             q->setParam("gg", slot.name);
-            q->setParam("xh", slot.spec);
+            q->setParam("xh", slot.model);
         }
         q->open();
         if (q->recordCount() != 0) return;
@@ -284,7 +284,7 @@ void ReceiptSave::storeCatalogueEntry(int s) {
     in->add(" values(:gg,:pyzjh,:xh,:pm,:dw,:dj)");
     in->setParam("gg", slot.name);
     in->setParam("pyzjh", PinyinInitials(slot.name, PinyinNameKind::Item));
-    in->setParam("xh", slot.spec);
+    in->setParam("xh", slot.model);
     in->setParam("pm", slot.remark);
     in->setParam("dw", slot.unit);
     in->setParam("dj", m_values[s].price);
@@ -325,7 +325,7 @@ void ReceiptSave::insertLine(int s) {
     q->setParam("djrq", m_date);
     q->setParam("dwmc", m_t.student);
     q->setParam("gg", slot.name);
-    q->setParam("xh", slot.spec);
+    q->setParam("xh", slot.model);
     q->setParam("dw", slot.unit);
     q->setParam("sl", m_values[s].quantity);
     q->setParam("dj", m_values[s].price);

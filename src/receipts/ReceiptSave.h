@@ -14,7 +14,7 @@ class ReceiptSave {
 public:
     // One item slot as typed. Slots 7 and 8 have no discount field; theirs stays empty.
     struct Slot {
-        QString name, spec, remark, unit, quantity, price, amount, discount;
+        QString name, model, remark, unit, quantity, price, amount, discount;
     };
     static constexpr int SlotCount = 8;
     static constexpr int DiscountSlots = 6;
