@@ -1,4 +1,5 @@
 #include "EntryPage.h"
+#include "ComboFill.h"
 #include "DateButton.h"
 #include "DocNumbers.h"
 #include "Numbers.h"
@@ -385,34 +386,16 @@ void EntryPage::Edit101Change() {
 
 void EntryPage::refill(const ListRefill& list) {
     QList<QComboBox*> targets;
+    QComboBox* allFirst = nullptr;
     // This page's own combos first: a dialog of the main window may reuse a name.
     for (const QString& name : list.targets) {
         auto* c = control<QComboBox>(name);
         if (!c) c = mainWindow()->control<QComboBox>(name);
-        if (c) targets.append(c);
+        if (!c) continue;
+        targets.append(c);
+        if (name == list.allFirst) allFirst = c;
     }
-
-    Query* qcx = dbhouse->qcx;
-    qcx->close();
-    qcx->clear();
-    qcx->add(list.sql);
-    if (!list.kind.isEmpty()) qcx->setParam("bz", list.kind);
-    qcx->open();
-    for (QComboBox* c : targets) {
-        c->clear();
-        c->setEditText(QString());
-        if (c->objectName() == list.allFirst) c->addItem(QStringLiteral("所有"));
-    }
-    for (qcx->first(); !qcx->eof(); qcx->next())
-        for (QComboBox* c : targets)
-            c->addItem(qcx->asText(list.field));
-    qcx->close();
-    // Adding to an empty list selects its first item; after a refill the text is empty (or "所有").
-    for (QComboBox* c : targets) {
-        const bool all = c->objectName() == list.allFirst;
-        c->setCurrentIndex(all ? 0 : -1);
-        if (!all) c->setEditText(QString());
-    }
+    FillCombos(list.sql, list.kind, list.field, targets, allFirst);
 }
 
 namespace {

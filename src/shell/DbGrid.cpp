@@ -14,12 +14,14 @@ void GridModel::setQuery(Query* query) {
         connect(m_query, &Query::opened, this, &GridModel::refresh);
         connect(m_query, &Query::closed, this, &GridModel::refresh);
     }
+    rebuild();
     endResetModel();
 }
 
 void GridModel::setColumns(const QList<GridColumn>& columns) {
     beginResetModel();
     m_columns = columns;
+    rebuild();
     endResetModel();
 }
 
@@ -27,23 +29,27 @@ void GridModel::setRowNumbers(bool on, int width) {
     beginResetModel();
     m_rowNumbers = on;
     m_rowNumberWidth = width;
+    rebuild();
     endResetModel();
 }
 
-QList<GridColumn> GridModel::columns() const {
-    QList<GridColumn> all;
-    if (m_rowNumbers) all.append({QString(), QStringLiteral("序号"), true, m_rowNumberWidth});
+void GridModel::rebuild() {
+    m_shown.clear();
+    if (m_rowNumbers) m_shown.append({QString(), QStringLiteral("序号"), true, m_rowNumberWidth});
     if (!m_columns.isEmpty() || !m_query) {
-        all += m_columns;
-        return all;
+        m_shown += m_columns;
+    } else {
+        for (const QString& f : m_query->fieldNames())
+            m_shown.append({f, f});
     }
-    for (const QString& f : m_query->fieldNames())
-        all.append({f, f});
-    return all;
+    m_fieldIndex.clear();
+    for (const GridColumn& c : m_shown)
+        m_fieldIndex.append(c.field.isEmpty() || !m_query ? -1 : m_query->fieldIndex(c.field));
 }
 
 void GridModel::refresh() {
     beginResetModel();
+    rebuild();
     endResetModel();
 }
 
@@ -53,22 +59,20 @@ int GridModel::rowCount(const QModelIndex& parent) const {
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(columns().size());
+    return parent.isValid() ? 0 : int(m_shown.size());
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !m_query || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    const QList<GridColumn> cols = columns();
-    const GridColumn& c = cols.at(index.column());
-    if (c.field.isEmpty()) return {};
-    return Query::displayText(m_query->valueAt(index.row(), m_query->fieldIndex(c.field)));
+    const int field = m_fieldIndex.value(index.column(), -1);
+    if (field < 0) return {};
+    return Query::displayText(m_query->valueAt(index.row(), field));
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
-    const QList<GridColumn> cols = columns();
-    return section < cols.size() ? QVariant(cols.at(section).title) : QVariant();
+    return section < m_shown.size() ? QVariant(m_shown.at(section).title) : QVariant();
 }
 
 void RowNumberDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -23,7 +23,7 @@ public:
     // Empty: every field of the result, titled with its name.
     void setColumns(const QList<GridColumn>& columns);
     // Columns as shown, the row-number column first when it is on.
-    QList<GridColumn> columns() const;
+    QList<GridColumn> columns() const { return m_shown; }
     void setRowNumbers(bool on, int width = 40);
     bool rowNumbers() const { return m_rowNumbers; }
 
@@ -34,10 +34,14 @@ public:
 
 private:
     void refresh();
+    // Works out the shown columns and their fields once per reset, not per painted cell.
+    void rebuild();
     QPointer<Query> m_query;
     QList<GridColumn> m_columns;
     bool m_rowNumbers = false;
     int m_rowNumberWidth = 40;
+    QList<GridColumn> m_shown;
+    QVector<int> m_fieldIndex; // per shown column; -1 for the row-number column
 };
 
 // Paints the 1-based position of the row's record at the top-left of the "序号" cell.

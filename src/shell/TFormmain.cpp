@@ -3,6 +3,7 @@
 #include "BaseDataPage.h"
 #include "CardIssuePage.h"
 #include "CardQueryPage.h"
+#include "ComboFill.h"
 #include "ClassStatsPage.h"
 #include "DbGrid.h"
 #include "EntryPage.h"
@@ -183,38 +184,13 @@ void TFormmain::FormShowAfterLogin() {
     setDateRange("Edit121", "Edit122", 30);
 
     // 10. Payment methods.
-    Query* qcx = dbhouse->qcx;
-    qcx->close();
-    qcx->clear();
-    qcx->add("select * from x_fzb where bz= :bz  order by bz,nr ");
-    qcx->setParam("bz", QStringLiteral("收款方式"));
-    qcx->open();
-    auto* cb25 = control<QComboBox>("ComboBox25");
     auto* cb26 = control<QComboBox>("ComboBox26");
-    cb25->clear();
-    cb26->clear();
-    cb26->addItem(QStringLiteral("所有"));
-    for (qcx->first(); !qcx->eof(); qcx->next()) {
-        cb25->addItem(qcx->asText("nr"));
-        cb26->addItem(qcx->asText("nr"));
-    }
-    qcx->close();
-    // Filling a list leaves the typed text as it was: empty here.
-    cb25->setCurrentIndex(-1);
-    cb26->setCurrentText(QStringLiteral("所有"));
+    FillCombos("select * from x_fzb where bz= :bz  order by bz,nr ", QStringLiteral("收款方式"), "nr",
+               {control<QComboBox>("ComboBox25"), cb26}, cb26);
 
     // 11. Fee items.
-    qcx->close();
-    qcx->clear();
-    qcx->add("select * from x_spb order by gg ");
-    qcx->open();
     auto* cbmc = control<QComboBox>("cbmc");
-    cbmc->clear();
-    cbmc->addItem(QStringLiteral("所有"));
-    for (qcx->first(); !qcx->eof(); qcx->next())
-        cbmc->addItem(qcx->asText("gg"));
-    qcx->close();
-    cbmc->setCurrentText(QStringLiteral("所有"));
+    FillCombos("select * from x_spb order by gg ", QString(), "gg", {cbmc}, cbmc);
 
     // 12.
     setDateRange("Edit116", "Edit117", 30);
