@@ -12,7 +12,7 @@ public:
     int messages = 0;
     int errors = 0;
 
-    void message(const QString&, const QString&) override { ++messages; }
+    void message(const QString&, const QString&, MessageIcon) override { ++messages; }
     void error(const QString&) override { ++errors; }
     bool ask(const QString&, const QString&) override { return true; }
     QString saveFileName(const QString&, const QString&, const QString&, const QString&) override {

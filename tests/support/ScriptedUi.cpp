@@ -29,8 +29,8 @@ void ScriptedUi::clear() {
     openedFiles.clear();
 }
 
-void ScriptedUi::message(const QString& text, const QString& title) {
-    shown.append({"message", text, title.isEmpty() ? Ui::AppTitle : title});
+void ScriptedUi::message(const QString& text, const QString& title, MessageIcon icon) {
+    shown.append({"message", text, title.isEmpty() ? Ui::AppTitle : title, icon});
 }
 
 void ScriptedUi::error(const QString& text) {

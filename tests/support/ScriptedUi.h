@@ -17,6 +17,7 @@ public:
         QString kind; // "message", "error", "ask"
         QString text;
         QString title;
+        MessageIcon icon = MessageIcon::None; // messages only
     };
     QList<Shown> shown;
     QStringList unexpected;
@@ -35,7 +36,7 @@ public:
     QStringList errors() const;
     void clear();
 
-    void message(const QString& text, const QString& title) override;
+    void message(const QString& text, const QString& title, MessageIcon icon) override;
     void error(const QString& text) override;
     bool ask(const QString& text, const QString& title) override;
     QString saveFileName(const QString& caption, const QString& dir, const QString& filter,

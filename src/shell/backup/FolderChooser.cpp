@@ -140,7 +140,7 @@ void FolderChooser::DriveComboBox1Change(int index) {
             const QSignalBlocker block(DriveComboBox1);
             DriveComboBox1->setCurrentIndex(m_volumeIndex);
         }
-        Ui::message(problem, m_title);
+        Ui::message(problem, m_title, MessageIcon::Error);
         return;
     }
     m_volumeIndex = index;

@@ -236,12 +236,12 @@ void TFormxtbf::BitBtn1Click() {
     dbhouse->checkpoint();
     dbhouse->disconnectDatabase();
     if (!DatabaseFiles::copyReplacing(database, target)) {
-        Ui::message(QStringLiteral("数据备份出错，请确定退出了所有应用程序！"), Tip);
+        Ui::message(QStringLiteral("数据备份出错，请确定退出了所有应用程序！"), Tip, MessageIcon::Information);
         dbhouse->connectDatabase();
         throw SilentAbort();
     }
     dbhouse->connectDatabase();
-    Ui::message(QStringLiteral("数据备份完毕"), Tip);
+    Ui::message(QStringLiteral("数据备份完毕"), Tip, MessageIcon::Information);
     accept();
 }
 
@@ -265,9 +265,9 @@ void TFormxtbf::BitBtn2Click() {
     try {
         dbhouse->connectDatabase();
     } catch (const AppError&) {
-        Ui::refuse(RestoreFailed, Tip);
+        Ui::refuse(RestoreFailed, Tip, MessageIcon::Information);
     }
-    if (!copied) Ui::refuse(RestoreFailed, Tip);
-    Ui::message(QStringLiteral("数据已经恢复!"), Tip);
+    if (!copied) Ui::refuse(RestoreFailed, Tip, MessageIcon::Information);
+    Ui::message(QStringLiteral("数据已经恢复!"), Tip, MessageIcon::Information);
     accept();
 }

@@ -25,8 +25,8 @@ UiBackend* backend() {
     return g_backend;
 }
 
-void message(const QString& text, const QString& title) {
-    current().message(text, title);
+void message(const QString& text, const QString& title, MessageIcon icon) {
+    current().message(text, title, icon);
 }
 void error(const QString& text) {
     current().error(text);
@@ -57,8 +57,8 @@ void openFile(const QString& path) {
     current().openFile(path);
 }
 
-void refuse(const QString& text, const QString& title) {
-    message(text, title);
+void refuse(const QString& text, const QString& title, MessageIcon icon) {
+    message(text, title, icon);
     throw SilentAbort();
 }
 } // namespace Ui

@@ -7,11 +7,14 @@ class QPrinter;
 class QWidget;
 
 // Everything modal or outside the program passes through here, so tests can script it.
+// The icon of a message box. A plain message has none.
+enum class MessageIcon { None, Information, Warning, Error };
+
 class UiBackend {
 public:
     virtual ~UiBackend() = default;
     // Plain message box with an OK button; an empty title means the application's title.
-    virtual void message(const QString& text, const QString& title) = 0;
+    virtual void message(const QString& text, const QString& title, MessageIcon icon) = 0;
     // The application's default error box.
     virtual void error(const QString& text) = 0;
     // Yes/No question; true for Yes.
@@ -38,7 +41,7 @@ extern const QString AppTitle;
 UiBackend* install(UiBackend* backend);
 UiBackend* backend();
 
-void message(const QString& text, const QString& title = QString());
+void message(const QString& text, const QString& title = QString(), MessageIcon icon = MessageIcon::None);
 void error(const QString& text);
 bool ask(const QString& text, const QString& title = QStringLiteral("询问"));
 QString saveFileName(const QString& caption, const QString& dir, const QString& filter,
@@ -51,5 +54,6 @@ void openFolder(const QString& path);
 void openFile(const QString& path);
 
 // Shows the message, then ends the action.
-[[noreturn]] void refuse(const QString& text, const QString& title = QString());
+[[noreturn]] void refuse(const QString& text, const QString& title = QString(),
+                         MessageIcon icon = MessageIcon::None);
 } // namespace Ui

@@ -28,8 +28,11 @@ QString QtUi::dialogFilter(const QString& filter) {
     return out.join(";;");
 }
 
-void QtUi::message(const QString& text, const QString& title) {
-    QMessageBox::information(parentWindow(), title.isEmpty() ? Ui::AppTitle : title, text);
+void QtUi::message(const QString& text, const QString& title, MessageIcon icon) {
+    static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information, QMessageBox::Warning,
+                                              QMessageBox::Critical};
+    QMessageBox box(icons[int(icon)], title.isEmpty() ? Ui::AppTitle : title, text, QMessageBox::Ok, parentWindow());
+    box.exec();
 }
 
 void QtUi::error(const QString& text) {

@@ -4,7 +4,7 @@
 // The real dialogs and the desktop's file manager.
 class QtUi : public UiBackend {
 public:
-    void message(const QString& text, const QString& title) override;
+    void message(const QString& text, const QString& title, MessageIcon icon) override;
     void error(const QString& text) override;
     bool ask(const QString& text, const QString& title) override;
     QString saveFileName(const QString& caption, const QString& dir, const QString& filter,
