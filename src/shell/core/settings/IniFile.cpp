@@ -1,9 +1,9 @@
 #include "IniFile.h"
 #include "Errors.h"
+#include "FileReplacement.h"
 #include "Gbk.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 constexpr int MaxValueBytes = 2047;
@@ -106,10 +106,10 @@ void IniFile::write(const QString& section, const QString& key, const QString& v
     }
     // The file is replaced as a whole, which would also replace a file marked read-only.
     const bool readOnly = QFile::exists(m_path) && !(QFile::permissions(m_path) & QFileDevice::WriteOwner);
-    QSaveFile f(m_path);
     QByteArray data;
     for (const QByteArray& l : lines)
         data += l + "\r\n";
-    if (readOnly || !f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+    FileReplacement f(m_path);
+    if (readOnly || !f.open() || !f.write(data) || !f.commit(data.size()))
         throw AppError(QStringLiteral("Unable to write to %1").arg(m_path));
 }
