@@ -95,6 +95,36 @@ private slots:
         QCOMPARE(g.strjxz1, notice.left(1023));
     }
 
+    void valueWithLineBreaksIsWrittenAsOneLine_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("pasted notice") << "1、学费一经缴纳概不退还\n2、请按时上课"
+                                       << "1、学费一经缴纳概不退还 2、请按时上课";
+        QTest::newRow("CR LF and an empty line") << "a\r\n\r\nb"
+                                                 << "a b";
+        QTest::newRow("lone CR") << "a\rb"
+                                 << "a b";
+        QTest::newRow("breaks at the ends") << "\r\na\n"
+                                            << "a";
+    }
+    void valueWithLineBreaksIsWrittenAsOneLine() {
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        TGlobal g(path);
+        g.strjxz1 = value;
+        g.SaveSettings();
+        // The section and sixteen keys, each on a line of its own, no CR or LF but their ends.
+        const QByteArray bytes = readFile(path);
+        QCOMPARE(bytes.count("\r\n"), 17);
+        QVERIFY(!QByteArray(bytes).replace("\r\n", "").contains('\r'));
+        QVERIFY(!QByteArray(bytes).replace("\r\n", "").contains('\n'));
+        const TGlobal again(path);
+        QCOMPARE(again.strjxz1, stored);
+        QCOMPARE(again.strjxz2, g.strjxz2);
+    }
+
     void unwritableFileRaisesUnableToWrite_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("missing folder") << "missing";

@@ -2,6 +2,7 @@
 #include "Errors.h"
 #include "FileReplacement.h"
 #include "Gbk.h"
+#include "LineBreaks.h"
 
 #include <QFile>
 
@@ -74,7 +75,9 @@ QString IniFile::read(const QString& section, const QString& key, const QString&
 
 void IniFile::write(const QString& section, const QString& key, const QString& value) {
     QList<QByteArray> lines = loadLines();
-    const QByteArray newLine = Gbk::encode(key) + '=' + Gbk::encode(value);
+    // A line break would end the value early and leave the rest as a stray line; the value is
+    // written as one line instead (see withoutLineBreaks), and so reads back whole.
+    const QByteArray newLine = Gbk::encode(key) + '=' + Gbk::encode(withoutLineBreaks(value));
     int sectionStart = -1;
     int insertAt = -1;
     bool done = false;
