@@ -183,13 +183,19 @@ private slots:
         QCOMPARE(cursor, keptCursor);
     }
 
-    void valueFieldTakesTheLeadingPartOfAPaste() {
+    void valueFieldTakesTheLeadingPartOfAPasteOnOneLine() {
         Dictionary d;
         d.value->setFocus();
         typeText(d.value, QString(95, 'a'));
         QApplication::clipboard()->setText("一二三");
         QTest::keyClick(d.value, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(d.value->text(), QString(95, 'a') + "一二");
+
+        // Line breaks become blanks before the limit counts.
+        d.value->clear();
+        QApplication::clipboard()->setText("一班\r\n二班");
+        QTest::keyClick(d.value, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(d.value->text(), QString("一班 二班"));
     }
 
     void savedValuesReachTheListsWhenTheyAreNextFilled() {

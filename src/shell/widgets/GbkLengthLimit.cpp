@@ -1,5 +1,6 @@
 #include "GbkLengthLimit.h"
 #include "Gbk.h"
+#include "LineBreaks.h"
 
 #include <QLineEdit>
 
@@ -9,6 +10,8 @@ GbkLengthLimit::GbkLengthLimit(QLineEdit* field, int maxBytes) : QValidator(fiel
 }
 
 QValidator::State GbkLengthLimit::validate(QString& input, int& pos) const {
+    // This validator takes the place of the one-line rule, so it keeps that rule too.
+    if (hasLineBreak(input)) input = withoutLineBreaks(input, &pos);
     if (Gbk::byteLength(input) > m_maxBytes) input = limited(m_accepted, input, m_maxBytes, &pos);
     m_accepted = input;
     return Acceptable;

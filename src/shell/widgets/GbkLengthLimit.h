@@ -7,7 +7,7 @@ class QLineEdit;
 // Holds a field to at most maxBytes bytes of GBK text (a Chinese character takes two), the
 // way a length-limited edit of the old code page behaves: a character typed past the limit is
 // not taken, and of a pasted text only the leading part that fits is. Installed as the field's
-// validator.
+// validator; line breaks become blanks as in every other one-line field.
 class GbkLengthLimit : public QValidator {
     Q_OBJECT
 public:
