@@ -356,7 +356,7 @@ bool ReceiptQueryPage::canAudit() {
     return !dbhouse->qdjcx->isEmpty() && !dbhouse->qdjcx->eof();
 }
 
-void ReceiptQueryPage::audit(const QStringList& numbers, const QString& flag, const QString& done) {
+void ReceiptQueryPage::writeAndShow(const QStringList& numbers, const QString& flag, const QString& done) {
     WriteAuditFlag(numbers, flag);
     Query* list = dbhouse->qdjcx;
     // The same statement and parameters: under "未审核" or "已审核" the changed rows leave the list.
@@ -366,36 +366,38 @@ void ReceiptQueryPage::audit(const QStringList& numbers, const QString& flag, co
     Ui::message(done);
 }
 
-QStringList ReceiptQueryPage::listedWithFlag(const QString& flag) {
+void ReceiptQueryPage::auditCurrent(const QString& flag, const QString& already, const QString& done) {
+    if (!canAudit()) return;
+    Query* list = dbhouse->qdjcx;
+    if (list->asText("shf") == flag) Ui::refuse(already);
+    writeAndShow({list->asText("djh")}, flag, done);
+}
+
+void ReceiptQueryPage::auditListed(const QString& flag, const QString& done) {
+    if (!canAudit()) return;
+    // Only rows with the other flag change; an empty flag is passed over.
+    const QString from = flag == Audited ? NotAudited : Audited;
     Query* list = dbhouse->qdjcx;
     const int current = list->currentRow();
     QStringList numbers;
     for (list->first(); !list->eof(); list->next())
-        if (list->asText("shf") == flag) numbers.append(list->asText("djh"));
+        if (list->asText("shf") == from) numbers.append(list->asText("djh"));
     list->seek(current);
-    return numbers;
+    writeAndShow(numbers, flag, done);
 }
 
 void ReceiptQueryPage::N1Click() {
-    if (!canAudit()) return;
-    if (dbhouse->qdjcx->asText("shf") == Audited)
-        Ui::refuse(QStringLiteral("此条记录已经审核过，不用再审核"));
-    audit({dbhouse->qdjcx->asText("djh")}, Audited, QStringLiteral("审核成功！"));
+    auditCurrent(Audited, QStringLiteral("此条记录已经审核过，不用再审核"), QStringLiteral("审核成功！"));
 }
 
 void ReceiptQueryPage::N3Click() {
-    if (!canAudit()) return;
-    audit(listedWithFlag(NotAudited), Audited, QStringLiteral("审核成功！"));
+    auditListed(Audited, QStringLiteral("审核成功！"));
 }
 
 void ReceiptQueryPage::MenuItem1Click() {
-    if (!canAudit()) return;
-    if (dbhouse->qdjcx->asText("shf") == NotAudited)
-        Ui::refuse(QStringLiteral("此条记录没有审核过，不用取消"));
-    audit({dbhouse->qdjcx->asText("djh")}, NotAudited, QStringLiteral("取消成功！"));
+    auditCurrent(NotAudited, QStringLiteral("此条记录没有审核过，不用取消"), QStringLiteral("取消成功！"));
 }
 
 void ReceiptQueryPage::MenuItem3Click() {
-    if (!canAudit()) return;
-    audit(listedWithFlag(Audited), NotAudited, QStringLiteral("取消成功！"));
+    auditListed(NotAudited, QStringLiteral("取消成功！"));
 }

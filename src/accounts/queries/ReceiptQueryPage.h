@@ -55,8 +55,10 @@ private:
     void moveToSelectedKey();
     // The administrator check and a current row of the list; false when the action ends silently.
     bool canAudit();
-    // Writes the flag for the given receipts, then shows the list again and the closing message.
-    void audit(const QStringList& numbers, const QString& flag, const QString& done);
-    // The receipt numbers of every listed row whose flag is `flag`.
-    QStringList listedWithFlag(const QString& flag);
+    // The current receipt gets the flag; refused with `already` when it has it.
+    void auditCurrent(const QString& flag, const QString& already, const QString& done);
+    // Every listed receipt with the other flag gets this one.
+    void auditListed(const QString& flag, const QString& done);
+    // Writes the flag for the receipts, then shows the list again and the closing message.
+    void writeAndShow(const QStringList& numbers, const QString& flag, const QString& done);
 };
