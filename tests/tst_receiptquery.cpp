@@ -19,8 +19,8 @@
 #include <QTabWidget>
 
 namespace {
-// A header with its one line row, both carrying the same audit flag. wfkje is deliberately
-// nonsense: the unpaid total is received from receivable, not a sum of wfkje.
+// A header with its one line row, both carrying the same audit flag. The stored unpaid amount
+// wfkje is deliberately wrong: the unpaid total is the receivable less the received.
 struct Stored {
     QString number, date, student, grade, className;
     double receivable, received;
@@ -53,15 +53,12 @@ void storeAuditRows(TestEnv& env) {
         store(env,
               {AuditRows[i], "2024-04-01", "学生" + QString::number(i), "一年级", "1班", 100, 0, flags[i]});
 }
-
 } // namespace
 
 class TestReceiptQuery : public QObject {
     Q_OBJECT
     EntryPageFixture f;
     ReceiptQueryPage* q = nullptr;
-
-    template <typename T> T* child(const QString& name) const { return f.w->findChild<T*>(name); }
 
     // The receipt numbers the grid shows, in order.
     QStringList listed() const {
