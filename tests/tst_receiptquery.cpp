@@ -253,7 +253,7 @@ private slots:
         q->ComboBox20->setEditText(texts[5]);
         q->findChild<QRadioButton*>(audit)->setChecked(true);
 
-        QVERIFY(press([this] { q->BitBtn12Click(); }));
+        QVERIFY(press([this] { q->BitBtn12->click(); }));
         QCOMPARE(listed(), expected);
         QCOMPARE(figures(), totals);
         QVERIFY(!dbhouse->qsum->active());
@@ -366,7 +366,7 @@ private slots:
         showPage();
         MakeUpPrintMode = makeUp;
 
-        QVERIFY(press([this] { q->BitBtn15Click(); }));
+        QVERIFY(press([this] { q->BitBtn15->click(); }));
         QCOMPARE(f.env->ui.texts(), QStringList());
         QCOMPARE(f.w->pg1->currentWidget(), makeUp ? static_cast<QWidget*>(q) : f.page);
         QCOMPARE(MakeUpPrintMode, makeUp);
