@@ -130,6 +130,27 @@ void WorkbookWriter::addText(int row, int column, const QString& text) {
     m_lastColumn = qMax(m_lastColumn, column);
 }
 
+void WorkbookWriter::addNumber(int row, int column, double value) {
+    if (row < 0 || row >= MaxRows || column < 0 || column >= MaxColumns) return;
+    constexpr quint16 RecNumber = 0x0203;
+    char record[18];
+    qToLittleEndian(RecNumber, record);
+    qToLittleEndian(quint16(14), record + 2);
+    qToLittleEndian(quint16(row), record + 4);
+    qToLittleEndian(quint16(column), record + 6);
+    qToLittleEndian(CellXf, record + 8);
+    qToLittleEndian(value, record + 10);
+    m_cells.append(record, sizeof record);
+    cover(row, column);
+}
+
+void WorkbookWriter::cover(int row, int column) {
+    if (m_firstRow < 0 || row < m_firstRow) m_firstRow = row;
+    m_lastRow = qMax(m_lastRow, row);
+    if (m_firstColumn < 0 || column < m_firstColumn) m_firstColumn = column;
+    m_lastColumn = qMax(m_lastColumn, column);
+}
+
 QList<QByteArray> WorkbookWriter::workbookStream() const {
     QByteArray globals;
     addRecord(globals, RecBof, bof(0x0005));
