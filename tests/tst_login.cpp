@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 // Runs a handler the way a click does: refusals end it, errors are shown.
@@ -76,6 +77,40 @@ private slots:
         QTest::keyClick(dl.Edit1, Qt::Key_Return);
         QCOMPARE(dl.result(), int(QDialog::Accepted));
         QCOMPARE(CurrentOperator, QString("d04"));
+        QVERIFY(env.ui.texts().isEmpty());
+    }
+
+    void typedNumberIsKeptAsTyped_data() {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("Enter to the password, Enter to log in") << true;
+        QTest::newRow("a click on 确定") << false;
+    }
+    void typedNumberIsKeptAsTyped() {
+        QFETCH(bool, byEnter);
+        TestEnv env;
+        env.addOperator("a01", "pw", "所有|");
+        TFormdl dl;
+        QVERIFY(dl.FormShow());
+        dl.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dl));
+        dl.ComboBox1->setFocus();
+        dl.ComboBox1->lineEdit()->selectAll();
+        // Keys go where the keyboard sends them: to the focused widget.
+        QTest::keyClicks(QApplication::focusWidget(), "A01");
+        QCOMPARE(dl.ComboBox1->currentText(), QString("A01"));
+        if (byEnter) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_VERIFY(dl.Edit1->hasFocus());
+            QTest::keyClicks(dl.Edit1, "pw");
+            QTest::keyClick(dl.Edit1, Qt::Key_Return);
+        } else {
+            dl.Edit1->setFocus();
+            QTest::keyClicks(dl.Edit1, "pw");
+            QTest::mouseClick(dl.BitBtn1, Qt::LeftButton);
+        }
+        QCOMPARE(dl.result(), int(QDialog::Accepted));
+        QCOMPARE(CurrentOperator, QString("A01"));
+        QCOMPARE(AppGlobal->strjczy, QString("A01"));
         QVERIFY(env.ui.texts().isEmpty());
     }
 
