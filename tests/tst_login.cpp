@@ -61,31 +61,16 @@ private slots:
         QCOMPARE(onDisk.strjczy, QString("A01")); // saved at login
     }
 
-    void enterMovesToThePasswordThenLogsIn() {
-        TestEnv env;
-        env.addOperator("d04", "pw", "所有|");
-        TFormdl dl;
-        QVERIFY(dl.FormShow());
-        dl.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dl));
-        dl.ComboBox1->setFocus();
-        dl.ComboBox1->setCurrentText("d04");
-        QTest::keyClick(dl.ComboBox1, Qt::Key_Return);
-        QTRY_VERIFY(dl.Edit1->hasFocus());
-        QCOMPARE(dl.result(), int(QDialog::Rejected));
-        QTest::keyClicks(dl.Edit1, "pw");
-        QTest::keyClick(dl.Edit1, Qt::Key_Return);
-        QCOMPARE(dl.result(), int(QDialog::Accepted));
-        QCOMPARE(CurrentOperator, QString("d04"));
-        QVERIFY(env.ui.texts().isEmpty());
-    }
-
-    void typedNumberIsKeptAsTyped_data() {
+    // Enter in the number moves to the password, Enter there logs in; the number stays as typed.
+    void typedNumberLogsInAsTyped_data() {
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("byEnter");
-        QTest::newRow("Enter to the password, Enter to log in") << true;
-        QTest::newRow("a click on 确定") << false;
+        QTest::newRow("as listed, Enter and Enter") << "a01" << true;
+        QTest::newRow("in capitals, Enter and Enter") << "A01" << true;
+        QTest::newRow("in capitals, a click on 确定") << "A01" << false;
     }
-    void typedNumberIsKeptAsTyped() {
+    void typedNumberLogsInAsTyped() {
+        QFETCH(QString, typed);
         QFETCH(bool, byEnter);
         TestEnv env;
         env.addOperator("a01", "pw", "所有|");
@@ -96,11 +81,12 @@ private slots:
         dl.ComboBox1->setFocus();
         dl.ComboBox1->lineEdit()->selectAll();
         // Keys go where the keyboard sends them: to the focused widget.
-        QTest::keyClicks(QApplication::focusWidget(), "A01");
-        QCOMPARE(dl.ComboBox1->currentText(), QString("A01"));
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QCOMPARE(dl.ComboBox1->currentText(), typed);
         if (byEnter) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QTRY_VERIFY(dl.Edit1->hasFocus());
+            QCOMPARE(dl.result(), int(QDialog::Rejected));
             QTest::keyClicks(dl.Edit1, "pw");
             QTest::keyClick(dl.Edit1, Qt::Key_Return);
         } else {
@@ -109,8 +95,8 @@ private slots:
             QTest::mouseClick(dl.BitBtn1, Qt::LeftButton);
         }
         QCOMPARE(dl.result(), int(QDialog::Accepted));
-        QCOMPARE(CurrentOperator, QString("A01"));
-        QCOMPARE(AppGlobal->strjczy, QString("A01"));
+        QCOMPARE(CurrentOperator, typed);
+        QCOMPARE(AppGlobal->strjczy, typed);
         QVERIFY(env.ui.texts().isEmpty());
     }
 
