@@ -51,10 +51,11 @@ void storePayments(TestEnv& env) {
     for (const Payment& p : Payments)
         env.exec("insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,xxmc,njmc,bjmc,skfs) "
                  "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                 {p.number, QString("S%1").arg(receipt), QString("20240305%1").arg(++receipt, 3, 10, QChar('0')),
-                  p.makeUp ? "补交欠费" : "  ", p.amount, p.day, "086", QString("1380000000%1").arg(receipt),
-                  QString::fromUtf8(p.student), p.makeUp ? "应收款补交" : "应收款", orNull(p.school),
-                  orNull(p.grade), orNull(p.className), orNull(p.method)});
+                 {p.number, QString("S%1").arg(receipt),
+                  QString("20240305%1").arg(++receipt, 3, 10, QChar('0')), p.makeUp ? "补交欠费" : "  ",
+                  p.amount, p.day, "086", QString("1380000000%1").arg(receipt), QString::fromUtf8(p.student),
+                  p.makeUp ? "应收款补交" : "应收款", orNull(p.school), orNull(p.grade), orNull(p.className),
+                  orNull(p.method)});
     for (const char* school : {"实验小学", "第一中学"})
         env.exec("insert into x_fzb(bz,nr) values('学校',?)", {QString::fromUtf8(school)});
     env.exec("insert into x_fzb(bz,nr) values('年级','三年级')");
@@ -104,8 +105,8 @@ class TestReconciliation : public QObject {
         w->activateWindow();
         QTRY_VERIFY(w->isActiveWindow());
     }
-    void reconcile(const QString& from, const QString& to, const QString& school = {}, const QString& grade = {},
-                   const QString& className = {}) {
+    void reconcile(const QString& from, const QString& to, const QString& school = {},
+                   const QString& grade = {}, const QString& className = {}) {
         showPage(rec);
         rec->Edit112->setText(from);
         rec->Edit113->setText(to);
@@ -121,8 +122,10 @@ class TestReconciliation : public QObject {
         press(methods->BitBtn74);
     }
     Shown shown() const {
-        return {column(rec->DBGrid12, "自动单号"), column(rec->DBGrid14, "自动单号"),
-                {rec->zsb1->panelText(1), rec->zsb1->panelText(3), rec->zsb2->panelText(1), rec->zsb2->panelText(3)},
+        return {column(rec->DBGrid12, "自动单号"),
+                column(rec->DBGrid14, "自动单号"),
+                {rec->zsb1->panelText(1), rec->zsb1->panelText(3), rec->zsb2->panelText(1),
+                 rec->zsb2->panelText(3)},
                 rec->Label98->text()};
     }
 
@@ -177,12 +180,12 @@ private slots:
         const QString d = "2024-03-05";
         QTest::newRow("one day, in payment-number order")
             << QStringList{d, d} << QStringList{"HK24030500100001", "HK24030500100002"}
-            << QStringList{"HK24030500100003", "HK24030500100004"} << QStringList{"1734.5", "2", "250.25", "2"}
-            << "合计实收金额：1984.75";
+            << QStringList{"HK24030500100003", "HK24030500100004"}
+            << QStringList{"1734.5", "2", "250.25", "2"} << "合计实收金额：1984.75";
         QTest::newRow("typed without leading zeros")
             << QStringList{"2024-3-5", "2024-3-5"} << QStringList{"HK24030500100001", "HK24030500100002"}
-            << QStringList{"HK24030500100003", "HK24030500100004"} << QStringList{"1734.5", "2", "250.25", "2"}
-            << "合计实收金额：1984.75";
+            << QStringList{"HK24030500100003", "HK24030500100004"}
+            << QStringList{"1734.5", "2", "250.25", "2"} << "合计实收金额：1984.75";
         QTest::newRow("both ends included")
             << QStringList{"2024-03-04", "2024-03-06"}
             << QStringList{"HK24030400100001", "HK24030500100001", "HK24030500100002"}
@@ -229,10 +232,12 @@ private slots:
         QTest::addColumn<QStringList>("groups");
         QTest::addColumn<QString>("total");
         QTest::newRow("one day") << "2024-03-05"
-                                 << "2024-03-05" << QStringList{"=50.25", "微信=1234.5", "现金=700"} << "1984.75";
+                                 << "2024-03-05" << QStringList{"=50.25", "微信=1234.5", "现金=700"}
+                                 << "1984.75";
         QTest::newRow("a month") << "2024-03-01"
                                  << "2024-03-31"
-                                 << QStringList{"=50.25", "微信=1234.5", "支付宝=300", "现金=780"} << "2364.75";
+                                 << QStringList{"=50.25", "微信=1234.5", "支付宝=300", "现金=780"}
+                                 << "2364.75";
         QTest::newRow("nothing") << "2025-01-01"
                                  << "2025-01-31" << QStringList{} << "0";
     }
@@ -327,19 +332,21 @@ private slots:
         QTest::addColumn<QStringList>("firstRow");
         QTest::addColumn<int>("rows");
         QTest::newRow("导出实收") << "BitBtn86"
-                              << QStringList{"自动单号", "单据号", "学生姓名", "班级", "摘要", "实收金额", "登记日期",
-                                             "联系电话", "操作员"}
-                              << QStringList{"HK24030400100001", "20240305005", "赵六", "三年级2班", "  ", "300",
-                                             "2024-03-04", "13800000005", "086"}
-                              << 3;
-        QTest::newRow("导出补交") << "BitBtn87"
-                              << QStringList{"自动单号", "单据号", "学校名称", "年级名称", "班级名称", "学生姓名",
-                                             "摘要", "补交金额", "登记日期", "联系电话", "操作员"}
-                              << QStringList{"HK24030500100003", "20240305003", "实验小学", "三年级", "三年级1班",
-                                             "张三", "补交欠费", "200", "2024-03-05", "13800000003", "086"}
-                              << 3;
-        QTest::newRow("导出Excel") << "BitBtn75" << QStringList{"收款方式", "金额"} << QStringList{"", "50.25"}
-                                 << 4;
+                                  << QStringList{"自动单号", "单据号",   "学生姓名", "班级",  "摘要",
+                                                 "实收金额", "登记日期", "联系电话", "操作员"}
+                                  << QStringList{"HK24030400100001", "20240305005", "赵六",
+                                                 "三年级2班",        "  ",          "300",
+                                                 "2024-03-04",       "13800000005", "086"}
+                                  << 3;
+        QTest::newRow("导出补交") << "BitBtn87" << QStringList{"自动单号", "单据号",   "学校名称", "年级名称",
+                                                               "班级名称", "学生姓名", "摘要",     "补交金额",
+                                                               "登记日期", "联系电话", "操作员"}
+                                  << QStringList{"HK24030500100003", "20240305003", "实验小学", "三年级",
+                                                 "三年级1班",        "张三",        "补交欠费", "200",
+                                                 "2024-03-05",       "13800000003", "086"}
+                                  << 3;
+        QTest::newRow("导出Excel") << "BitBtn75" << QStringList{"收款方式", "金额"}
+                                   << QStringList{"", "50.25"} << 4;
     }
     void exportsWriteTheGrids() {
         QFETCH(QString, button);

@@ -15,7 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ReconciliationPage::ReconciliationPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet11", main, parent) {
+ReconciliationPage::ReconciliationPage(TFormmain* main, QWidget* parent)
+    : PageBase("TabSheet11", main, parent) {
     beginGroup(QStringLiteral("查询条件"));
     Edit112 = addDateEdit("Edit112", QStringLiteral("填单日期从"));
     BitBtn83 = addButton("BitBtn83", QStringLiteral(">>>"));
@@ -51,8 +52,8 @@ ReconciliationPage::ReconciliationPage(TFormmain* main, QWidget* parent) : PageB
                           // The student's telephone, titled as the repayment grid titles it.
                           {"lxdh", QStringLiteral("联系电话")},
                           {"czy", QStringLiteral("操作员")}});
-    zsb1 = new PanelStatusBar("zsb1", {QStringLiteral("实收金额合计"), QString(), QStringLiteral("总记录数"), QString()},
-                              this);
+    zsb1 = new PanelStatusBar(
+        "zsb1", {QStringLiteral("实收金额合计"), QString(), QStringLiteral("总记录数"), QString()}, this);
     m_group->addWidget(zsb1);
 
     beginGroup(QStringLiteral("欠款补交查询"), 1);
@@ -69,8 +70,8 @@ ReconciliationPage::ReconciliationPage(TFormmain* main, QWidget* parent) : PageB
                           {"djrq", QStringLiteral("登记日期")},
                           {"lxdh", QStringLiteral("联系电话")},
                           {"czy", QStringLiteral("操作员")}});
-    zsb2 = new PanelStatusBar("zsb2", {QStringLiteral("补收金额合计"), QString(), QStringLiteral("总记录数"), QString()},
-                              this);
+    zsb2 = new PanelStatusBar(
+        "zsb2", {QStringLiteral("补收金额合计"), QString(), QStringLiteral("总记录数"), QString()}, this);
     m_group->addWidget(zsb2);
     endGroup();
 
@@ -89,8 +90,8 @@ void ReconciliationPage::BitBtn84Click() {
     m_toButton->click();
 }
 
-void ReconciliationPage::listPayments(Query* list, const QString& kind, PanelStatusBar* bar, const QDate& from,
-                                      const QDate& to) {
+void ReconciliationPage::listPayments(Query* list, const QString& kind, PanelStatusBar* bar,
+                                      const QDate& from, const QDate& to) {
     Query* sum = dbhouse->qsum;
     sum->close();
     sum->clear();

@@ -32,7 +32,8 @@ public:
 private:
     // Lists the payments of one kind on `list` with the page's filters; their sum and count go
     // to the status bar.
-    void listPayments(Query* list, const QString& kind, PanelStatusBar* bar, const QDate& from, const QDate& to);
+    void listPayments(Query* list, const QString& kind, PanelStatusBar* bar, const QDate& from,
+                      const QDate& to);
 
     DateButton *m_fromButton, *m_toButton;
 };
