@@ -331,28 +331,30 @@ private slots:
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QStringList>("firstRow");
         QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("amount"); // written as a number, so the sheet can sum it
         QTest::newRow("导出实收") << "BitBtn86"
                                   << QStringList{"自动单号", "单据号",   "学生姓名", "班级",  "摘要",
                                                  "实收金额", "登记日期", "联系电话", "操作员"}
                                   << QStringList{"HK24030400100001", "20240305005", "赵六",
                                                  "三年级2班",        "  ",          "300",
                                                  "2024-03-04",       "13800000005", "086"}
-                                  << 3;
+                                  << 3 << "实收金额";
         QTest::newRow("导出补交") << "BitBtn87" << QStringList{"自动单号", "单据号",   "学校名称", "年级名称",
                                                                "班级名称", "学生姓名", "摘要",     "补交金额",
                                                                "登记日期", "联系电话", "操作员"}
                                   << QStringList{"HK24030500100003", "20240305003", "实验小学", "三年级",
                                                  "三年级1班",        "张三",        "补交欠费", "200",
                                                  "2024-03-05",       "13800000003", "086"}
-                                  << 3;
+                                  << 3 << "补交金额";
         QTest::newRow("导出Excel") << "BitBtn75" << QStringList{"收款方式", "金额"}
-                                   << QStringList{"", "50.25"} << 4;
+                                   << QStringList{"", "50.25"} << 4 << "金额";
     }
     void exportsWriteTheGrids() {
         QFETCH(QString, button);
         QFETCH(QStringList, titles);
         QFETCH(QStringList, firstRow);
         QFETCH(int, rows);
+        QFETCH(QString, amount);
         reconcile("2024-03-04", "2024-03-06");
         sumMethods("2024-03-04", "2024-03-06");
         auto* b = w->control<QPushButton>(button);
@@ -376,6 +378,7 @@ private slots:
         for (int c : columns)
             read << sheet.at(1, c).toString();
         QCOMPARE(read, firstRow);
+        QCOMPARE(sheet.at(1, columns[titles.indexOf(amount)]).typeId(), int(QMetaType::Double));
         QVERIFY(sheet.has(rows, columns.last()));
         QVERIFY(!sheet.has(rows + 1, columns.last()));
     }
