@@ -1,6 +1,6 @@
-#include "Biff2Reader.h"
+#include "Biff2.h"
 #include "DbGrid.h"
-#include "FeebookApplication.h"
+#include "PageSession.h"
 #include "PanelStatusBar.h"
 #include "PaymentMethodStatsPage.h"
 #include "ReconciliationPage.h"
@@ -62,17 +62,6 @@ void storePayments(TestEnv& env) {
     env.exec("insert into x_fzb(bz,nr) values('班级','三年级1班')");
 }
 
-QStringList column(DbGrid* grid, const QString& title) {
-    const QList<GridColumn> columns = grid->columns();
-    int c = 0;
-    while (c < columns.size() && columns[c].title != title)
-        ++c;
-    QStringList values;
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        values << grid->model()->index(r, c).data().toString();
-    return values;
-}
-
 // What the reconciliation page shows.
 struct Shown {
     QStringList first, makeUp;
@@ -96,10 +85,6 @@ class TestReconciliation : public QObject {
     void showPageOf(QWidget* control) {
         showPage(rec->isAncestorOf(control) ? static_cast<QWidget*>(rec) : methods);
     }
-    // Presses a button as the user does; its refusal or error is shown, not thrown.
-    static void press(QPushButton* button) {
-        FeebookApplication::guarded([button] { button->click(); });
-    }
     void showPage(QWidget* page) {
         w->pg1->setCurrentWidget(page);
         w->activateWindow();
@@ -113,17 +98,17 @@ class TestReconciliation : public QObject {
         rec->ComboBox30->setEditText(school);
         rec->ComboBox32->setEditText(grade);
         rec->ComboBox31->setEditText(className);
-        press(rec->BitBtn85);
+        PageSession::press(rec->BitBtn85);
     }
     void sumMethods(const QString& from, const QString& to) {
         showPage(methods);
         methods->Edit114->setText(from);
         methods->Edit115->setText(to);
-        press(methods->BitBtn74);
+        PageSession::press(methods->BitBtn74);
     }
     Shown shown() const {
-        return {column(rec->DBGrid12, "自动单号"),
-                column(rec->DBGrid14, "自动单号"),
+        return {PageSession::column(rec->DBGrid12, "zddh"),
+                PageSession::column(rec->DBGrid14, "zddh"),
                 {rec->zsb1->panelText(1), rec->zsb1->panelText(3), rec->zsb2->panelText(1),
                  rec->zsb2->panelText(3)},
                 rec->Label98->text()};
@@ -248,8 +233,8 @@ private slots:
         QFETCH(QString, total);
         sumMethods(from, to);
         QStringList rows;
-        const QStringList names = column(methods->DBGrid15, "收款方式"),
-                          sums = column(methods->DBGrid15, "金额");
+        const QStringList names = PageSession::column(methods->DBGrid15, "skfs"),
+                          sums = PageSession::column(methods->DBGrid15, "expr1001");
         for (int r = 0; r < names.size(); ++r)
             rows << names[r] + "=" + sums[r];
         QCOMPARE(rows, groups);
@@ -362,10 +347,10 @@ private slots:
         const QString path = env->path(button + ".xls");
         env->ui.fileNames.enqueue(path);
         env->ui.clear();
-        press(b);
+        PageSession::press(b);
         QCOMPARE(env->ui.texts(), QStringList{"数据导出完毕！"});
 
-        const Sheet sheet = readBiff2(path);
+        const Biff2::Sheet sheet = Biff2::read(path);
         QList<int> columns;
         QStringList read;
         for (int c = 0; c < 20; ++c)
@@ -406,7 +391,7 @@ private slots:
         const QString path = env->path("not written.xls");
         env->ui.fileNames.enqueue(path);
         env->ui.clear();
-        press(b);
+        PageSession::press(b);
         QCOMPARE(env->ui.texts(), permitted ? QStringList() : QStringList{"您没有此权限！"});
         QCOMPARE(env->ui.fileNames.size(), 1);
         env->ui.fileNames.clear();

@@ -6,16 +6,14 @@
 #include <QStringList>
 #include <QVariant>
 
-// Reads back the Excel 2.1 worksheets of the grid export on its own, without the writer's code.
-
+// Reading back the Excel 2.1 (BIFF2) worksheets the program writes; FreeXL does not read them.
+namespace Biff2 {
 struct Record {
     quint16 type;
     QByteArray data;
 };
 
-// The whole file; empty when it cannot be read.
 QByteArray readAll(const QString& path);
-
 // Splits a BIFF stream into its records; an empty list when a length runs past the end.
 QList<Record> records(const QByteArray& bytes);
 
@@ -29,4 +27,5 @@ struct Sheet {
     bool has(int row, int column) const { return cells.contains({row, column}); }
 };
 
-Sheet readBiff2(const QString& path);
+Sheet read(const QString& path);
+} // namespace Biff2

@@ -1,17 +1,17 @@
-#include "Biff2Reader.h"
+#include "Biff2.h"
 
 #include <QFile>
 #include <QStringDecoder>
 #include <QtEndian>
 #include <cstring>
 
+namespace Biff2 {
 QByteArray readAll(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
 }
 
-// Splits a BIFF stream into its records; an empty list when a length runs past the end.
 QList<Record> records(const QByteArray& bytes) {
     QList<Record> out;
     int pos = 0;
@@ -25,7 +25,7 @@ QList<Record> records(const QByteArray& bytes) {
     return pos == bytes.size() ? out : QList<Record>{};
 }
 
-Sheet readBiff2(const QString& path) {
+Sheet read(const QString& path) {
     Sheet sheet;
     for (const Record& r : records(readAll(path))) {
         const auto word = [&r](int at) { return int(qFromLittleEndian<quint16>(r.data.constData() + at)); };
@@ -50,3 +50,4 @@ Sheet readBiff2(const QString& path) {
     }
     return sheet;
 }
+} // namespace Biff2
