@@ -19,7 +19,7 @@ const QString StudentTitles[] = {"姓名", "备注",     "家长", "联系电话
                                  "性别", "学校名称", "年级", "班级"};
 
 // A workbook of the given rows, the first being the sheet's row 1: a double is a number cell,
-// an empty text leaves the cell out.
+// anything else a text cell, blank when empty.
 QString writeWorkbook(const QString& path, const QList<QVariantList>& rows) {
     WorkbookWriter book;
     for (int r = 0; r < rows.size(); ++r)
@@ -27,7 +27,7 @@ QString writeWorkbook(const QString& path, const QList<QVariantList>& rows) {
             const QVariant& v = rows[r][c];
             if (v.typeId() == QMetaType::Double)
                 book.addNumber(r, c, v.toDouble());
-            else if (!v.toString().isEmpty())
+            else
                 book.addText(r, c, v.toString());
         }
     if (!book.save(path)) qFatal("cannot write %s", qPrintable(path));
@@ -100,14 +100,15 @@ private slots:
         };
         QList<QVariantList> rows{{"标题"}};
         for (const auto& [value, text] : cells)
-            rows << QVariantList{value, "x"};
+            rows << QVariantList{value, QString(), "x"};
         const WorkbookReader book(writeWorkbook(dir.filePath("cells.xls"), rows));
         QCOMPARE(book.rowCount(), int(cells.size()) + 1);
         for (int i = 0; i < cells.size(); ++i)
             QCOMPARE(book.text(i + 2, 1), cells[i].second);
-        // Cells outside the used range, or left empty, read as empty text.
-        QCOMPARE(book.text(1, 2), QString());
-        QCOMPARE(book.text(2, 3), QString());
+        // Blank cells, cells never written and cells outside the used range read as empty text.
+        QCOMPARE(book.text(2, 2), QString());
+        QCOMPARE(book.text(1, 3), QString());
+        QCOMPARE(book.text(2, 4), QString());
         QCOMPARE(book.text(int(cells.size()) + 2, 1), QString());
     }
 
