@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "FeebookApplication.h"
 #include "PageSession.h"
+#include "PanelStatusBar.h"
 #include "PdfText.h"
 #include "PickerDialog.h"
 #include "Report.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QStatusBar>
 #include <iterator>
 
 namespace {
@@ -115,7 +115,7 @@ class TestCards : public QObject {
             issue->ComboBox9->setEditText(QString());
             dbhouse->qtk->close();
             dbhouse->qfkcx->close();
-            query->ssb1Panels[1]->clear();
+            query->ssb1->setPanelText(1, QString());
             w->pg1->setProperty("byCode", true);
             w->pg1->setCurrentWidget(w->entryPage());
             w->pg1->setProperty("byCode", false);
@@ -172,7 +172,7 @@ private slots:
         QVERIFY(s.issue->Panel1->isAncestorOf(s.issue->ek[6]));
         QCOMPARE(s.query->GroupBox6->title(), QString("查询条件"));
         QVERIFY(s.query->GroupBox6->isAncestorOf(s.query->BitBtn47));
-        QCOMPARE(s.query->ssb1Panels[0]->text(), QString("记录数："));
+        QCOMPARE(s.query->ssb1->panelText(0), QString("记录数："));
 
         const QString fields = "dwmc bzrxm pxsxm drq bh1 bh2 bh3 bh4 bh5 bh6 bh7";
         const QString titles = "学生姓名 班主任 培训师 发放日期 卡号1 卡号2 卡号3 卡号4 卡号5 卡号6 卡号7";
@@ -460,7 +460,7 @@ private slots:
             fields[i]->setText(filters[i]);
         PageSession::press(s.query->BitBtn45);
         QCOMPARE(PageSession::column(s.query->DBGrid8, "dwmc"), expected);
-        QCOMPARE(s.query->ssb1Panels[1]->text(), QString::number(expected.size()));
+        QCOMPARE(s.query->ssb1->panelText(1), QString::number(expected.size()));
         QVERIFY(s.env.ui.shown.isEmpty());
         QCOMPARE(s.env.count("x_tkk"), 4);
     }
@@ -529,8 +529,7 @@ private slots:
         QVERIFY(s.env.ui.openedFiles.isEmpty());
 
         store(s.env, {"张三", "2024-03-01", cards({"A1", "A2", "A3", "A4", "A5", "A6", "A7"})});
-        store(s.env,
-              {"李四", "2024-03-02", cards({"B1", "B2", "B3", "B4", "B5", "B6", "B7"}), "赵老师", "钱老师"});
+        store(s.env, {"李四", "2024-03-02", cards({"B1", "", "B3"}), "赵老师", "钱老师"});
         s.listAll();
         const QString path = s.env.path("cards.xls");
         s.env.ui.fileNames.enqueue(path);
@@ -545,7 +544,7 @@ private slots:
             {"学生姓名", "班主任", "培训师", "发放日期", "卡号1", "卡号2", "卡号3", "卡号4", "卡号5", "卡号6",
              "卡号7"},
             {"张三", "王老师", "李老师", "2024-03-01", "A1", "A2", "A3", "A4", "A5", "A6", "A7"},
-            {"李四", "赵老师", "钱老师", "2024-03-02", "B1", "B2", "B3", "B4", "B5", "B6", "B7"}};
+            {"李四", "赵老师", "钱老师", "2024-03-02", "B1", "", "B3", "", "", "", ""}};
         for (int r = 0; r < 3; ++r) {
             QStringList row;
             for (int c = 0; c < 11; ++c)

@@ -4,74 +4,40 @@
 #include "DbGrid.h"
 #include "GridExport.h"
 #include "Numbers.h"
+#include "PanelStatusBar.h"
 #include "TFormgzsckbbtong1.h"
 #include "TFormmain.h"
 #include "Tdbhouse.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
+#include <QVBoxLayout>
 
 CardQueryPage::CardQueryPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet8", main, parent) {
-    buildFilters();
-
-    DBGrid8 = addGrid("DBGrid8", dbhouse->qfkcx);
-    DBGrid8->setColumns(CardIssuePage::issueColumns());
-
-    ssb1 = new QStatusBar(this);
-    ssb1->setObjectName("ssb1");
-    ssb1->setSizeGripEnabled(false);
-    const QString captions[] = {QStringLiteral("记录数："), QString()};
-    for (int i = 0; i < 2; ++i) {
-        ssb1Panels[i] = new QLabel(captions[i], ssb1);
-        ssb1Panels[i]->setObjectName(QStringLiteral("ssb1Panel%1").arg(i));
-        ssb1Panels[i]->setMinimumWidth(80);
-        ssb1->addWidget(ssb1Panels[i]);
-    }
-    m_layout->addWidget(ssb1);
-}
-
-void CardQueryPage::buildFilters() {
-    GroupBox6 = new QGroupBox(QStringLiteral("查询条件"), this);
+    GroupBox6 = beginGroup(QStringLiteral("查询条件"));
     GroupBox6->setObjectName("GroupBox6");
-    auto* row = new QHBoxLayout(GroupBox6);
-    m_layout->addWidget(GroupBox6);
-
-    auto edit = [this, row](const char* name, const QString& label, int width) {
-        row->addWidget(new QLabel(label, GroupBox6));
-        auto* e = new QLineEdit(GroupBox6);
-        e->setObjectName(name);
-        e->setMinimumWidth(width);
-        row->addWidget(e);
-        return e;
-    };
-    auto button = [this, row](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, GroupBox6);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        row->addWidget(b);
-        return b;
-    };
-    Edit85 = edit("Edit85", QStringLiteral("学生姓名"), 90);
-    Edit86 = edit("Edit86", QStringLiteral("卡号"), 90);
-    Edit87 = edit("Edit87", QStringLiteral("发放日期从"), 90);
-    BitBtn43 = button("BitBtn43", QStringLiteral(">>>"));
-    Edit88 = edit("Edit88", QStringLiteral("到"), 90);
-    BitBtn44 = button("BitBtn44", QStringLiteral(">>>"));
-    BitBtn45 = button("BitBtn45", QStringLiteral("查询"));
-    BitBtn46 = button("BitBtn46", QStringLiteral("导出Exce"));
-    BitBtn47 = button("BitBtn47", QStringLiteral("打印"));
-    row->addStretch(1);
+    Edit85 = addEdit("Edit85", QStringLiteral("学生姓名"), 90);
+    Edit86 = addEdit("Edit86", QStringLiteral("卡号"), 90);
+    Edit87 = addDateEdit("Edit87", QStringLiteral("发放日期从"));
+    BitBtn43 = addButton("BitBtn43", QStringLiteral(">>>"));
+    Edit88 = addDateEdit("Edit88", QStringLiteral("到"));
+    BitBtn44 = addButton("BitBtn44", QStringLiteral(">>>"));
+    BitBtn45 = addButton("BitBtn45", QStringLiteral("查询"));
+    BitBtn46 = addButton("BitBtn46", QStringLiteral("导出Exce"));
+    BitBtn47 = addButton("BitBtn47", QStringLiteral("打印"));
+    endGroup();
     connect(BitBtn45, &QPushButton::clicked, this, &CardQueryPage::BitBtn45Click);
     connect(BitBtn46, &QPushButton::clicked, this, &CardQueryPage::BitBtn46Click);
     connect(BitBtn47, &QPushButton::clicked, this, &CardQueryPage::BitBtn47Click);
-
     // A picked first day moves on to the last; the last day's button stays shown after its picker.
     new DateButton(Edit87, BitBtn43, Edit88);
     (new DateButton(Edit88, BitBtn44))->setHideAfterPicker(false);
+
+    DBGrid8 = addGrid("DBGrid8", dbhouse->qfkcx);
+    DBGrid8->setColumns(CardIssuePage::issueColumns());
+    ssb1 = new PanelStatusBar("ssb1", {QStringLiteral("记录数："), QString()}, this);
+    m_layout->addWidget(ssb1);
 }
 
 void CardQueryPage::BitBtn45Click() {
@@ -98,7 +64,7 @@ void CardQueryPage::BitBtn45Click() {
     }
     q->add(" order by dwmc ");
     q->open();
-    ssb1Panels[1]->setText(QString::number(q->recordCount()));
+    ssb1->setPanelText(1, QString::number(q->recordCount()));
 }
 
 bool CardQueryPage::listed() const {

@@ -1,9 +1,8 @@
 #pragma once
 #include "PageBase.h"
 
+class PanelStatusBar;
 class QGroupBox;
-class QLabel;
-class QStatusBar;
 
 // TabSheet8 "听课卡查询管理": card issues by student, card number and day, with their export and
 // the printed list. Its tab stays hidden; the page is reached by code only.
@@ -16,8 +15,7 @@ public:
     QLineEdit *Edit85, *Edit86, *Edit87, *Edit88;
     QPushButton *BitBtn43, *BitBtn44, *BitBtn45, *BitBtn46, *BitBtn47;
     // Two panels: the caption "记录数：" and the number of rows.
-    QStatusBar* ssb1;
-    QLabel* ssb1Panels[2];
+    PanelStatusBar* ssb1;
     DbGrid* DBGrid8;
 
     // "查询": the issues matching the filters, by student name.
@@ -28,6 +26,5 @@ public:
     void BitBtn47Click();
 
 private:
-    void buildFilters();
     bool listed() const;
 };
