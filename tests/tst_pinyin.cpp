@@ -4,6 +4,13 @@
 class TestPinyin : public QObject {
     Q_OBJECT
 private slots:
+    // Runs first, while nothing has built the transliterators yet: a reading asked for while the
+    // warm-up builds them waits for it.
+    void readingDuringTheWarmUp() {
+        WarmUpPinyin();
+        QCOMPARE(PinyinInitials("单田芳"), QString("stf"));
+        QCOMPARE(PinyinInitials("单人间", PinyinNameKind::Item), QString("drj"));
+    }
     void initials_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");

@@ -2,6 +2,7 @@
 #include "Errors.h"
 #include "FeebookApplication.h"
 #include "PasswordHash.h"
+#include "Pinyin.h"
 #include "TGlobal.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
@@ -77,6 +78,8 @@ bool TFormdl::eventFilter(QObject* watched, QEvent* event) {
 
 bool TFormdl::run() {
     if (!FormShow()) return false;
+    // While the operator types, not at the first save.
+    WarmUpPinyin();
     return Ui::execDialog(this) == QDialog::Accepted;
 }
 

@@ -1,5 +1,7 @@
 #include "DbGrid.h"
+#include "Errors.h"
 #include "Query.h"
+#include "Ui.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -13,6 +15,7 @@ void GridModel::setQuery(Query* query) {
     if (m_query) {
         connect(m_query, &Query::opened, this, &GridModel::refresh);
         connect(m_query, &Query::closed, this, &GridModel::refresh);
+        connect(m_query, &Query::rowsFetched, this, &GridModel::addFetchedRows);
     }
     rebuild();
     endResetModel();
@@ -45,6 +48,35 @@ void GridModel::rebuild() {
     m_fieldIndex.clear();
     for (const GridColumn& c : m_shown)
         m_fieldIndex.append(c.field.isEmpty() || !m_query ? -1 : m_query->fieldIndex(c.field));
+    m_rows = m_query && m_query->active() ? m_query->fetchedCount() : 0;
+}
+
+void GridModel::addFetchedRows() {
+    if (!m_query || !m_query->active()) return;
+    const int fetched = m_query->fetchedCount();
+    if (fetched <= m_rows) return;
+    beginInsertRows({}, m_rows, fetched - 1);
+    m_rows = fetched;
+    endInsertRows();
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const {
+    if (parent.isValid() || !m_query || !m_query->active()) return false;
+    return m_query->canFetchMore() || m_rows < m_query->fetchedCount();
+}
+
+void GridModel::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid() || !m_query || !m_query->active()) return;
+    if (m_rows < m_query->fetchedCount()) {
+        addFetchedRows();
+        return;
+    }
+    // Called by the view while it scrolls: an error is shown here rather than thrown through it.
+    try {
+        m_query->fetchMore();
+    } catch (const AppError& e) {
+        Ui::error(e.message());
+    }
 }
 
 void GridModel::refresh() {
@@ -54,8 +86,7 @@ void GridModel::refresh() {
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !m_query || !m_query->active()) return 0;
-    return m_query->recordCount();
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
@@ -96,7 +127,7 @@ DbGrid::DbGrid(const QString& name, QWidget* parent) : QTableView(parent), m_mod
     verticalHeader()->setDefaultSectionSize(22);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
-        if (query() && query()->recordCount() > 0) setCurrentIndex(m_model->index(0, 0));
+        if (query() && !query()->isEmpty()) setCurrentIndex(m_model->index(0, 0));
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {

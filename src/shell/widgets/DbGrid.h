@@ -13,7 +13,9 @@ struct GridColumn {
     int width = 0;
 };
 
-// Shows a named query's current result through the grid's columns.
+// Shows a named query's current result through the grid's columns. Rows are read from the query
+// as the grid scrolls to them (canFetchMore/fetchMore); rows the query reads for anyone else
+// (a loop, a search, an export) appear in the grid as they arrive.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -28,12 +30,16 @@ public:
     bool rowNumbers() const { return m_rowNumbers; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     void refresh();
+    // Takes in the rows the query has read since the grid last looked.
+    void addFetchedRows();
     // Works out the shown columns and their fields once per reset, not per painted cell.
     void rebuild();
     QPointer<Query> m_query;
@@ -42,6 +48,7 @@ private:
     int m_rowNumberWidth = 40;
     QList<GridColumn> m_shown;
     QVector<int> m_fieldIndex; // per shown column; -1 for the row-number column
+    int m_rows = 0;            // rows the views have been told of
 };
 
 // Paints the 1-based position of the row's record at the top-left of the "序号" cell.

@@ -1,21 +1,45 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QSqlQuery;
 
 // A named query of the data module. Every use follows one rule: close, clear, add the statement
 // in pieces, set parameters by name, then open (select) or execute (anything else).
-// An opened result is held whole, so RecordCount is exact and rows can be revisited.
+//
+// An opened result is read in chunks as it is used: open() reads the first chunk, and moving on,
+// reading a row, a grid scrolling or locate() read further. Rows once read stay, packed into one
+// byte buffer per chunk, so they can be revisited. recordCount() is exact: while rows are still to
+// come it counts them with the statement itself instead of reading them.
+//
+// A result still being read holds a live statement on the connection. That never blocks this
+// connection: its writes, commits and rollbacks of data go through, and closing the connection
+// finalizes every statement first (closeConnection). Before a statement is executed, the rest of
+// every live result of the connection is read in, so a list keeps showing the rows as they were
+// when it was opened, and a loop that walks a list while it updates the same table never meets
+// its own changes (a row moved on in the list's order would otherwise come round again).
+//
+// A statement run again with the same text keeps its prepared form; only the parameters change.
 class Query : public QObject {
     Q_OBJECT
 public:
+    // Rows read at a time: about a few screens of a grid.
+    static constexpr int ChunkRows = 256;
+
     explicit Query(const QString& name, QObject* parent = nullptr);
+    ~Query() override;
 
     void setConnectionName(const QString& connection) { m_connection = connection; }
+    QString connectionName() const { return m_connection; }
 
     void close();
     void clear();
@@ -30,16 +54,23 @@ public:
     int rowsAffected() const { return m_rowsAffected; }
 
     bool active() const { return m_active; }
-    int recordCount() const { return int(m_rows.size()); }
-    bool isEmpty() const { return !m_active || m_rows.isEmpty(); }
+    int recordCount() const;
+    bool isEmpty() const { return !m_active || m_fetched == 0; }
     void first();
     void next();
-    bool eof() const { return !m_active || m_current >= m_rows.size(); }
+    bool eof() const { return !m_active || m_current >= m_fetched; }
     int recNo() const { return m_current + 1; } // 1-based
     int currentRow() const { return m_current; }
+    // Reads on as far as the row when it is not read yet; past the last row is eof.
     void seek(int row);
     // Case-insensitive, partial-key search from the first row; moves there when found.
     bool locate(const QString& field, const QString& value);
+
+    // Rows read so far, and whether more are to come.
+    int fetchedCount() const { return m_fetched; }
+    bool canFetchMore() const { return m_statementLive; }
+    void fetchMore(int rows = ChunkRows);
+    void fetchAll();
 
     QStringList fieldNames() const { return m_fields; }
     int fieldIndex(const QString& field) const;
@@ -54,25 +85,75 @@ public:
     double asFloat(const QString& field) const;
     qint64 asInt(const QString& field) const;
     QDate asDate(const QString& field) const;
+    // displayText of the value at row and column, without making a QVariant of it.
+    QString textAt(int row, int column) const;
 
     // Display text of a value: numbers in the general form, dates yyyy-MM-dd.
     static QString displayText(const QVariant& v);
+
+    // Closes every query of the connection and finalizes their statements, so the connection
+    // itself can be closed.
+    static void closeConnection(const QString& connection);
 
 signals:
     void opened();
     void closed();
     void currentChanged(int row);
+    // More rows were read; count is the number read so far.
+    void rowsFetched(int count);
 
 private:
+    // The rows of one chunk: each row is its cells one after another, a type tag and the value.
+    struct Chunk {
+        QByteArray bytes;
+        std::vector<quint32> rowStart;
+    };
+
     void run(bool select);
+    QSqlQuery& prepared();
+    void dropStatement();
+    void finishStatement();
+    void readRows(int rows, bool notify);
+    void appendRow();
+    void fetchTo(int row) const;
+    void readRestOfOtherResults();
+    int countWithStatement() const;
+    bool keyMayFollow(int column, const QString& value) const;
+    // The position of the column's cell in its chunk's bytes.
+    const char* cell(int row, int column) const;
+    void bindParams(QSqlQuery& q) const;
+    int fieldIndexByName(const QString& field) const;
+    void forgetNames() const;
+
     QString m_connection;
     QStringList m_lines;
     QList<QPair<QString, QVariant>> m_params;
+
+    std::unique_ptr<QSqlQuery> m_statement;
+    QString m_statementSql;
+    QStringList m_statementParams;
+    const void* m_statementHandle = nullptr;
+    bool m_statementLive = false;
+
     bool m_active = false;
     QStringList m_fields;
+    QHash<QString, int> m_fieldIndex;
     QVector<QMetaType::Type> m_types;
     QStringList m_tables; // the table each column comes from, empty for a computed one
-    QVector<QVector<QVariant>> m_rows;
+    std::vector<Chunk> m_chunks;
+    int m_fetched = 0;
     int m_current = 0;
     int m_rowsAffected = 0;
+    std::string m_scratch;
+    mutable int m_count = -1;
+    struct NameSlot {
+        QString name;
+        int index = -1;
+    };
+    static constexpr int NameSlots = 256;
+    mutable std::vector<NameSlot> m_nameSlots; // allocated on first use
+    mutable int m_nameSlotsUsed = 0;
+    // Cell positions of the last row read from, so reading its columns one by one stays cheap.
+    mutable int m_cachedRow = -1;
+    mutable std::vector<quint32> m_cachedCells;
 };

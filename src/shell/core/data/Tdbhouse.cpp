@@ -96,8 +96,9 @@ bool Tdbhouse::connected() const {
 }
 
 void Tdbhouse::disconnectDatabase() {
-    for (Query* q : m_queries)
-        q->close();
+    // Finalizes every statement first: a list still being read would otherwise keep its
+    // statement on a connection that is gone.
+    Query::closeConnection(ConnectionName);
     QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
     if (db.isOpen()) db.close();
 }

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QHash>
+#include <QThreadPool>
 #include <memory>
 #include <stdexcept>
 #include <unicode/translit.h>
@@ -62,6 +63,16 @@ private:
     std::unique_ptr<icu::Transliterator> m_plain;
 };
 } // namespace
+
+void WarmUpPinyin() {
+    QThreadPool::globalInstance()->start([] {
+        try {
+            Readings::instance();
+        } catch (...) {
+            // Reported by the first PinyinInitials, which tries again.
+        }
+    });
+}
 
 QString PinyinInitials(const QString& text, PinyinNameKind kind) {
     const QList<uint> chars = text.toUcs4(); // code points

@@ -9,3 +9,8 @@ enum class PinyinNameKind { Person, Item };
 // Each Chinese character gives the lower-case first letter of its pinyin, printable ASCII stays,
 // full-width letters and digits become ASCII, anything else (no reading) gives nothing.
 QString PinyinInitials(const QString& text, PinyinNameKind kind = PinyinNameKind::Person);
+
+// Builds the transliterators in the background (they take a moment to build), so that the first
+// save of a run does not wait for them. PinyinInitials works at any time; called before the
+// building is done, it waits for it.
+void WarmUpPinyin();
