@@ -6,8 +6,8 @@
 #include "TestMain.h"
 
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <memory>
 
 namespace {
@@ -51,6 +51,8 @@ class TestPhrases : public QObject {
 
 private slots:
     void init() {
+        owner.reset(); // a failed check in cleanup leaves the last ones
+        env.reset();
         env = std::make_unique<TestEnv>();
         env->exec("insert into x_zyb(zymc) values ('交学费'),('分期还款'),('交学费补缴'),('退课')");
         owner = std::make_unique<QWidget>();
