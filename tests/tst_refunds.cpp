@@ -13,7 +13,7 @@
 #include "Tdbhouse.h"
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "XlsReadBack.h"
+#include "Biff2Sheet.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,5 +1,4 @@
 #include "EntryPage.h"
-#include "AmountKeys.h"
 #include "ComboFill.h"
 #include "DateButton.h"
 #include "DocNumbers.h"
@@ -14,6 +13,7 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -281,7 +281,6 @@ void EntryPage::buildNavigation() {
         {Edit37, [this] { focusOrSave(Edit38); }},
         {Edit44, focus(Edit101)},
         {Edit43, focus(Edit44)},
-        {Edit101, focus(BitBtn3)},
     };
     for (int k = 1; k <= 6; ++k) {
         const ReceiptLine& l = line(k);
@@ -294,17 +293,57 @@ void EntryPage::buildNavigation() {
     }
     for (QObject* field : m_enter.keys())
         field->installEventFilter(this);
-    AcceptAmountKeysOnly(Edit101);
+    Edit101->installEventFilter(this);
 }
 
+namespace {
+// The characters the received amount takes: ASCII digits, '-' and '.' (a full-width digit is none).
+bool numberCharacter(QChar c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+} // namespace
+
 bool EntryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit101 && event->type() == QEvent::InputMethod) {
+        // Text committed by an input method goes through the same filter as typed characters.
+        auto* ime = static_cast<QInputMethodEvent*>(event);
+        QString kept;
+        for (const QChar c : ime->commitString())
+            if (numberCharacter(c)) kept += c;
+        if (kept != ime->commitString())
+            ime->setCommitString(kept, ime->replacementStart(), ime->replacementLength());
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) return PageBase::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == Edit101) return Edit101KeyPress(key);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
     const auto action = m_enter.constFind(watched);
     if (action == m_enter.constEnd()) return false;
     (*action)();
     return true;
+}
+
+bool EntryPage::Edit101KeyPress(QKeyEvent* key) {
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        BitBtn3->setFocus();
+        return true;
+    }
+    // Only typed characters are filtered. Focus keys and editing keys pass, even where the
+    // platform gives them a control character as text (Tab, Delete).
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return false;
+    default:
+        break;
+    }
+    const QString text = key->text();
+    if (text.isEmpty()) return false;
+    for (const QChar c : text)
+        if (!numberCharacter(c) && c != '\b') return true;
+    return false;
 }
 
 void EntryPage::comjeClick() {

@@ -6,6 +6,7 @@
 #include <functional>
 
 class DateButton;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 
@@ -20,7 +21,7 @@ public:
     struct ReceiptLine {
         QLineEdit* name;     // gg
         QPushButton* pick;   // "选择"
-        QLineEdit* model;    // xh (hidden)
+        QLineEdit* model;     // xh (hidden)
         QLineEdit* remark;   // pm (hidden)
         QLineEdit* unit;     // dw (hidden)
         QLineEdit* quantity; // sl
@@ -120,6 +121,8 @@ private:
     void limitMemo();
     void pickItem(int k);
     void clearLine(int k);
+    // The received-amount field's own keys; true when the key is consumed.
+    bool Edit101KeyPress(QKeyEvent* key);
     void focusOrSave(QLineEdit* next);
 
     ReceiptLine m_lines[LineCount];

@@ -1,10 +1,9 @@
 #include "ReceiptSave.h"
 #include "DocNumbers.h"
-#include "Errors.h"
 #include "Numbers.h"
 #include "Pinyin.h"
+#include "QueryCalls.h"
 #include "Tdbhouse.h"
-#include "Transaction.h"
 
 namespace {
 QString num(int slot) {
@@ -48,7 +47,7 @@ ReceiptSave::ReceiptSave(const Texts& texts) : m_t(texts) {
 }
 
 void ReceiptSave::write() {
-    RunInTransaction([this] { writeSteps(); });
+    InTransaction([this] { writeSteps(); });
 }
 
 void ReceiptSave::writeSteps() {

@@ -1,18 +1,29 @@
-#include "XlsReadBack.h"
-
+#pragma once
+// Reads back the Excel 2.1 (BIFF2) worksheets the program writes, record by record.
+#include <QByteArray>
 #include <QFile>
+#include <QList>
+#include <QMap>
+#include <QPair>
 #include <QStringDecoder>
+#include <QStringList>
+#include <QVariant>
 #include <QtEndian>
 #include <cstring>
-#include <freexl.h>
 
-QByteArray readAll(const QString& path) {
+struct Record {
+    quint16 type;
+    QByteArray data;
+};
+
+inline QByteArray readAll(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
 }
 
-QList<Record> records(const QByteArray& bytes) {
+// Splits a BIFF stream into its records; an empty list when a length runs past the end.
+inline QList<Record> records(const QByteArray& bytes) {
     QList<Record> out;
     int pos = 0;
     while (pos + 4 <= bytes.size()) {
@@ -25,7 +36,17 @@ QList<Record> records(const QByteArray& bytes) {
     return pos == bytes.size() ? out : QList<Record>{};
 }
 
-Sheet readBiff2(const QString& path) {
+using CellKey = QPair<int, int>; // row, column
+
+// The cells of a worksheet file: LABEL as QString, INTEGER as int, NUMBER as double.
+struct Sheet {
+    QStringList formats;
+    QMap<CellKey, QVariant> cells;
+    QVariant at(int row, int column) const { return cells.value({row, column}); }
+    bool has(int row, int column) const { return cells.contains({row, column}); }
+};
+
+inline Sheet readBiff2(const QString& path) {
     Sheet sheet;
     for (const Record& r : records(readAll(path))) {
         const auto word = [&r](int at) { return int(qFromLittleEndian<quint16>(r.data.constData() + at)); };
@@ -49,25 +70,4 @@ Sheet readBiff2(const QString& path) {
         }
     }
     return sheet;
-}
-
-Workbook readWorkbook(const QString& path, int maxRows) {
-    Workbook book;
-    const void* handle = nullptr;
-    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK || !handle) return book;
-    if (freexl_select_active_worksheet(handle, 0) == FREEXL_OK &&
-        freexl_worksheet_dimensions(handle, &book.rows, &book.columns) == FREEXL_OK) {
-        book.opened = true;
-        for (unsigned int r = 0; r < book.rows && int(r) < maxRows; ++r)
-            for (unsigned short c = 0; c < book.columns; ++c) {
-                FreeXL_CellValue v;
-                if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) continue;
-                if (v.type == FREEXL_CELL_TEXT || v.type == FREEXL_CELL_SST_TEXT)
-                    book.texts[{int(r), int(c)}] = QString::fromUtf8(v.value.text_value);
-                else if (v.type != FREEXL_CELL_NULL)
-                    book.texts[{int(r), int(c)}] = QStringLiteral("<type %1>").arg(v.type);
-            }
-    }
-    freexl_close(handle);
-    return book;
 }
