@@ -1,4 +1,5 @@
 #include "SummaryPhrases.h"
+#include "QueryCalls.h"
 #include "TFormdczyxx.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
@@ -7,11 +8,8 @@
 
 void SummaryPhraseLookup(QLineEdit* Edit8, QWidget* owner) {
     Query* qzy = dbhouse->qzy;
-    qzy->close();
-    qzy->clear();
-    qzy->add("select * from x_zyb where zymc like :zymc order by zymc ");
-    qzy->setParam("zymc", Edit8->text() + "%");
-    qzy->open();
+    OpenQuery(qzy, "select * from x_zyb where zymc like :zymc order by zymc ",
+              {{"zymc", Edit8->text() + "%"}});
     // No match or one: qzy stays open, as the picker would leave it.
     if (qzy->recordCount() == 0) return;
     if (qzy->recordCount() == 1) {
@@ -30,19 +28,8 @@ void SummaryPhraseLookup(QLineEdit* Edit8, QWidget* owner) {
 
 void RememberSummaryPhrase(const QString& phrase) {
     if (phrase.isEmpty()) return;
-    Query* qcx = dbhouse->qcx;
-    qcx->close();
-    qcx->clear();
-    qcx->add("select count(*) as expr1001 from x_zyb where zymc= :zymc ");
-    qcx->setParam("zymc", phrase);
-    qcx->open();
-    const bool stored = qcx->asInt("expr1001") != 0;
-    qcx->close();
-    if (stored) return;
-    Query* qin = dbhouse->qin;
-    qin->close();
-    qin->clear();
-    qin->add("insert into x_zyb(zymc) values(:zymc)");
-    qin->setParam("zymc", phrase);
-    qin->execSql();
+    const bool stored =
+        CountOnQcx("select count(*) as expr1001 from x_zyb where zymc= :zymc ", {{"zymc", phrase}}) != 0;
+    dbhouse->qcx->close();
+    if (!stored) ExecQuery(dbhouse->qin, "insert into x_zyb(zymc) values(:zymc)", {{"zymc", phrase}});
 }

@@ -1,6 +1,7 @@
 #include "TFormdczyxx.h"
 #include "DbGrid.h"
 #include "DialogButton.h"
+#include "QueryCalls.h"
 #include "Tdbhouse.h"
 
 #include <QGroupBox>
@@ -76,23 +77,13 @@ void TFormdczyxx::FormShow() {
 }
 
 void TFormdczyxx::spSkinButton1Click() {
-    Query* qzy = dbhouse->qzy;
-    qzy->close();
-    qzy->clear();
-    qzy->add(PhraseSql);
-    qzy->setParam("zymc", "%" + Edit1->text() + "%");
-    qzy->open();
+    OpenQuery(dbhouse->qzy, PhraseSql, {{"zymc", "%" + Edit1->text() + "%"}});
 }
 
 void TFormdczyxx::BitBtn3Click() {
     Query* qzy = dbhouse->qzy;
     if (qzy->isEmpty() || qzy->eof()) return;
-    Query* qup = dbhouse->qup;
-    qup->close();
-    qup->clear();
-    qup->add("delete from x_zyb where iid= :iid ");
-    qup->setParam("iid", qzy->asInt("iid"));
-    qup->execSql();
+    ExecQuery(dbhouse->qup, "delete from x_zyb where iid= :iid ", {{"iid", qzy->asInt("iid")}});
     // Same statement and search again; the cursor goes back to the first row.
     qzy->close();
     qzy->open();

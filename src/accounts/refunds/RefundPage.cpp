@@ -5,6 +5,7 @@
 #include "GridExport.h"
 #include "Numbers.h"
 #include "Permissions.h"
+#include "QueryCalls.h"
 #include "StatusPanels.h"
 #include "TFormmain.h"
 #include "TFormxzysk.h"
@@ -109,12 +110,7 @@ void RefundPage::BitBtn95Click() {
     Query* qtkcx = dbhouse->qtkcx;
     if (qtkcx->isEmpty() || qtkcx->eof()) return;
     if (!Ui::ask(QStringLiteral("您确定要删除你选择的这条记录吗？"))) return;
-    Query* qup = dbhouse->qup;
-    qup->close();
-    qup->clear();
-    qup->add("delete from x_tkb where iid= :iid ");
-    qup->setParam("iid", qtkcx->asInt("iid"));
-    qup->execSql();
+    ExecQuery(dbhouse->qup, "delete from x_tkb where iid= :iid ", {{"iid", qtkcx->asInt("iid")}});
     BitBtn92Click();
 }
 

@@ -7,6 +7,7 @@
 #include "DocNumbers.h"
 #include "Errors.h"
 #include "Numbers.h"
+#include "QueryCalls.h"
 #include "Report.h"
 #include "SummaryPhrases.h"
 #include "TFormdcdw.h"
@@ -25,14 +26,6 @@
 TFormxzysk* Formxzysk = nullptr;
 
 namespace {
-// An empty field is stored as empty text, not as NULL.
-QString notNull(const QString& text) {
-    return text.isNull() ? QStringLiteral("") : text;
-}
-QString textOf(const QLineEdit* e) {
-    return notNull(e->text());
-}
-
 QString voucherTemplate() {
     return AppPaths::reportFolder() + QStringLiteral("stptf.rmf");
 }
@@ -131,12 +124,8 @@ void TFormxzysk::iniClick() {
 
 void TFormxzysk::BitBtn5Click() {
     Query* qdcdw = dbhouse->qdcdw;
-    qdcdw->close();
-    qdcdw->clear();
-    qdcdw->add("select * from x_dwmcb where pyzjh like :pyzjh or dwmc like :dwmc   ");
-    qdcdw->setParam("pyzjh", Edit1->text() + "%");
-    qdcdw->setParam("dwmc", Edit1->text() + "%");
-    qdcdw->open();
+    OpenQuery(qdcdw, "select * from x_dwmcb where pyzjh like :pyzjh or dwmc like :dwmc   ",
+              {{"pyzjh", Edit1->text() + "%"}, {"dwmc", Edit1->text() + "%"}});
     struct Closer {
         Query* q;
         ~Closer() { q->close(); }
@@ -156,39 +145,31 @@ void TFormxzysk::BitBtn5Click() {
 void TFormxzysk::BitBtn6Click() {
     if (Edit1->text().isEmpty()) Ui::refuse(QStringLiteral("姓名不能为空！"));
     if (Edit9->text().isEmpty()) Ui::refuse(QStringLiteral("退款金额不能为空！"));
-
-    Query* qcx = dbhouse->qcx;
-    qcx->close();
-    qcx->clear();
-    qcx->add("select count(*) as expr1001 from x_tkb where djh= :djh ");
-    qcx->setParam("djh", textOf(edjh));
-    qcx->open();
-    const bool stored = qcx->asInt("expr1001") != 0;
-    qcx->close();
+    const bool stored =
+        CountOnQcx("select count(*) as expr1001 from x_tkb where djh= :djh ", {{"djh", edjh->text()}}) != 0;
+    dbhouse->qcx->close();
 
     // Every value is converted before the one statement that writes the refund.
-    const double je = Numbers::toFloat(Edit9->text());
-    Query* qin = dbhouse->qin;
-    qin->close();
-    qin->clear();
+    QueryParams values{{"bjmc", Edit2->text()},
+                       {"xm", Edit1->text()},
+                       {"bzsm", Edit8->text()},
+                       {"je", Numbers::toFloat(Edit9->text())},
+                       {"jkfs", ComboBox5->currentText()},
+                       {"djh", edjh->text()}};
+    RefundEditMode = stored;
     if (stored) {
         // A change keeps the date and the operator of the addition.
-        qin->add("update x_tkb set bjmc= :bjmc,xm= :xm,bzsm= :bzsm ,je= :je,jkfs= :jkfs where djh= :djh ");
+        ExecQuery(dbhouse->qin,
+                  "update x_tkb set bjmc= :bjmc,xm= :xm,bzsm= :bzsm ,je= :je,jkfs= :jkfs where djh= :djh ",
+                  values);
     } else {
-        const QDate drq = Numbers::toDate(Edit10->text());
-        qin->add("insert into x_tkb(bjmc,xm,bzsm,drq,je,jkfs,czy,djh )");
-        qin->add(" values(:bjmc,:xm,:bzsm,:drq,:je,:jkfs,:czy,:djh )");
-        qin->setParam("drq", drq);
-        qin->setParam("czy", AppGlobal->strjczy);
+        values << QPair<QString, QVariant>("drq", Numbers::toDate(Edit10->text()))
+               << QPair<QString, QVariant>("czy", AppGlobal->strjczy);
+        ExecQuery(dbhouse->qin,
+                  "insert into x_tkb(bjmc,xm,bzsm,drq,je,jkfs,czy,djh )\n"
+                  " values(:bjmc,:xm,:bzsm,:drq,:je,:jkfs,:czy,:djh )",
+                  values);
     }
-    qin->setParam("bjmc", textOf(Edit2));
-    qin->setParam("xm", textOf(Edit1));
-    qin->setParam("bzsm", textOf(Edit8));
-    qin->setParam("je", je);
-    qin->setParam("jkfs", notNull(ComboBox5->currentText()));
-    qin->setParam("djh", textOf(edjh));
-    RefundEditMode = stored;
-    qin->execSql();
     reopenRefundList();
 
     // The refund is stored; a phrase that cannot be remembered does not undo it.
@@ -218,30 +199,20 @@ void TFormxzysk::BitBtn2Click() {
     } clearSkip;
 
     // Converted before the print table is touched, so a bad field leaves the last voucher's row.
-    const QDate drq = Numbers::toDate(Edit10->text());
-    const double je = Numbers::toFloat(Edit9->text());
-    const QString jedx = AmountToChineseCapitals(Edit9->text());
-
-    Query* qup = dbhouse->qup;
-    qup->close();
-    qup->clear();
-    qup->add("delete from x_tkdyb  ");
-    qup->execSql();
-    Query* qin = dbhouse->qin;
-    qin->close();
-    qin->clear();
-    qin->add("insert into x_tkdyb(bjmc,xm,bzsm,drq,jkfs,czy,djh,je,jedx)");
-    qin->add(" values(:bjmc,:xm,:bzsm,:drq,:jkfs,:czy,:djh,:je,:jedx)");
-    qin->setParam("bjmc", textOf(Edit2));
-    qin->setParam("xm", textOf(Edit1));
-    qin->setParam("bzsm", textOf(Edit8));
-    qin->setParam("drq", drq);
-    qin->setParam("jkfs", notNull(ComboBox5->currentText()));
-    qin->setParam("czy", AppGlobal->strjczy);
-    qin->setParam("djh", textOf(edjh));
-    qin->setParam("je", je);
-    qin->setParam("jedx", jedx);
-    qin->execSql();
+    const QueryParams values{{"bjmc", Edit2->text()},
+                             {"xm", Edit1->text()},
+                             {"bzsm", Edit8->text()},
+                             {"drq", Numbers::toDate(Edit10->text())},
+                             {"jkfs", ComboBox5->currentText()},
+                             {"czy", AppGlobal->strjczy},
+                             {"djh", edjh->text()},
+                             {"je", Numbers::toFloat(Edit9->text())},
+                             {"jedx", AmountToChineseCapitals(Edit9->text())}};
+    ExecQuery(dbhouse->qup, "delete from x_tkdyb  ");
+    ExecQuery(dbhouse->qin,
+              "insert into x_tkdyb(bjmc,xm,bzsm,drq,jkfs,czy,djh,je,jedx)\n"
+              " values(:bjmc,:xm,:bzsm,:drq,:jkfs,:czy,:djh,:je,:jedx)",
+              values);
     dbhouse->qkdst2->close();
 
     RMsdg->loadForPrint(voucherTemplate());
