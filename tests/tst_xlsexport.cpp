@@ -5,6 +5,7 @@
 #include "Tdbhouse.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "WorkbookCells.h"
 #include "WorkbookWriter.h"
 #include "XlsWriter.h"
 
@@ -13,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstring>
-#include <freexl.h>
 
 namespace {
 QByteArray hex(const char* spaced) {
@@ -22,36 +22,6 @@ QByteArray hex(const char* spaced) {
 
 // BOF, FORMATCOUNT and the 21 built-in formats.
 constexpr int HeaderRecords = 23;
-
-// A workbook read back by FreeXL: text cells of the first worksheet and its size.
-struct Workbook {
-    bool opened = false;
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    QMap<CellKey, QString> texts;
-    QString at(int row, int column) const { return texts.value({row, column}); }
-};
-
-Workbook readWorkbook(const QString& path, int maxRows = INT_MAX) {
-    Workbook book;
-    const void* handle = nullptr;
-    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK || !handle) return book;
-    if (freexl_select_active_worksheet(handle, 0) == FREEXL_OK &&
-        freexl_worksheet_dimensions(handle, &book.rows, &book.columns) == FREEXL_OK) {
-        book.opened = true;
-        for (unsigned int r = 0; r < book.rows && int(r) < maxRows; ++r)
-            for (unsigned short c = 0; c < book.columns; ++c) {
-                FreeXL_CellValue v;
-                if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) continue;
-                if (v.type == FREEXL_CELL_TEXT || v.type == FREEXL_CELL_SST_TEXT)
-                    book.texts[{int(r), int(c)}] = QString::fromUtf8(v.value.text_value);
-                else if (v.type != FREEXL_CELL_NULL)
-                    book.texts[{int(r), int(c)}] = QStringLiteral("<type %1>").arg(v.type);
-            }
-    }
-    freexl_close(handle);
-    return book;
-}
 
 // A grid over a small table of every kind of field the pages show.
 struct GridFixture {
@@ -401,6 +371,19 @@ private slots:
         const QList<CellKey> expected{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 1}, {1, 2},
                                       {1, 3}, {1, 4}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {3, 4}};
         QCOMPARE(filled, expected);
+    }
+
+    void anEmptyTextLeavesItsCellEmpty() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("empty.xls");
+        WorkbookWriter book;
+        book.addText(0, 0, "标题");
+        book.addText(1, 0, "");
+        book.addText(1, 1, "b");
+        QVERIFY(book.save(path));
+        const Workbook read = readWorkbook(path);
+        QVERIFY(read.opened);
+        QCOMPARE(read.texts.keys(), (QList<CellKey>{{0, 0}, {1, 1}}));
     }
 
     void workbookNameGetsXlsUnlessItEndsInExactlyXls_data() {

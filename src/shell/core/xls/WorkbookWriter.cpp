@@ -111,7 +111,9 @@ QString cut(const QString& text) {
 WorkbookWriter::WorkbookWriter(const QString& sheetName) : m_sheetName(sheetName.left(31)) {}
 
 void WorkbookWriter::addText(int row, int column, const QString& text) {
-    if (row < 0 || row >= MaxRows || column < 0 || column >= MaxColumns) return;
+    // An empty text leaves its cell empty, as in Excel itself; a reader such as FreeXL gives up
+    // on the whole workbook at a text cell of no characters.
+    if (row < 0 || row >= MaxRows || column < 0 || column >= MaxColumns || text.isEmpty()) return;
     const QString t = cut(text);
     // Record header, cell position, format and the string's count and flags in one append.
     char head[13];
