@@ -1,3 +1,4 @@
+#include "Biff2.h"
 #include "EntryPage.h"
 #include "FeebookApplication.h"
 #include "PdfText.h"
@@ -13,7 +14,6 @@
 #include "Tdbhouse.h"
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "Biff2Sheet.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -508,7 +508,7 @@ private slots:
         const QString path = env->path("refunds.xls");
         env->ui.fileNames.enqueue(path);
         page->BitBtn96->click();
-        const Sheet sheet = readBiff2(path);
+        const Biff2::Sheet sheet = Biff2::read(path);
         const QStringList titles{"班级", "姓名", "事由", "退款金额", "结算方式", "操作员"};
         for (int c = 0; c < titles.size(); ++c)
             QCOMPARE(sheet.at(0, c).toString(), titles[c]);

@@ -1,6 +1,6 @@
 #pragma once
 // Reads back the Excel 97-2003 workbooks the program writes, through FreeXL.
-#include "Biff2Sheet.h"
+#include "Biff2.h"
 
 #include <QFile>
 #include <QMap>
@@ -13,7 +13,7 @@ struct Workbook {
     bool opened = false;
     unsigned int rows = 0;
     unsigned short columns = 0;
-    QMap<CellKey, QString> texts;
+    QMap<Biff2::CellKey, QString> texts;
     QString at(int row, int column) const { return texts.value({row, column}); }
 };
 
