@@ -85,7 +85,7 @@ void RefundPage::BitBtn92Click() {
 void RefundPage::BitBtn93Click() {
     CheckPermission(QStringLiteral("单据保存及打印"));
     TFormxzysk dialog(mainWindow());
-    dialog.ini->click();
+    dialog.iniClick();
     Ui::execDialog(&dialog);
 }
 
@@ -94,7 +94,7 @@ void RefundPage::BitBtn94Click() {
     Query* qtkcx = dbhouse->qtkcx;
     if (qtkcx->isEmpty() || qtkcx->eof()) return;
     TFormxzysk dialog(mainWindow());
-    dialog.ini->click();
+    dialog.iniClick();
     dialog.edjh->setText(qtkcx->asText("djh"));
     dialog.Edit1->setText(qtkcx->asText("xm"));
     dialog.Edit2->setText(qtkcx->asText("bjmc"));
