@@ -1,4 +1,5 @@
 #include "DbGrid.h"
+#include "DialogScript.h"
 #include "SummaryPhrases.h"
 #include "TFormdczyxx.h"
 #include "Tdbhouse.h"
@@ -32,14 +33,7 @@ class TestPhrases : public QObject {
     QLineEdit* field = nullptr;
 
     // Queues a picker script; the script's own checks run inside it.
-    void withPicker(std::function<void(TFormdczyxx*)> script) {
-        env->ui.dialogs.enqueue([script](QDialog* d) {
-            auto* picker = qobject_cast<TFormdczyxx*>(d);
-            if (!picker) return int(QDialog::Rejected);
-            script(picker);
-            return picker->result();
-        });
-    }
+    void withPicker(std::function<void(TFormdczyxx*)> script) { queueDialog<TFormdczyxx>(env->ui, script); }
     QStringList stored() const {
         QStringList out;
         QSqlQuery q(QSqlDatabase::database(Tdbhouse::ConnectionName));

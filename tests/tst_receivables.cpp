@@ -1,5 +1,6 @@
 #include "Biff2.h"
 #include "DbGrid.h"
+#include "DialogScript.h"
 #include "EntryPage.h"
 #include "FeebookApplication.h"
 #include "PageSession.h"
@@ -104,14 +105,7 @@ class TestReceivables : public QObject {
     }
 
     // Queues a script for the repayment dialog.
-    void withDialog(std::function<void(TFormxzhk*)> script) {
-        env->ui.dialogs.enqueue([script](QDialog* d) {
-            auto* dialog = qobject_cast<TFormxzhk*>(d);
-            if (!dialog) return int(QDialog::Rejected);
-            script(dialog);
-            return dialog->result();
-        });
-    }
+    void withDialog(std::function<void(TFormxzhk*)> script) { queueDialog<TFormxzhk>(env->ui, script); }
     // Saves the payment typed in the dialog, answering the question Yes; false when it did not end.
     bool save(TFormxzhk* d) {
         if (!d->paymentStored()) env->ui.answers.enqueue(true);

@@ -1,4 +1,5 @@
 #include "Biff2.h"
+#include "DialogScript.h"
 #include "EntryPage.h"
 #include "FeebookApplication.h"
 #include "PdfText.h"
@@ -66,14 +67,10 @@ class TestRefunds : public QObject {
         page = w->refundPage();
         env->ui.clear();
     }
-    // Queues a script for the refund dialog; what it returns is the dialog's result.
+    // Queues a script for the refund dialog; its errors and refusals end it as in the program.
     void withDialog(std::function<void(TFormxzysk*)> script) {
-        env->ui.dialogs.enqueue([script](QDialog* d) {
-            auto* dialog = qobject_cast<TFormxzysk*>(d);
-            if (!dialog) return int(QDialog::Rejected);
-            FeebookApplication::guarded([&] { script(dialog); });
-            return dialog->result();
-        });
+        queueDialog<TFormxzysk>(env->ui,
+                                [script](TFormxzysk* d) { FeebookApplication::guarded([&] { script(d); }); });
     }
     QString panel(int i) const { return page->ssbb9->panel(i); }
 

@@ -1,6 +1,8 @@
 #include "ReceivablesPage.h"
 #include "DateButton.h"
+#include "DateRange.h"
 #include "DbGrid.h"
+#include "DialogButton.h"
 #include "DocNumbers.h"
 #include "EntryPage.h"
 #include "Errors.h"
@@ -34,15 +36,9 @@ ReceivablesPage::ReceivablesPage(TFormmain* main, QWidget* parent) : PageBase("T
     BitBtn55 = addButton("BitBtn55", QStringLiteral(">>>"));
     Edit106 = addDateEdit("Edit106", QStringLiteral("到"));
     BitBtn56 = addButton("BitBtn56", QStringLiteral(">>>"));
-    auto radio = [this](const char* name, const QString& caption) {
-        auto* r = new QRadioButton(caption, this);
-        r->setObjectName(name);
-        m_row->addWidget(r);
-        return r;
-    };
-    rrball = radio("rrball", QStringLiteral("所有"));
-    rrbyf = radio("rrbyf", QStringLiteral("已付清"));
-    rrbwf = radio("rrbwf", QStringLiteral("未付清"));
+    rrball = addRadio("rrball", QStringLiteral("所有"));
+    rrbyf = addRadio("rrbyf", QStringLiteral("已付清"));
+    rrbwf = addRadio("rrbwf", QStringLiteral("未付清"));
     rrball->setChecked(true);
 
     newRow();
@@ -97,16 +93,11 @@ ReceivablesPage::ReceivablesPage(TFormmain* main, QWidget* parent) : PageBase("T
                           {"skfs", QStringLiteral("收款方式"), true, 70}});
     boxLayout->addWidget(DBGrid13, 1);
     auto* buttons = new QHBoxLayout;
-    auto boxButton = [box, buttons](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, box);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
+    BitBtn54 = dialogButton("BitBtn54", QStringLiteral("新增应收款"), box);
+    BitBtn58 = dialogButton("BitBtn58", QStringLiteral("删除应收款"), box);
+    BitBtn59 = dialogButton("BitBtn59", QStringLiteral("导出"), box);
+    for (QPushButton* b : {BitBtn54, BitBtn58, BitBtn59})
         buttons->addWidget(b);
-        return b;
-    };
-    BitBtn54 = boxButton("BitBtn54", QStringLiteral("新增应收款"));
-    BitBtn58 = boxButton("BitBtn58", QStringLiteral("删除应收款"));
-    BitBtn59 = boxButton("BitBtn59", QStringLiteral("导出"));
     buttons->addStretch(1);
     boxLayout->addLayout(buttons);
     m_layout->addWidget(box, 1);
@@ -130,9 +121,7 @@ void ReceivablesPage::BitBtn51Click() {
     qsum->close();
     qyscx->close();
     // A date that does not convert ends the query here, with the list closed.
-    const bool from = !Edit105->text().isEmpty(), to = !Edit106->text().isEmpty();
-    const QDate rq0 = from ? Numbers::toDate(Edit105->text()) : QDate();
-    const QDate rq1 = to ? Numbers::toDate(Edit106->text()) : QDate();
+    const DateRange dates(Edit105->text(), Edit106->text());
 
     qsum->clear();
     qyscx->clear();
@@ -145,14 +134,7 @@ void ReceivablesPage::BitBtn51Click() {
             q->add(" and dwmc like  :dwmc ");
             q->setParam("dwmc", "%" + Edit104->text() + "%");
         }
-        if (from) {
-            q->add(" and drq>= :rq0 ");
-            q->setParam("rq0", rq0);
-        }
-        if (to) {
-            q->add(" and drq<= :rq1 ");
-            q->setParam("rq1", rq1);
-        }
+        dates.addTo(q);
         // Overpaid receipts count as paid.
         if (rrbyf->isChecked()) {
             q->add(" and wfkje<= :wfkje ");

@@ -1,5 +1,6 @@
 #include "RefundPage.h"
 #include "DateButton.h"
+#include "DateRange.h"
 #include "DbGrid.h"
 #include "Errors.h"
 #include "GridExport.h"
@@ -55,9 +56,7 @@ void RefundPage::BitBtn92Click() {
     qsum->close();
     qtkcx->close();
     // A date that does not convert ends the query here, with the list closed.
-    const bool from = !Edit121->text().isEmpty(), to = !Edit122->text().isEmpty();
-    const QDate rq0 = from ? Numbers::toDate(Edit121->text()) : QDate();
-    const QDate rq1 = to ? Numbers::toDate(Edit122->text()) : QDate();
+    const DateRange dates(Edit121->text(), Edit122->text());
 
     qsum->clear();
     qtkcx->clear();
@@ -65,14 +64,7 @@ void RefundPage::BitBtn92Click() {
     qtkcx->add("select * from x_tkb where xm like :xm ");
     for (Query* q : {qsum, qtkcx}) {
         q->setParam("xm", "%" + Edit118->text() + "%");
-        if (from) {
-            q->add(" and drq>= :rq0 ");
-            q->setParam("rq0", rq0);
-        }
-        if (to) {
-            q->add(" and drq<= :rq1 ");
-            q->setParam("rq1", rq1);
-        }
+        dates.addTo(q);
     }
     qtkcx->add(" order by iid ");
     qtkcx->open();
