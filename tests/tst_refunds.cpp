@@ -243,6 +243,27 @@ private slots:
         QCOMPARE(env->count("x_tkdyb"), 0);
     }
 
+    void aRefusedStatementShowsTheErrorAndStoresNothing() {
+        start();
+        env->exec(
+            "create trigger keep before insert on x_tkb begin select raise(abort, 'x_tkb is locked'); end");
+        QString numberAfter;
+        withDialog([&](TFormxzysk* d) {
+            typeRefund(d, "张三", "10", "新摘要");
+            numberAfter = d->edjh->text();
+            QVERIFY(!FeebookApplication::guarded([&] { d->BitBtn6Click(); }));
+            // The dialog keeps the refund to be saved again.
+            QCOMPARE(d->edjh->text(), numberAfter);
+            QCOMPARE(d->Edit1->text(), QString("张三"));
+            d->BitBtn7->click();
+        });
+        page->BitBtn93Click();
+        QCOMPARE(env->ui.errors().size(), 1);
+        QVERIFY(env->ui.errors().first().contains("x_tkb is locked"));
+        QCOMPARE(env->count("x_tkb"), 0);
+        QCOMPARE(env->count("x_zyb"), 0);
+    }
+
     // The voucher's print table; the capitals come from the amount as typed.
     void voucherPrintTable_data() {
         QTest::addColumn<QString>("amount");
