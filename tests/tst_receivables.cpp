@@ -12,7 +12,7 @@
 #include "TGlobal.h"
 #include "Tdbhouse.h"
 #include "TestMain.h"
-#include "WorkbookCells.h"
+#include "Workbook.h"
 
 #include <QComboBox>
 #include <QFile>

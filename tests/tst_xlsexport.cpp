@@ -5,7 +5,7 @@
 #include "Tdbhouse.h"
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "WorkbookCells.h"
+#include "Workbook.h"
 #include "WorkbookWriter.h"
 #include "XlsWriter.h"
 

@@ -1,23 +1,9 @@
-#pragma once
-// Reads back the Excel 97-2003 workbooks the program writes, through FreeXL.
-#include "Biff2.h"
+#include "Workbook.h"
 
 #include <QFile>
-#include <QMap>
-#include <QString>
-#include <climits>
 #include <freexl.h>
 
-// A workbook read back by FreeXL: text cells of the first worksheet and its size.
-struct Workbook {
-    bool opened = false;
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    QMap<Biff2::CellKey, QString> texts;
-    QString at(int row, int column) const { return texts.value({row, column}); }
-};
-
-inline Workbook readWorkbook(const QString& path, int maxRows = INT_MAX) {
+Workbook readWorkbook(const QString& path, int maxRows) {
     Workbook book;
     const void* handle = nullptr;
     if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK || !handle) return book;
