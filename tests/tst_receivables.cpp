@@ -4,9 +4,9 @@
 #include "EntryPage.h"
 #include "FeebookApplication.h"
 #include "PageSession.h"
+#include "PanelStatusBar.h"
 #include "PdfText.h"
 #include "ReceivablesPage.h"
-#include "StatusPanels.h"
 #include "TFormdczyxx.h"
 #include "TFormxzhk.h"
 #include "TGlobal.h"
@@ -101,7 +101,7 @@ class TestReceivables : public QObject {
     QStringList listed() const { return PageSession::column(page->DBGrid10, "djh"); }
     QStringList payments() const { return PageSession::column(page->DBGrid13, "zddh"); }
     QStringList totals() const {
-        return {page->ssbb1->panel(1), page->ssbb1->panel(3), page->ssbb1->panel(5)};
+        return {page->ssbb1->panelText(1), page->ssbb1->panelText(3), page->ssbb1->panelText(5)};
     }
 
     // Queues a script for the repayment dialog.
@@ -180,7 +180,7 @@ private slots:
         s->press("BitBtn51");
         QCOMPARE(listed(), receipts);
         QCOMPARE(totals(), sums);
-        QCOMPARE(page->ssbb1->panel(0), QString("总应收金额"));
+        QCOMPARE(page->ssbb1->panelText(0), QString("总应收金额"));
         QVERIFY(!dbhouse->qsum->active());
         // The payments of the first receipt listed, or none.
         QCOMPARE(payments(), receipts.value(0) == "20240301001"   ? QStringList{"HK24030100100001"}

@@ -2,12 +2,12 @@
 #include "DialogScript.h"
 #include "EntryPage.h"
 #include "FeebookApplication.h"
+#include "PanelStatusBar.h"
 #include "PdfText.h"
 #include "RefundPage.h"
 #include "Report.h"
 #include "ReportDesigner.h"
 #include "ReportPreview.h"
-#include "StatusPanels.h"
 #include "TFormdcdw.h"
 #include "TFormmain.h"
 #include "TFormxzysk.h"
@@ -72,7 +72,7 @@ class TestRefunds : public QObject {
         queueDialog<TFormxzysk>(env->ui,
                                 [script](TFormxzysk* d) { FeebookApplication::guarded([&] { script(d); }); });
     }
-    QString panel(int i) const { return page->ssbb9->panel(i); }
+    QString panel(int i) const { return page->ssbb9->panelText(i); }
 
 private slots:
     void init() {

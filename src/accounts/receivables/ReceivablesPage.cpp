@@ -8,10 +8,10 @@
 #include "Errors.h"
 #include "GridExport.h"
 #include "Numbers.h"
+#include "PanelStatusBar.h"
 #include "Permissions.h"
 #include "QueryCalls.h"
 #include "ReceiptQueryPage.h"
-#include "StatusPanels.h"
 #include "TFormmain.h"
 #include "TFormxzhk.h"
 #include "Tdbhouse.h"
@@ -68,10 +68,10 @@ ReceivablesPage::ReceivablesPage(TFormmain* main, QWidget* parent) : PageBase("T
                           {"crkr", QStringLiteral("收款人"), true, 70},
                           {"zbz", QStringLiteral("备注"), true, 120},
                           {"skfs", QStringLiteral("收款方式"), true, 70}});
-    ssbb1 = new StatusPanels("ssbb1",
-                             {QStringLiteral("总应收金额"), QString(), QStringLiteral("总实收金额"),
-                              QString(), QStringLiteral("总未缴金额"), QString()},
-                             this);
+    ssbb1 = new PanelStatusBar("ssbb1",
+                               {QStringLiteral("总应收金额"), QString(), QStringLiteral("总实收金额"),
+                                QString(), QStringLiteral("总未缴金额"), QString()},
+                               this);
     m_layout->addWidget(ssbb1);
 
     auto* box = new QGroupBox(QStringLiteral("应收款信息"), this);
@@ -148,9 +148,9 @@ void ReceivablesPage::BitBtn51Click() {
     qyscx->open();
     qyscx->first();
     qsum->open();
-    ssbb1->setPanel(1, Numbers::formatGeneral(qsum->asFloat("expr1001")));
-    ssbb1->setPanel(3, Numbers::formatGeneral(qsum->asFloat("expr1002")));
-    ssbb1->setPanel(5, Numbers::formatGeneral(qsum->asFloat("expr1003")));
+    ssbb1->setPanelText(1, Numbers::formatGeneral(qsum->asFloat("expr1001")));
+    ssbb1->setPanelText(3, Numbers::formatGeneral(qsum->asFloat("expr1002")));
+    ssbb1->setPanelText(5, Numbers::formatGeneral(qsum->asFloat("expr1003")));
     qsum->close();
     showPayments(qyscx->isEmpty() ? QString("") : qyscx->asText("djh"));
 }

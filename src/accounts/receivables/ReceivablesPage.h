@@ -2,7 +2,7 @@
 #include "PageBase.h"
 
 class QLabel;
-class StatusPanels;
+class PanelStatusBar;
 
 // TabSheet9 "应收款管理": receipts with what is still owed on them, the payments of the receipt
 // clicked last, later payments through TFormxzhk with their make-up receipts, and payment deletes.
@@ -17,7 +17,7 @@ public:
     QRadioButton *rrball, *rrbyf, *rrbwf;
     QLabel* Label110;
     DbGrid *DBGrid10, *DBGrid13;
-    StatusPanels* ssbb1;
+    PanelStatusBar* ssbb1;
 
     // "查询": the receivables, their totals and the payments of the first one.
     void BitBtn51Click();

@@ -5,9 +5,9 @@
 #include "Errors.h"
 #include "GridExport.h"
 #include "Numbers.h"
+#include "PanelStatusBar.h"
 #include "Permissions.h"
 #include "QueryCalls.h"
-#include "StatusPanels.h"
 #include "TFormmain.h"
 #include "TFormxzysk.h"
 #include "Tdbhouse.h"
@@ -37,7 +37,7 @@ RefundPage::RefundPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet14"
                           {"je", QStringLiteral("退款金额"), true, 90},
                           {"jkfs", QStringLiteral("结算方式"), true, 90},
                           {"czy", QStringLiteral("操作员"), true, 80}});
-    ssbb9 = new StatusPanels(
+    ssbb9 = new PanelStatusBar(
         "ssbb9", {QStringLiteral("总记录数"), QString(), QStringLiteral("总退款金额"), QString()}, this);
     m_layout->addWidget(ssbb9);
 
@@ -69,8 +69,8 @@ void RefundPage::BitBtn92Click() {
     qtkcx->add(" order by iid ");
     qtkcx->open();
     qsum->open();
-    ssbb9->setPanel(1, QString::number(qtkcx->recordCount()));
-    ssbb9->setPanel(3, Numbers::formatGeneral(qsum->asFloat("expr1001")));
+    ssbb9->setPanelText(1, QString::number(qtkcx->recordCount()));
+    ssbb9->setPanelText(3, Numbers::formatGeneral(qsum->asFloat("expr1001")));
     qsum->close();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "PageBase.h"
 
-class StatusPanels;
+class PanelStatusBar;
 
 // TabSheet14 "退款管理": the stored refunds, filtered by student name and date, with their
 // count and sum; refunds are added, changed and deleted through TFormxzysk.
@@ -13,7 +13,7 @@ public:
     QLineEdit *Edit118, *Edit121, *Edit122;
     QPushButton *BitBtn97, *BitBtn98, *BitBtn92, *BitBtn93, *BitBtn94, *BitBtn95, *BitBtn96;
     DbGrid* DBGrid17;
-    StatusPanels* ssbb9;
+    PanelStatusBar* ssbb9;
 
     // "查询"; also pressed whenever the user shows the page.
     void BitBtn92Click();
