@@ -11,7 +11,6 @@
 #include "Ui.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -224,16 +223,6 @@ void EntryPage::prtClick() {
 void EntryPage::BitBtn23Click() {
     CheckPermission(QStringLiteral("单据录入保存"));
     ComboBox1->setCurrentText(QStringLiteral("出库单"));
-    const QString path = receiptTemplate();
     Report rmkdst;
-    if (!QFileInfo::exists(path)) {
-        // A missing template is designed from a blank page and written on save.
-        rmkdst.LoadFromFile(path);
-        rmkdst.templ().dataset = QStringLiteral("qkdst_s");
-    } else if (!rmkdst.LoadFromFile(path)) {
-        // Never offer to overwrite a file that could not be read.
-        Ui::refuse(QStringLiteral("报表模板文件无法读取：%1\n%2")
-                       .arg(QFileInfo(path).absoluteFilePath(), rmkdst.lastError()));
-    }
-    rmkdst.DesignReport(window());
+    rmkdst.DesignFile(receiptTemplate(), QStringLiteral("qkdst_s"), window());
 }

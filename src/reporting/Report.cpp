@@ -125,3 +125,14 @@ void Report::DesignReport(QWidget* parent) {
     ReportDesigner designer(&m_tpl, m_fileName, ReportDataLink::columns(m_tpl.dataset), parent);
     Ui::execDialog(&designer);
 }
+
+void Report::DesignFile(const QString& path, const QString& dataset, QWidget* parent) {
+    if (!QFileInfo::exists(path)) {
+        LoadFromFile(path);
+        m_tpl.dataset = dataset;
+    } else if (!LoadFromFile(path)) {
+        Ui::refuse(
+            QStringLiteral("报表模板文件无法读取：%1\n%2").arg(QFileInfo(path).absoluteFilePath(), m_error));
+    }
+    DesignReport(parent);
+}

@@ -47,6 +47,10 @@ public:
     bool PrintReport(QWidget* parent = nullptr);
     // The modal designer on the loaded template; saving writes the template file.
     void DesignReport(QWidget* parent = nullptr);
+    // Loads a template file and opens the designer on it. A missing file is designed from a blank
+    // page reading the given dataset link and written on save; a file that cannot be read is
+    // refused rather than offered for overwriting.
+    void DesignFile(const QString& path, const QString& dataset, QWidget* parent = nullptr);
 
     // Paper of the template, all pages; a PDF file name when no printer is installed.
     void setupPrinter(QPrinter& printer) const;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 PageBase::PageBase(const QString& name, TFormmain* main, QWidget* parent)
@@ -68,6 +69,14 @@ QCheckBox* PageBase::addCheck(const QString& name, const QString& caption) {
     c->setObjectName(name);
     m_row->addWidget(c);
     return c;
+}
+
+QRadioButton* PageBase::addRadio(const QString& name, const QString& caption) {
+    if (!m_row) newRow();
+    auto* r = new QRadioButton(caption, this);
+    r->setObjectName(name);
+    m_row->addWidget(r);
+    return r;
 }
 
 DbGrid* PageBase::addGrid(const QString& name, Query* query, bool rowNumbers, int stretch) {

@@ -32,6 +32,7 @@ protected:
     QComboBox* addCombo(const QString& name, const QString& label, int width = 100);
     QPushButton* addButton(const QString& name, const QString& caption);
     QCheckBox* addCheck(const QString& name, const QString& caption);
+    QRadioButton* addRadio(const QString& name, const QString& caption);
     DbGrid* addGrid(const QString& name, Query* query, bool rowNumbers = false, int stretch = 1);
     void finishRow();
     // Rows and grids added after beginGroup go into a group box of that title, until endGroup.

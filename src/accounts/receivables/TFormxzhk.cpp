@@ -1,0 +1,193 @@
+#include "TFormxzhk.h"
+#include "ComboFill.h"
+#include "DateButton.h"
+#include "DialogButton.h"
+#include "EntryPage.h"
+#include "Numbers.h"
+#include "QueryCalls.h"
+#include "ReceivablesPage.h"
+#include "SummaryPhrases.h"
+#include "TFormmain.h"
+#include "Tdbhouse.h"
+#include "TypedCharacterFilter.h"
+#include "Ui.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TFormxzhk* Formxzhk = nullptr;
+
+namespace {
+// What a typed amount is made of; a full-width digit is none of them.
+bool amountCharacter(QChar c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+} // namespace
+
+TFormxzhk::TFormxzhk(TFormmain* owner)
+    : QDialog(owner,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_main(owner) {
+    setObjectName("Formxzhk");
+    setWindowTitle(QStringLiteral("还款管理"));
+    Formxzhk = this;
+
+    auto edit = [this](const char* name, bool readOnly) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setReadOnly(readOnly);
+        return e;
+    };
+    Edit1 = edit("Edit1", true);
+    Edit2 = edit("Edit2", true);
+    Edit12 = edit("Edit12", true);
+    Edit4 = edit("Edit4", true);
+    Edit5 = edit("Edit5", true);
+    Edit11 = edit("Edit11", true);
+    Edit6 = edit("Edit6", true);
+    Edit9 = edit("Edit9", false);
+    new TypedCharacterFilter(Edit9, amountCharacter);
+    Edit8 = edit("Edit8", false);
+    Edit8->setMaxLength(255);
+    Edit10 = edit("Edit10", false);
+    ComboBox25 = new QComboBox(this);
+    ComboBox25->setObjectName("ComboBox25");
+    ComboBox25->setEditable(true);
+    ComboBox25->setInsertPolicy(QComboBox::NoInsert);
+    Edit3 = edit("Edit3", false);
+    Edit7 = edit("Edit7", false);
+    Edit3->setVisible(false);
+    Edit7->setVisible(false);
+    BitBtn4 = dialogButton("BitBtn4", QStringLiteral("选择"), this);
+    BitBtn1 = dialogButton("BitBtn1", QStringLiteral(">>>"), this);
+
+    auto* grid = new QGridLayout;
+    const std::pair<const char*, QWidget*> rows[] = {
+        {"单据号", Edit1},       {"交款人", Edit2},         {"本张单应收金额", Edit12},
+        {"本张单据总欠", Edit4}, {"本张单据已还款", Edit5}, {"客户联系电话", Edit11},
+        {"自动单号", Edit6},     {"还款金额", Edit9},       {"还款摘要", Edit8},
+        {"登记日期", Edit10},    {"收款方式", ComboBox25}};
+    int r = 0;
+    for (const auto& [label, field] : rows) {
+        grid->addWidget(new QLabel(QString::fromUtf8(label), this), r, 0);
+        grid->addWidget(field, r, 1);
+        ++r;
+    }
+    grid->addWidget(BitBtn4, 8, 2);
+    grid->addWidget(BitBtn1, 9, 2);
+    grid->setColumnMinimumWidth(1, 240);
+
+    BitBtn2 = dialogButton("BitBtn2", QStringLiteral("保存并打印"), this);
+    BitBtn3 = dialogButton("BitBtn3", QStringLiteral("返回"), this);
+    BitBtn5 = dialogButton("BitBtn5", QStringLiteral("补缴单打印预览"), this);
+    BitBtn5->setVisible(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn3);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The date button stays visible and leaves the focus where it was.
+    new DateButton(Edit10, BitBtn1, nullptr, false);
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { SummaryPhraseLookup(Edit8, this); });
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormxzhk::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn5, &QPushButton::clicked, this, &TFormxzhk::BitBtn5Click);
+}
+
+TFormxzhk::~TFormxzhk() {
+    if (Formxzhk == this) Formxzhk = nullptr;
+}
+
+void TFormxzhk::FormShow() {
+    FillCombos("select * from x_fzb where bz= :bz  order by bz,nr ", QStringLiteral("收款方式"), "nr",
+               {ComboBox25});
+    ComboBox25->setEditText(QStringLiteral("现金"));
+}
+
+void TFormxzhk::BitBtn2Click() {
+    if (Edit1->text().isEmpty()) Ui::refuse(QStringLiteral("欠款单号不能为空！"));
+    if (Edit2->text().isEmpty()) Ui::refuse(QStringLiteral("客户名称单号不能为空！"));
+    if (Edit9->text().isEmpty()) Ui::refuse(QStringLiteral("还款金额不能为空！"));
+    // After a make-up receipt that failed, the stored payment is printed again, not stored twice.
+    if (!m_stored) {
+        if (!Ui::ask(QStringLiteral("您确定要保存还款吗？"))) return;
+        SkipSaveOnPrint = false;
+        m_main->entryPage()->biniClick();
+        for (QLineEdit* e : {Edit4, Edit5})
+            if (e->text().isEmpty()) e->setText(QStringLiteral("0"));
+        storePayment();
+    } else {
+        SkipSaveOnPrint = false;
+    }
+    BitBtn5Click();
+    Query* qhkmxcx = dbhouse->qhkmxcx;
+    qhkmxcx->close();
+    qhkmxcx->open();
+    Ui::message(QStringLiteral("数据保存成功！"));
+    accept();
+}
+
+void TFormxzhk::storePayment() {
+    // Everything is converted before the first statement; the payment, the amounts it moves on its
+    // receipt and a new phrase are stored together or not at all.
+    const double hkje = Numbers::toFloat(Edit9->text());
+    const QDate djrq = Numbers::toDate(Edit10->text());
+    const double sskje = Numbers::toFloat(Edit5->text()) + hkje;
+    const double wfkje = Numbers::toFloat(Edit4->text()) - hkje;
+    // The list is not reread while the dialog is open: its cursor is still on this receipt.
+    Query* qyscx = dbhouse->qyscx;
+    const QString xxmc = qyscx->asText("xxmc"), njmc = qyscx->asText("njmc"), bjmc = qyscx->asText("bjmc");
+
+    InTransaction([&] {
+        ExecQuery(dbhouse->qin,
+                  "insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,xxmc,njmc,bjmc,skfs )\n"
+                  " values(:zddh,:sddh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz,:xxmc,:njmc,:bjmc,:skfs)",
+                  {{"zddh", Edit6->text()},
+                   {"sddh", Edit7->text()},
+                   {"qkdh", Edit1->text()},
+                   {"zy", Edit8->text()},
+                   {"hkje", hkje},
+                   {"djrq", djrq},
+                   {"czy", CurrentOperator},
+                   {"lxdh", Edit11->text()},
+                   {"khmc", Edit2->text()},
+                   {"bz", QStringLiteral("应收款补交")},
+                   {"xxmc", xxmc},
+                   {"njmc", njmc},
+                   {"bjmc", bjmc},
+                   {"skfs", ComboBox25->currentText()}});
+        ExecQuery(dbhouse->qup, "update x_djb set sskje= :sskje,wfkje= :wfkje  where djh= :djh ",
+                  {{"sskje", sskje}, {"wfkje", wfkje}, {"djh", Edit1->text()}});
+        RememberSummaryPhrase(Edit8->text());
+    });
+    m_stored = true;
+    // What the make-up receipt prints must stay the stored payment's.
+    for (QLineEdit* e : {Edit9, Edit8, Edit10})
+        e->setReadOnly(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{ComboBox25, BitBtn4, BitBtn1})
+        w->setEnabled(false);
+}
+
+void TFormxzhk::BitBtn5Click() {
+    MakeUpAmount = Edit9->text();
+    MakeUpRemaining =
+        Numbers::formatGeneral(Numbers::toFloat(Edit4->text()) - Numbers::toFloat(Edit9->text()));
+    PrintDate = Numbers::toDate(Edit10->text()).startOfDay();
+    // The amounts serve this one print, whether it is made, refused, fails or is cancelled.
+    struct ClearAmounts {
+        ~ClearAmounts() {
+            MakeUpAmount.clear();
+            MakeUpRemaining.clear();
+        }
+    } clearAmounts;
+    m_main->receivablesPage()->BitBtn60Click();
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class TFormmain;
+
+// "还款管理": a later payment on the receipt at the receivables list's cursor, stored with a
+// make-up receipt ("补缴单") printed on the current paper layout.
+class TFormxzhk : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormxzhk(TFormmain* owner);
+    ~TFormxzhk() override;
+
+    QLineEdit *Edit1, *Edit2, *Edit12, *Edit4, *Edit5, *Edit11, *Edit6, *Edit9, *Edit8, *Edit10, *Edit3,
+        *Edit7;
+    QComboBox* ComboBox25;
+    QPushButton *BitBtn4, *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn5;
+
+    // Fills the payment methods, "现金" chosen.
+    void FormShow();
+    // "保存并打印": stores the payment and its receipt's new amounts, then prints the make-up
+    // receipt. Once the payment is stored, pressing it again only prints.
+    void BitBtn2Click();
+    // The make-up receipt of the payment as typed.
+    void BitBtn5Click();
+    // True once this dialog's payment is stored.
+    bool paymentStored() const { return m_stored; }
+
+private:
+    void storePayment();
+    TFormmain* m_main;
+    bool m_stored = false;
+};
+
+// The dialog while it runs.
+extern TFormxzhk* Formxzhk;

@@ -1,0 +1,224 @@
+#include "TFormxzysk.h"
+#include "AppPaths.h"
+#include "Capitals.h"
+#include "ComboFill.h"
+#include "DateButton.h"
+#include "DialogButton.h"
+#include "DocNumbers.h"
+#include "Errors.h"
+#include "Numbers.h"
+#include "QueryCalls.h"
+#include "Report.h"
+#include "SummaryPhrases.h"
+#include "TFormdcdw.h"
+#include "TGlobal.h"
+#include "Tdbhouse.h"
+#include "Ui.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+TFormxzysk* Formxzysk = nullptr;
+
+namespace {
+QString voucherTemplate() {
+    return AppPaths::reportFolder() + QStringLiteral("stptf.rmf");
+}
+
+// Reopens the refund list with its statement of the moment, when it has one.
+void reopenRefundList() {
+    Query* qtkcx = dbhouse->qtkcx;
+    qtkcx->close();
+    if (!qtkcx->sql().isEmpty()) qtkcx->open();
+}
+} // namespace
+
+TFormxzysk::TFormxzysk(QWidget* owner)
+    : QDialog(owner,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      RMsdg(new Report(this)) {
+    setObjectName("Formxzysk");
+    setWindowTitle(QStringLiteral("编辑退款管理"));
+    Formxzysk = this;
+
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        return e;
+    };
+    edjh = edit("edjh");
+    edjh->setReadOnly(true);
+    Edit1 = edit("Edit1");
+    BitBtn5 = dialogButton("BitBtn5", QStringLiteral(">>>"), this);
+    Edit2 = edit("Edit2");
+    ComboBox5 = new QComboBox(this);
+    ComboBox5->setObjectName("ComboBox5");
+    ComboBox5->setEditable(true);
+    ComboBox5->setInsertPolicy(QComboBox::NoInsert);
+    Edit9 = edit("Edit9");
+    Edit8 = edit("Edit8");
+    Edit8->setMaxLength(255);
+    BitBtn4 = dialogButton("BitBtn4", QStringLiteral("选择"), this);
+    Edit10 = edit("Edit10");
+    BitBtn1 = dialogButton("BitBtn1", QStringLiteral(">>>"), this);
+
+    auto* grid = new QGridLayout;
+    const std::pair<const char*, QWidget*> rows[] = {
+        {"自动编号", edjh},      {"姓名", Edit1},     {"班级", Edit2},     {"结算方式", ComboBox5},
+        {"本次退款金额", Edit9}, {"事由摘要", Edit8}, {"    日期", Edit10}};
+    int r = 0;
+    for (const auto& [label, field] : rows) {
+        grid->addWidget(new QLabel(QString::fromUtf8(label), this), r, 0);
+        grid->addWidget(field, r, 1);
+        ++r;
+    }
+    grid->addWidget(BitBtn5, 1, 2);
+    grid->addWidget(BitBtn4, 5, 2);
+    grid->addWidget(BitBtn1, 6, 2);
+    grid->setColumnMinimumWidth(1, 260);
+
+    BitBtn2 = dialogButton("BitBtn2", QStringLiteral("打印预览"), this);
+    BitBtn6 = dialogButton("BitBtn6", QStringLiteral("保存"), this);
+    BitBtn7 = dialogButton("BitBtn7", QStringLiteral("返回"), this);
+    BitBtn8 = dialogButton("BitBtn8", QStringLiteral("退款单设计"), this);
+    ini = dialogButton("ini", QStringLiteral("ini"), this);
+    ini->setVisible(false);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {BitBtn2, BitBtn6, BitBtn7, BitBtn8})
+        buttons->addWidget(b);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The date button stays visible and leaves the focus where it was.
+    new DateButton(Edit10, BitBtn1, nullptr, false);
+    connect(BitBtn5, &QPushButton::clicked, this, &TFormxzysk::BitBtn5Click);
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { SummaryPhraseLookup(Edit8, this); });
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormxzysk::BitBtn2Click);
+    connect(BitBtn6, &QPushButton::clicked, this, &TFormxzysk::BitBtn6Click);
+    connect(BitBtn7, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn8, &QPushButton::clicked, this, &TFormxzysk::BitBtn8Click);
+    connect(ini, &QPushButton::clicked, this, &TFormxzysk::iniClick);
+}
+
+TFormxzysk::~TFormxzysk() {
+    if (Formxzysk == this) Formxzysk = nullptr;
+}
+
+void TFormxzysk::iniClick() {
+    FillCombos("select * from x_fzb where bz= :bz  order by bz,nr ", QStringLiteral("收款方式"), "nr",
+               {ComboBox5});
+    ComboBox5->setEditText(QStringLiteral("现金"));
+    for (QLineEdit* e : {Edit1, Edit2, Edit9, Edit8})
+        e->clear();
+    Edit10->setText(Numbers::formatDate(QDate::currentDate()));
+    edjh->setText(NextRefundNumber());
+}
+
+void TFormxzysk::BitBtn5Click() {
+    Query* qdcdw = dbhouse->qdcdw;
+    OpenQuery(qdcdw, "select * from x_dwmcb where pyzjh like :pyzjh or dwmc like :dwmc   ",
+              {{"pyzjh", Edit1->text() + "%"}, {"dwmc", Edit1->text() + "%"}});
+    struct Closer {
+        Query* q;
+        ~Closer() { q->close(); }
+    } closer{qdcdw};
+    // No match: the typed name and class stay.
+    if (qdcdw->isEmpty()) {
+        ComboBox5->setFocus();
+        return;
+    }
+    TFormdcdw picker(this);
+    if (!picker.run()) return;
+    Edit1->setText(qdcdw->asText("dwmc"));
+    Edit2->setText(qdcdw->asText("bjmc"));
+    ComboBox5->setFocus();
+}
+
+void TFormxzysk::BitBtn6Click() {
+    if (Edit1->text().isEmpty()) Ui::refuse(QStringLiteral("姓名不能为空！"));
+    if (Edit9->text().isEmpty()) Ui::refuse(QStringLiteral("退款金额不能为空！"));
+    const bool stored =
+        CountOnQcx("select count(*) as expr1001 from x_tkb where djh= :djh ", {{"djh", edjh->text()}}) != 0;
+    dbhouse->qcx->close();
+
+    // Every value is converted before the one statement that writes the refund.
+    QueryParams values{{"bjmc", Edit2->text()},
+                       {"xm", Edit1->text()},
+                       {"bzsm", Edit8->text()},
+                       {"je", Numbers::toFloat(Edit9->text())},
+                       {"jkfs", ComboBox5->currentText()},
+                       {"djh", edjh->text()}};
+    RefundEditMode = stored;
+    if (stored) {
+        // A change keeps the date and the operator of the addition.
+        ExecQuery(dbhouse->qin,
+                  "update x_tkb set bjmc= :bjmc,xm= :xm,bzsm= :bzsm ,je= :je,jkfs= :jkfs where djh= :djh ",
+                  values);
+    } else {
+        values << QPair<QString, QVariant>("drq", Numbers::toDate(Edit10->text()))
+               << QPair<QString, QVariant>("czy", AppGlobal->strjczy);
+        ExecQuery(dbhouse->qin,
+                  "insert into x_tkb(bjmc,xm,bzsm,drq,je,jkfs,czy,djh )\n"
+                  " values(:bjmc,:xm,:bzsm,:drq,:je,:jkfs,:czy,:djh )",
+                  values);
+    }
+    reopenRefundList();
+
+    // The refund is stored; a phrase that cannot be remembered does not undo it.
+    try {
+        RememberSummaryPhrase(Edit8->text());
+    } catch (const DatabaseError&) {
+    }
+    dbhouse->qcx->close();
+    reopenRefundList();
+
+    if (RefundEditMode) {
+        Ui::message(QStringLiteral("修改退款成功！"));
+        accept();
+    } else {
+        iniClick();
+        Ui::message(QStringLiteral("新增退款成功！"));
+    }
+}
+
+void TFormxzysk::BitBtn2Click() {
+    if (Edit1->text().isEmpty()) Ui::refuse(QStringLiteral("姓名不能为空！"));
+    if (Edit9->text().isEmpty()) Ui::refuse(QStringLiteral("退款金额不能为空！"));
+    // The voucher's Print only prints; whatever ends the preview, a later receipt preview saves again.
+    SkipSaveOnPrint = true;
+    struct ClearSkip {
+        ~ClearSkip() { SkipSaveOnPrint = false; }
+    } clearSkip;
+
+    // Converted before the print table is touched, so a bad field leaves the last voucher's row.
+    const QueryParams values{{"bjmc", Edit2->text()},
+                             {"xm", Edit1->text()},
+                             {"bzsm", Edit8->text()},
+                             {"drq", Numbers::toDate(Edit10->text())},
+                             {"jkfs", ComboBox5->currentText()},
+                             {"czy", AppGlobal->strjczy},
+                             {"djh", edjh->text()},
+                             {"je", Numbers::toFloat(Edit9->text())},
+                             {"jedx", AmountToChineseCapitals(Edit9->text())}};
+    ExecQuery(dbhouse->qup, "delete from x_tkdyb  ");
+    ExecQuery(dbhouse->qin,
+              "insert into x_tkdyb(bjmc,xm,bzsm,drq,jkfs,czy,djh,je,jedx)\n"
+              " values(:bjmc,:xm,:bzsm,:drq,:jkfs,:czy,:djh,:je,:jedx)",
+              values);
+    dbhouse->qkdst2->close();
+
+    RMsdg->loadForPrint(voucherTemplate());
+    RMsdg->ShowReport(this);
+}
+
+void TFormxzysk::BitBtn8Click() {
+    RMsdg->DesignFile(voucherTemplate(), QStringLiteral("qkdst2_s"), this);
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class Report;
+
+// "编辑退款管理": one refund, new or loaded from the refund list, with its voucher.
+class TFormxzysk : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormxzysk(QWidget* owner);
+    ~TFormxzysk() override;
+
+    QLineEdit *edjh, *Edit1, *Edit2, *Edit9, *Edit8, *Edit10;
+    QComboBox* ComboBox5;
+    QPushButton *BitBtn5, *BitBtn4, *BitBtn1, *BitBtn2, *BitBtn6, *BitBtn7, *BitBtn8, *ini;
+    Report* RMsdg;
+
+    // Clears the dialog for a new refund and draws the next refund number.
+    void iniClick();
+    // The student lookup beside 姓名.
+    void BitBtn5Click();
+    // "保存": changes the refund of this number when it is stored, else adds it.
+    void BitBtn6Click();
+    // "打印预览": the voucher of the fields as they stand; nothing is saved.
+    void BitBtn2Click();
+    // "退款单设计".
+    void BitBtn8Click();
+};
+
+// The dialog while it runs.
+extern TFormxzysk* Formxzysk;

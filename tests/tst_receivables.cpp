@@ -1,0 +1,565 @@
+#include "Biff2.h"
+#include "DbGrid.h"
+#include "DialogScript.h"
+#include "EntryPage.h"
+#include "FeebookApplication.h"
+#include "PageSession.h"
+#include "PanelStatusBar.h"
+#include "PdfText.h"
+#include "ReceivablesPage.h"
+#include "TFormdczyxx.h"
+#include "TFormxzhk.h"
+#include "TGlobal.h"
+#include "Tdbhouse.h"
+#include "TestMain.h"
+#include "Workbook.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <memory>
+
+namespace {
+QString day(int daysBack) {
+    return QDate::currentDate().addDays(-daysBack).toString("yyyy-MM-dd");
+}
+
+// A receipt as the receipt save stores it: every amount slot holds a number.
+void addReceipt(TestEnv& env, const QString& djh, int daysBack, const QString& name, double total,
+                double received, const QString& audited = "否") {
+    QStringList columns{"djh", "drq",  "dwmc",  "jz",  "lxdh", "xxmc",  "njmc",  "bjmc", "skfs",
+                        "zdr", "crkr", "crkbz", "gg1", "hjje", "sskje", "wfkje", "shf"};
+    QVariantList values{djh,      day(daysBack), name,     "家长",           "13800000000", "一中",
+                        "一年级", "一班",        "现金",   "老王",           "老李",        "出库单",
+                        "钢琴课", total,         received, total - received, audited};
+    for (const char* kind : {"sl", "dj", "je"})
+        for (int k = 1; k <= 8; ++k) {
+            columns << kind + QString::number(k);
+            values << (k == 1 && QString(kind) != "sl" ? total : k == 1 ? 1.0 : 0.0);
+        }
+    for (int k = 1; k <= 6; ++k) {
+        columns << "zk" + QString::number(k);
+        values << 0.0;
+    }
+    columns << "hjsl"
+            << "ewje";
+    values << 0.0 << 0.0;
+    env.exec(QString("insert into x_djb(%1) values(%2)")
+                 .arg(columns.join(','), QStringList(columns.size(), "?").join(',')),
+             values);
+}
+
+void addPayment(TestEnv& env, const QString& zddh, const QString& qkdh, double amount, const QString& kind) {
+    env.exec("insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,xxmc,njmc,bjmc,skfs) "
+             "values(?,'',?,'',?,?,'086','','',?,'','','','现金')",
+             {zddh, qkdh, amount, day(10), kind});
+}
+
+QMap<QString, QString> firstRow(const QString& sql) {
+    QSqlQuery q(QSqlDatabase::database(Tdbhouse::ConnectionName));
+    q.exec(sql);
+    QMap<QString, QString> row;
+    if (!q.next()) return row;
+    for (int i = 0; i < q.record().count(); ++i)
+        row.insert(q.record().fieldName(i), q.value(i).isNull() ? "<null>" : q.value(i).toString());
+    return row;
+}
+
+QString paymentNumber(int sequence) {
+    return "HK" + QDate::currentDate().toString("yyMMdd") + "001" +
+           QString::number(sequence).rightJustified(5, '0');
+}
+} // namespace
+
+// The receivables page: the list and its totals, payments, later payments with their make-up
+// receipts, payment deletes and the two exports.
+class TestReceivables : public QObject {
+    Q_OBJECT
+    std::unique_ptr<PageSession> s;
+    ReceivablesPage* page = nullptr;
+    TestEnv* env = nullptr;
+
+    // The session of an operator; the page shown, its dates the last 60 days.
+    void start(const QString& permissions = QString()) {
+        s = std::make_unique<PageSession>(permissions);
+        env = &s->env;
+        env->copyReports();
+        addReceipt(*env, "20240301001", 10, "张三", 300, 100);
+        addReceipt(*env, "20240301002", 5, "李四", 200, 200);
+        addReceipt(*env, "20240302001", 1, "张小三", 150, 200);
+        addReceipt(*env, "20240105001", 100, "王五", 100, 0);
+        addPayment(*env, "HK24030100100001", "20240301001", 100, "应收款");
+        addPayment(*env, "HK24030200100001", "20240302001", 200, "应收款");
+        s->open("TabSheet9");
+        page = s->w->receivablesPage();
+        env->ui.clear();
+    }
+    QStringList listed() const { return PageSession::column(page->DBGrid10, "djh"); }
+    QStringList payments() const { return PageSession::column(page->DBGrid13, "zddh"); }
+    QStringList totals() const {
+        return {page->ssbb1->panelText(1), page->ssbb1->panelText(3), page->ssbb1->panelText(5)};
+    }
+
+    // Queues a script for the repayment dialog.
+    void withDialog(std::function<void(TFormxzhk*)> script) { queueDialog<TFormxzhk>(env->ui, script); }
+    // Saves the payment typed in the dialog, answering the question Yes; false when it did not end.
+    bool save(TFormxzhk* d) {
+        if (!d->paymentStored()) env->ui.answers.enqueue(true);
+        return FeebookApplication::guarded([d] { d->BitBtn2Click(); });
+    }
+
+private slots:
+    void init() {
+        s.reset(); // a failed check in cleanup leaves the last one
+    }
+    void cleanup() {
+        QVERIFY2(env->ui.unexpected.isEmpty(), qPrintable(env->ui.unexpected.join(", ")));
+        QVERIFY(env->ui.dialogs.isEmpty() && env->ui.answers.isEmpty() && env->ui.printDialogs.isEmpty());
+        QVERIFY(!Formxzhk);
+        QVERIFY(!MakeUpPrintMode);
+        s.reset();
+    }
+
+    void filtersAndTotals_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("dates");
+        QTest::addColumn<QStringList>("receipts");
+        QTest::addColumn<QStringList>("sums");
+        QTest::newRow("all of the last 60 days")
+            << "rrball"
+            << ""
+            << "" << true << QStringList{"20240301001", "20240301002", "20240302001"}
+            << QStringList{"650", "500", "150"};
+        QTest::newRow("paid includes overpaid")
+            << "rrbyf"
+            << ""
+            << "" << true << QStringList{"20240301002", "20240302001"} << QStringList{"350", "400", "-50"};
+        QTest::newRow("unpaid") << "rrbwf"
+                                << ""
+                                << "" << true << QStringList{"20240301001"}
+                                << QStringList{"300", "100", "200"};
+        QTest::newRow("unpaid, any date")
+            << "rrbwf"
+            << ""
+            << "" << false << QStringList{"20240105001", "20240301001"} << QStringList{"400", "100", "300"};
+        QTest::newRow("number prefix")
+            << "rrball"
+            << "20240302"
+            << "" << true << QStringList{"20240302001"} << QStringList{"150", "200", "-50"};
+        QTest::newRow("part of the name")
+            << "rrball"
+            << ""
+            << "三" << true << QStringList{"20240301001", "20240302001"} << QStringList{"450", "300", "150"};
+        QTest::newRow("nothing") << "rrball"
+                                 << ""
+                                 << "赵" << true << QStringList{} << QStringList{"0", "0", "0"};
+    }
+    void filtersAndTotals() {
+        QFETCH(QString, state);
+        QFETCH(QString, number);
+        QFETCH(QString, name);
+        QFETCH(bool, dates);
+        QFETCH(QStringList, receipts);
+        QFETCH(QStringList, sums);
+        start();
+        QCOMPARE(page->Edit105->text(), day(60));
+        QCOMPARE(page->Edit106->text(), day(0));
+        s->control<QRadioButton>(state)->setChecked(true);
+        page->Edit103->setText(number);
+        page->Edit104->setText(name);
+        if (!dates) {
+            page->Edit105->clear();
+            page->Edit106->clear();
+        }
+        s->press("BitBtn51");
+        QCOMPARE(listed(), receipts);
+        QCOMPARE(totals(), sums);
+        QCOMPARE(page->ssbb1->panelText(0), QString("总应收金额"));
+        QVERIFY(!dbhouse->qsum->active());
+        // The payments of the first receipt listed, or none.
+        QCOMPARE(payments(), receipts.value(0) == "20240301001"   ? QStringList{"HK24030100100001"}
+                             : receipts.value(0) == "20240302001" ? QStringList{"HK24030200100001"}
+                                                                  : QStringList{});
+    }
+
+    void aClickShowsTheReceiptsPayments() {
+        start();
+        addPayment(*env, "HK24030300100002", "20240301001", 20, "应收款补交");
+        s->press("BitBtn51");
+        QCOMPARE(payments(), (QStringList{"HK24030100100001", "HK24030300100002"}));
+        PageSession::clickRow(page->DBGrid10, 2);
+        QCOMPARE(payments(), QStringList{"HK24030200100001"});
+        QCOMPARE(SelectedIid, 3);
+        // Moving with the keyboard changes neither.
+        page->DBGrid10->setFocus();
+        QTest::keyClick(page->DBGrid10, Qt::Key_Up);
+        QCOMPARE(dbhouse->qyscx->asText("djh"), QString("20240301002"));
+        QCOMPARE(payments(), QStringList{"HK24030200100001"});
+        QCOMPARE(SelectedIid, 3);
+    }
+
+    void queryNeedsItsPermission() {
+        start("修改删除|");
+        QVERIFY(!FeebookApplication::guarded([this] { page->BitBtn51Click(); }));
+        QVERIFY(!FeebookApplication::guarded([this] { page->BitBtn52Click(); }));
+        QCOMPARE(env->ui.texts(), (QStringList{"您没有此权限！", "您没有此权限！"}));
+        QVERIFY(!dbhouse->qyscx->active());
+    }
+
+    void aBadDateEndsTheQueryWithTheListClosed() {
+        start();
+        s->press("BitBtn51");
+        page->Edit105->setText("2024-02-30");
+        QVERIFY(!FeebookApplication::guarded([this] { page->BitBtn51Click(); }));
+        QCOMPARE(env->ui.errors().size(), 1);
+        QVERIFY(listed().isEmpty());
+    }
+
+    void withoutRowsTheButtonsDoNothing() {
+        start();
+        page->Edit104->setText("赵");
+        s->press("BitBtn51");
+        for (const char* b : {"BitBtn54", "BitBtn58", "BitBtn52", "BitBtn59"})
+            s->press(b);
+        QVERIFY(env->ui.shown.isEmpty());
+    }
+
+    void dialogOpensOnTheReceiptAtTheCursor() {
+        start();
+        env->exec("update x_djb set lxdh=null where djh='20240301001'");
+        s->press("BitBtn51");
+        QStringList fields;
+        QString caption, method;
+        QStringList methods;
+        withDialog([&](TFormxzhk* d) {
+            caption = d->windowTitle();
+            for (QLineEdit* e : {d->Edit1, d->Edit2, d->Edit12, d->Edit4, d->Edit5, d->Edit11, d->Edit6,
+                                 d->Edit9, d->Edit8, d->Edit10})
+                fields << e->text();
+            method = d->ComboBox25->currentText();
+            for (int i = 0; i < d->ComboBox25->count(); ++i)
+                methods << d->ComboBox25->itemText(i);
+            // Only what an amount is typed with is taken.
+            d->Edit9->setFocus();
+            QTest::keyClicks(d->Edit9, "1a2,.5-x");
+            fields << d->Edit9->text();
+            d->BitBtn3->click();
+        });
+        s->press("BitBtn54");
+        QCOMPARE(caption, QString("应收管理"));
+        QCOMPARE(fields, (QStringList{"20240301001", "张三", "300", "200", "100", "", paymentNumber(1), "",
+                                      "", day(0), "12.5-"}));
+        QCOMPARE(method, QString("现金"));
+        QCOMPARE(methods, (QStringList{"微信", "支付宝", "现金", "转账", "银行卡"}));
+        QCOMPARE(env->count("x_hkb"), 2);
+    }
+
+    void saveRefusesBeforeStoringAnything_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no amount") << "" << day(0) << true << "还款金额不能为空！";
+        QTest::newRow("answered No") << "50" << day(0) << false << "您确定要保存还款吗？";
+        QTest::newRow("amount not a number") << "5-0" << day(0) << true << "error";
+        QTest::newRow("date not a date") << "50"
+                                         << "2024-13-01" << true << "error";
+    }
+    void saveRefusesBeforeStoringAnything() {
+        QFETCH(QString, amount);
+        QFETCH(QString, date);
+        QFETCH(bool, answer);
+        QFETCH(QString, shown);
+        start();
+        s->press("BitBtn51");
+        withDialog([&](TFormxzhk* d) {
+            d->Edit9->setText(amount);
+            d->Edit8->setText("新摘要");
+            d->Edit10->setText(date);
+            if (!amount.isEmpty()) env->ui.answers.enqueue(answer);
+            FeebookApplication::guarded([d] { d->BitBtn2Click(); });
+            QVERIFY(!d->paymentStored());
+            d->BitBtn3->click();
+        });
+        s->press("BitBtn54");
+        if (shown == "error")
+            QCOMPARE(env->ui.errors().size(), 1);
+        else
+            QCOMPARE(env->ui.lastText(), shown);
+        QCOMPARE(env->count("x_hkb"), 2);
+        QCOMPARE(env->count("x_zyb"), 0);
+        QCOMPARE(firstRow("select sskje, wfkje from x_djb where djh='20240301001'")["sskje"].toDouble(),
+                 100.0);
+    }
+
+    // A later payment: its row, the receipt's new amounts, the phrase and the make-up receipt.
+    void repaymentAndMakeUpReceipt_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<double>("received");
+        QTest::addColumn<double>("owed");
+        QTest::addColumn<QString>("remainder");
+        QTest::newRow("part of what is owed") << "150" << true << 250.0 << 50.0 << "50.00";
+        QTest::newRow("more than is owed") << "250" << true << 350.0 << -50.0 << "-50.00";
+        QTest::newRow("zero") << "0" << true << 100.0 << 200.0 << "200.00";
+        QTest::newRow("print dialog cancelled") << "150" << false << 250.0 << 50.0 << "50.00";
+    }
+    void repaymentAndMakeUpReceipt() {
+        QFETCH(QString, amount);
+        QFETCH(bool, print);
+        QFETCH(double, received);
+        QFETCH(double, owed);
+        QFETCH(QString, remainder);
+        start();
+        EntryPage* entry = s->w->entryPage();
+        entry->Edit2->setText("未保存的学生");
+        s->press("BitBtn51");
+        const QString pdf = env->path("makeup.pdf");
+        bool makeUpWhilePrinting = false;
+        QWidget* pageWhilePrinting = nullptr;
+        QString loadedNumber;
+        env->ui.printDialogs.enqueue([&](QPrinter* printer) {
+            makeUpWhilePrinting = MakeUpPrintMode;
+            pageWhilePrinting = s->w->pg1->currentWidget();
+            loadedNumber = entry->Edit45->text();
+            return print ? printToPdf(pdf)(printer) : false;
+        });
+        int result = -1;
+        withDialog([&](TFormxzhk* d) {
+            // What the receipt holds by now does not count: the dialog's amounts do.
+            env->exec("update x_djb set sskje=999, wfkje=999 where djh='20240301001'");
+            d->Edit9->setText(amount);
+            d->Edit8->setText("分期还款");
+            d->ComboBox25->setEditText("微信");
+            d->Edit10->setText("2026-04-09");
+            QVERIFY(save(d));
+            result = d->result();
+        });
+        s->press("BitBtn54");
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(env->ui.texts(), (QStringList{"您确定要保存还款吗？", "数据保存成功！"}));
+
+        const auto payment = firstRow("select * from x_hkb where bz='应收款补交'");
+        QCOMPARE(payment["zddh"], paymentNumber(1));
+        QCOMPARE(payment["sddh"], QString());
+        QCOMPARE(payment["qkdh"], QString("20240301001"));
+        QCOMPARE(payment["zy"], QString("分期还款"));
+        QCOMPARE(payment["hkje"].toDouble(), amount.toDouble());
+        QCOMPARE(payment["djrq"], QString("2026-04-09"));
+        QCOMPARE(payment["czy"], QString("086"));
+        QCOMPARE(payment["lxdh"], QString("13800000000"));
+        QCOMPARE(payment["khmc"], QString("张三"));
+        QCOMPARE(payment["xxmc"] + payment["njmc"] + payment["bjmc"], QString("一中一年级一班"));
+        QCOMPARE(payment["skfs"], QString("微信"));
+        const auto receipt = firstRow("select sskje, wfkje from x_djb where djh='20240301001'");
+        QCOMPARE(receipt["sskje"].toDouble(), received);
+        QCOMPARE(receipt["wfkje"].toDouble(), owed);
+        QCOMPARE(env->count("x_zyb", "zymc='分期还款'"), 1);
+
+        // The make-up receipt: printed from the loaded receipt while the page stayed in front.
+        QVERIFY(makeUpWhilePrinting);
+        QCOMPARE(pageWhilePrinting, static_cast<QWidget*>(page));
+        QCOMPARE(loadedNumber, QString("20240301001"));
+        const auto table = firstRow("select * from x_djbdy");
+        QCOMPARE(table["bt"], AppGlobal->strbtr + " 补缴单");
+        QCOMPARE(table["dwmc"], QString("张三"));
+        QCOMPARE(table["sskje"], "补缴金额:" + QString::number(amount.toDouble(), 'f', 2));
+        QCOMPARE(table["wfkje"], remainder);
+        QCOMPARE(table["nf"] + table["yf"] + table["rr"], QString("20260409"));
+        QCOMPARE(table["ewje"], QString("<null>"));
+        QCOMPARE(table["skfs"], QString("<null>"));
+        QCOMPARE(print, QFile::exists(pdf));
+        if (print) QVERIFY(pdfText(pdf).contains("补缴单"));
+
+        // Afterwards: the flags are down, the entry page holds a new receipt, the receipt query
+        // lists this receipt alone, the payments list shows the new payment.
+        QVERIFY(!MakeUpPrintMode && MakeUpAmount.isEmpty() && !SkipSaveOnPrint);
+        QVERIFY(entry->Edit2->text().isEmpty());
+        QVERIFY(entry->Edit45->text() != "20240301001");
+        QCOMPARE(dbhouse->qdjcx->recordCount(), 1);
+        QCOMPARE(dbhouse->qdjcx->asText("djh"), QString("20240301001"));
+        QCOMPARE(payments(), (QStringList{"HK24030100100001", paymentNumber(1)}));
+        QCOMPARE(env->count("x_djb"), 4); // printed, not saved
+    }
+
+    // The make-up receipt refused: the payment stays stored once, the dialog stays open.
+    void refusedMakeUpReceipt_data() {
+        QTest::addColumn<QString>("permissions");
+        QTest::addColumn<QString>("audited");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("without 修改删除") << "应收款|单据录入保存|"
+                                          << "否"
+                                          << "您没有此权限！";
+        QTest::newRow("audited receipt") << QString() << "是"
+                                         << "此记录已审核，不能执行此操作！";
+    }
+    void refusedMakeUpReceipt() {
+        QFETCH(QString, permissions);
+        QFETCH(QString, audited);
+        QFETCH(QString, refusal);
+        start(permissions);
+        env->exec("update x_djb set shf=? where djh='20240301001'", {audited});
+        s->press("BitBtn51");
+        QStringList lastShown;
+        bool stayedOpen = false, flagsDown = false;
+        withDialog([&](TFormxzhk* d) {
+            d->Edit9->setText("50");
+            for (int press = 0; press < 2; ++press) {
+                QVERIFY(!save(d));
+                lastShown << env->ui.lastText();
+            }
+            stayedOpen = d->result() == 0 && d->paymentStored() && d->Edit9->isReadOnly();
+            flagsDown = !MakeUpPrintMode && MakeUpAmount.isEmpty();
+            d->BitBtn3->click();
+        });
+        s->press("BitBtn54");
+        QCOMPARE(lastShown, (QStringList{refusal, refusal}));
+        QCOMPARE(env->ui.texts().count("您确定要保存还款吗？"), 1);
+        QVERIFY(stayedOpen);
+        QVERIFY(flagsDown);
+        QCOMPARE(env->count("x_hkb", "qkdh='20240301001'"), 2);
+        QCOMPARE(firstRow("select wfkje from x_djb where djh='20240301001'")["wfkje"].toDouble(), 150.0);
+        QCOMPARE(env->count("x_djbdy"), 0);
+    }
+
+    // A print that fails after the receipt was loaded leaves it on the entry page; the next press
+    // prints the stored payment without storing it again.
+    void failedPrintIsPrintedAgainNotStoredAgain() {
+        start();
+        const QString layout = env->path("report/st5.rmf");
+        QFile::rename(layout, layout + ".away");
+        AppGlobal->strdydx = "1";
+        s->press("BitBtn51");
+        QString afterFailure;
+        bool loadedAfterFailure = false;
+        withDialog([&](TFormxzhk* d) {
+            d->Edit9->setText("80");
+            QVERIFY(!save(d));
+            afterFailure = env->ui.lastText();
+            loadedAfterFailure = s->w->entryPage()->Edit45->text() == "20240301001";
+            QFile::rename(layout + ".away", layout);
+            env->ui.printDialogs.enqueue(printToPdf(env->path("again.pdf")));
+            QVERIFY(save(d));
+        });
+        s->press("BitBtn54");
+        QVERIFY2(afterFailure.contains("st5.rmf"), qPrintable(afterFailure));
+        QVERIFY(loadedAfterFailure);
+        QCOMPARE(env->ui.lastText(), QString("数据保存成功！"));
+        QCOMPARE(env->count("x_hkb", "qkdh='20240301001'"), 2);
+        QCOMPARE(firstRow("select wfkje from x_djb where djh='20240301001'")["wfkje"].toDouble(), 120.0);
+        QVERIFY(QFile::exists(env->path("again.pdf")));
+    }
+
+    // The payment and the receipt amounts it moves go together, on save and on delete alike.
+    void aRefusedReceiptUpdateStoresNothingHalf() {
+        start();
+        s->press("BitBtn51");
+        env->exec(
+            "create trigger keep before update on x_djb begin select raise(abort, 'x_djb is locked'); end");
+        bool stored = true;
+        withDialog([&](TFormxzhk* d) {
+            d->Edit9->setText("50");
+            d->Edit8->setText("新摘要");
+            QVERIFY(!save(d));
+            stored = d->paymentStored();
+            d->BitBtn3->click();
+        });
+        s->press("BitBtn54");
+        QVERIFY(!stored);
+        QCOMPARE(env->ui.errors().size(), 1);
+        QVERIFY(env->ui.errors().first().contains("x_djb is locked"));
+        QCOMPARE(env->count("x_hkb"), 2);
+        QCOMPARE(env->count("x_zyb"), 0);
+
+        env->ui.answers.enqueue(true);
+        QVERIFY(!FeebookApplication::guarded([this] { page->BitBtn58Click(); }));
+        QCOMPARE(env->count("x_hkb"), 2);
+    }
+
+    // After the dialog the cursor goes back to the receivable clicked last, when it is listed.
+    void cursorReturnsToTheLastClickedReceivable() {
+        start();
+        s->press("BitBtn51");
+        PageSession::clickRow(page->DBGrid10, 1);
+        dbhouse->qyscx->seek(2);
+        withDialog([](TFormxzhk* d) { d->BitBtn3->click(); });
+        s->press("BitBtn54");
+        QCOMPARE(dbhouse->qyscx->asText("djh"), QString("20240301002"));
+
+        SelectedIid = 4; // a row of the student list, say: not listed here
+        dbhouse->qyscx->seek(2);
+        withDialog([](TFormxzhk* d) { d->BitBtn3->click(); });
+        s->press("BitBtn54");
+        QCOMPARE(dbhouse->qyscx->currentRow(), 0);
+    }
+
+    void deleteReversesThePaymentOnItsReceipt() {
+        start();
+        addPayment(*env, "HK24030300100002", "20240301001", 30, "应收款补交");
+        s->press("BitBtn51");
+        dbhouse->qhkmxcx->seek(1);
+        env->ui.answers.enqueue(false);
+        s->press("BitBtn58");
+        QCOMPARE(env->ui.shown.last().text, QString("您确定要删除自动单号为：HK24030300100002记录吗？"));
+        QCOMPARE(env->ui.shown.last().title, QString("询问"));
+        QCOMPARE(env->count("x_hkb"), 3);
+
+        dbhouse->qyscx->seek(1); // moved with the keys: the payments stay
+        dbhouse->qhkmxcx->seek(1);
+        env->ui.answers.enqueue(true);
+        s->press("BitBtn58");
+        QCOMPARE(env->count("x_hkb", "zddh='HK24030300100002'"), 0);
+        const auto receipt = firstRow("select sskje, wfkje from x_djb where djh='20240301001'");
+        QCOMPARE(receipt["sskje"].toDouble(), 70.0);
+        QCOMPARE(receipt["wfkje"].toDouble(), 230.0);
+        // Both lists are read again: the receipts from the first row, the payments of the same receipt.
+        QCOMPARE(dbhouse->qyscx->currentRow(), 0);
+        QCOMPARE(PageSession::column(page->DBGrid10, "wfkje").value(0), QString("230"));
+        QCOMPARE(payments(), QStringList{"HK24030100100001"});
+
+        // The first payment of a receipt may go too.
+        env->ui.answers.enqueue(true);
+        s->press("BitBtn58");
+        QCOMPARE(env->count("x_hkb", "qkdh='20240301001'"), 0);
+        QCOMPARE(firstRow("select sskje from x_djb where djh='20240301001'")["sskje"].toDouble(), -30.0);
+    }
+
+    void exportsOfBothLists() {
+        start();
+        s->press("BitBtn51");
+        const QString list = env->path("receivables.xls");
+        env->ui.fileNames.enqueue(list);
+        s->press("BitBtn52");
+        const Biff2::Sheet sheet = Biff2::read(list);
+        QVERIFY(!sheet.has(0, 0)); // the row-number column is not written
+        QCOMPARE(sheet.at(0, 1).toString(), QString("单据编号"));
+        QCOMPARE(sheet.at(0, 15).toString(), QString("收款方式"));
+        QCOMPARE(sheet.at(1, 1).toString(), QString("20240301001"));
+        QCOMPARE(sheet.at(1, 10).toDouble(), 200.0);
+        QCOMPARE(sheet.at(3, 5).toString(), QString("张小三"));
+        QVERIFY(!sheet.has(4, 1));
+
+        const QString book = env->path("payments.xls");
+        env->ui.fileNames.enqueue(book);
+        s->press("BitBtn59");
+        const Workbook w = readWorkbook(book);
+        QVERIFY(w.opened);
+        // The hidden hand-written number leaves no gap.
+        const QStringList titles{"自动单号", "单据号", "学校名称", "年级名称", "班级名称", "学生姓名",
+                                 "联系电话", "摘要",   "还款金额", "登记日期", "操作员",   "收款方式"};
+        for (int c = 0; c < titles.size(); ++c)
+            QCOMPARE(w.at(0, c), titles[c]);
+        QCOMPARE(w.at(1, 0), QString("HK24030100100001"));
+        QCOMPARE(w.at(1, 8), QString("100"));
+        QCOMPARE(w.rows, 2u);
+    }
+};
+
+FEEBOOK_TEST_MAIN(TestReceivables)
+#include "tst_receivables.moc"
