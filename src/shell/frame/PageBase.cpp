@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,8 +18,21 @@ PageBase::PageBase(const QString& name, TFormmain* main, QWidget* parent)
 QHBoxLayout* PageBase::newRow() {
     finishRow();
     m_row = new QHBoxLayout;
-    m_layout->addLayout(m_row);
+    (m_group ? m_group : m_layout)->addLayout(m_row);
     return m_row;
+}
+
+QGroupBox* PageBase::beginGroup(const QString& title) {
+    endGroup();
+    auto* box = new QGroupBox(title, this);
+    m_layout->addWidget(box);
+    m_group = new QVBoxLayout(box);
+    return box;
+}
+
+void PageBase::endGroup() {
+    finishRow();
+    m_group = nullptr;
 }
 
 void PageBase::finishRow() {
@@ -69,8 +83,16 @@ QCheckBox* PageBase::addCheck(const QString& name, const QString& caption) {
     return c;
 }
 
+QLabel* PageBase::addLabel(const QString& name, const QString& text) {
+    if (!m_row) newRow();
+    auto* l = new QLabel(text, this);
+    l->setObjectName(name);
+    m_row->addWidget(l);
+    return l;
+}
+
 DbGrid* PageBase::addGrid(const QString& name, Query* query, bool rowNumbers, int stretch) {
-    finishRow();
+    endGroup();
     auto* g = new DbGrid(name, this);
     g->setQuery(query);
     g->setRowNumbers(rowNumbers);

@@ -6,7 +6,9 @@ class Query;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QGroupBox;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -26,16 +28,21 @@ public:
 protected:
     // Starts a new row of controls above the grids.
     QHBoxLayout* newRow();
+    // Rows from here on go into a group box with this title, until endGroup().
+    QGroupBox* beginGroup(const QString& title);
+    void endGroup();
     QLineEdit* addEdit(const QString& name, const QString& label, int width = 100);
     QLineEdit* addDateEdit(const QString& name, const QString& label);
     QComboBox* addCombo(const QString& name, const QString& label, int width = 100);
     QPushButton* addButton(const QString& name, const QString& caption);
     QCheckBox* addCheck(const QString& name, const QString& caption);
+    QLabel* addLabel(const QString& name, const QString& text);
     DbGrid* addGrid(const QString& name, Query* query, bool rowNumbers = false, int stretch = 1);
     void finishRow();
 
     QVBoxLayout* m_layout;
     QHBoxLayout* m_row = nullptr;
+    QVBoxLayout* m_group = nullptr;
 
 private:
     TFormmain* m_main;
