@@ -1,6 +1,6 @@
 #include "DbGrid.h"
 #include "LineQueryPage.h"
-#include "QueryPageFixture.h"
+#include "QueryPageChecks.h"
 #include "StatusPanels.h"
 #include "SummaryStatsPage.h"
 #include "Tdbhouse.h"
@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <memory>
 
 namespace {
 // Lines of March 2024 and one of April. Besides what the filters pick: a line without a student
@@ -43,7 +45,7 @@ QStringList summaryRows() {
 
 class TestLineQuery : public QObject {
     Q_OBJECT
-    QueryPageFixture f;
+    std::unique_ptr<PageSession> s;
     LineQueryPage* lines = nullptr;
     SummaryStatsPage* summary = nullptr;
 
@@ -69,16 +71,16 @@ class TestLineQuery : public QObject {
 
 private slots:
     void initTestCase() {
-        f.start([](TestEnv& env) { AddLines(env, Lines); });
-        lines = f.w->lineQueryPage();
-        summary = f.w->summaryStatsPage();
+        s = std::make_unique<PageSession>(QString(), [](TestEnv& env) { AddLines(env, Lines); });
+        lines = s->w->lineQueryPage();
+        summary = s->w->summaryStatsPage();
     }
-    void cleanupTestCase() { f.stop(); }
+    void cleanupTestCase() { s.reset(); }
     void init() {
-        f.setPermissions("所有");
-        f.env->ui.clear();
+        s->w->Memo2->setPlainText("所有");
+        s->env.ui.clear();
     }
-    void cleanup() { QVERIFY2(f.env->ui.unexpected.isEmpty(), qPrintable(f.env->ui.unexpected.join(", "))); }
+    void cleanup() { QVERIFY2(s->env.ui.unexpected.isEmpty(), qPrintable(s->env.ui.unexpected.join(", "))); }
 
     // Before any query: the start-up's ranges and lists, empty grids.
     void startsWithDefaultsAndEmptyGrids() {
@@ -88,8 +90,8 @@ private slots:
         QCOMPARE(summary->Edit81->text(), DaysAgo(0));
         QCOMPARE(lines->ComboBox26->currentText(), QString("所有"));
         QCOMPARE(lines->ComboBox26->itemText(0), QString("所有"));
-        QCOMPARE(lines->ComboBox26->count(), 1 + f.env->count("x_fzb", "bz='收款方式'"));
-        QCOMPARE(lines->ComboBox21->count(), f.env->count("x_fzb", "bz='年级'"));
+        QCOMPARE(lines->ComboBox26->count(), 1 + s->env.count("x_fzb", "bz='收款方式'"));
+        QCOMPARE(lines->ComboBox21->count(), s->env.count("x_fzb", "bz='年级'"));
         QVERIFY(lines->ComboBox6->isHidden());
         QVERIFY(summary->ComboBox7->isHidden());
         QCOMPARE(lines->Label108->text(), QString("请先点击“查询按钮”"));
@@ -144,8 +146,8 @@ private slots:
         setLineFilters(filters[0], filters[1], filters[2], filters[3], filters[4], filters[5], filters[6],
                        filters[7]);
         lines->ComboBox6->setCurrentText("入库单");
-        f.press(lines->BitBtn27);
-        QCOMPARE(f.env->ui.texts(), QStringList());
+        PressOnPage(*s, lines->BitBtn27);
+        QCOMPARE(s->env.ui.texts(), QStringList());
         QCOMPARE(lines->ComboBox6->currentText(), QString("出库单"));
         QCOMPARE(QueryRows(dbhouse->qmxcx, {"djh"}), numbers);
         QCOMPARE(lines->DBGrid5->model()->rowCount(), numbers.size());
@@ -159,11 +161,11 @@ private slots:
     // The grid empties, the sums stay as they were.
     void badDateEndsTheLineQuery() {
         setLineFilters("", "", "2024-03-01", "2024-03-31");
-        f.press(lines->BitBtn27);
+        PressOnPage(*s, lines->BitBtn27);
         QCOMPARE(lines->sb2->panelText(1), QString("1620"));
         lines->Edit77->setText("2024-02-30");
-        f.press(lines->BitBtn27);
-        QCOMPARE(f.env->ui.errors().size(), 1);
+        PressOnPage(*s, lines->BitBtn27);
+        QCOMPARE(s->env.ui.errors().size(), 1);
         QCOMPARE(lines->DBGrid5->model()->rowCount(), 0);
         QCOMPARE(lines->sb2->panelText(1), QString("1620"));
         QCOMPARE(lines->sb2->panelText(3), QString("9"));
@@ -194,8 +196,8 @@ private slots:
         QFETCH(QStringList, filters);
         QFETCH(QStringList, rows);
         setSummaryFilters(filters[0], filters[1], filters[2], filters[3]);
-        f.press(summary->BitBtn30);
-        QCOMPARE(f.env->ui.texts(), QStringList());
+        PressOnPage(*s, summary->BitBtn30);
+        QCOMPARE(s->env.ui.texts(), QStringList());
         QCOMPARE(summary->ComboBox7->currentText(), QString("出库单"));
         QStringList expected = rows;
         expected.sort();
@@ -228,11 +230,11 @@ private slots:
         QFETCH(QVariantList, firstRow);
         setLineFilters("", "20240305001", "2024-03-01", "2024-03-31");
         setSummaryFilters("2024-03-01", "2024-03-31", "", "四(2)班");
-        f.press(f.w->control<QPushButton>(query));
-        const Biff2::Sheet sheet = f.exportThrough(f.w->control<QPushButton>(exporter));
-        QCOMPARE(f.env->ui.texts(), QStringList{"数据导出完毕！"});
-        QCOMPARE(sheet.row(0), titles);
-        QCOMPARE(sheet.row(1), firstRow);
+        PressOnPage(*s, s->w->control<QPushButton>(query));
+        const Sheet sheet = ExportThrough(*s, s->w->control<QPushButton>(exporter));
+        QCOMPARE(s->env.ui.texts(), QStringList{"数据导出完毕！"});
+        QCOMPARE(SheetRow(sheet, 0), titles);
+        QCOMPARE(SheetRow(sheet, 1), firstRow);
     }
 
     void exportOfNoRowsDoesNothing_data() {
@@ -248,10 +250,10 @@ private slots:
         QFETCH(QString, exporter);
         setLineFilters("", "", "2030-01-01", "2030-01-31");
         setSummaryFilters("2030-01-01", "2030-01-31");
-        f.press(f.w->control<QPushButton>(query));
-        f.press(f.w->control<QPushButton>(exporter));
-        QCOMPARE(f.env->ui.texts(), QStringList());
-        QCOMPARE(f.env->ui.unexpected, QStringList()); // no file dialog
+        PressOnPage(*s, s->w->control<QPushButton>(query));
+        PressOnPage(*s, s->w->control<QPushButton>(exporter));
+        QCOMPARE(s->env.ui.texts(), QStringList());
+        QCOMPARE(s->env.ui.unexpected, QStringList()); // no file dialog
     }
 
     void gateOfEveryAction_data() {
@@ -273,9 +275,9 @@ private slots:
         setSummaryFilters("2024-03-01", "2024-03-31");
         dbhouse->qmxcx->close();
         dbhouse->qtj->close();
-        f.setPermissions(permissions);
-        f.press(f.w->control<QPushButton>(button));
-        QCOMPARE(f.env->ui.texts(), allowed ? QStringList() : QStringList{"您没有此权限！"});
+        s->w->Memo2->setPlainText(permissions);
+        PressOnPage(*s, s->w->control<QPushButton>(button));
+        QCOMPARE(s->env.ui.texts(), allowed ? QStringList() : QStringList{"您没有此权限！"});
         QCOMPARE(dbhouse->qmxcx->active() || dbhouse->qtj->active(), allowed);
     }
 
@@ -300,13 +302,13 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, button);
         QFETCH(QString, focusAfter);
-        f.checkDateButton(field, button, focusAfter);
+        CheckDateButton(*s, field, button, focusAfter);
     }
 
     // Last: it ends the program's window.
     void backClosesTheProgram() {
-        f.press(lines->BitBtn29);
-        QVERIFY(!f.w->isVisible());
+        PressOnPage(*s, lines->BitBtn29);
+        QVERIFY(!s->w->isVisible());
         QVERIFY(!dbhouse->connected());
     }
 };

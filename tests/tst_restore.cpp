@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 #include "DatabaseFiles.h"
+#include "FileSizeLimit.h"
 #include "MaintenanceScripts.h"
 #include "Tdbhouse.h"
 #include "TestMain.h"
@@ -16,6 +17,7 @@ private slots:
     void restoreRefusals_data();
     void restoreRefusals();
     void restoreBringsBackAnEarlierBackup();
+    void restoreCutShortKeepsTheDatabase();
 };
 
 void TestRestore::fileButtonFollowsTheFocus() {
@@ -166,6 +168,37 @@ void TestRestore::restoreBringsBackAnEarlierBackup() {
     QCOMPARE(env.count("x_dwmcb", "dwmc='后来'"), 0);
     // No temporary file is left beside the database.
     QCOMPARE(QDir(env.folder()).entryList({"pkwDemo*"}, QDir::Files), QStringList{"pkwDemo.mdb"});
+}
+
+// A full disk: the copy cannot be finished, and the database in use is the one it was.
+void TestRestore::restoreCutShortKeepsTheDatabase() {
+    TestEnv env;
+    env.startMainWindow();
+    addStudent(env, "早先");
+    runBackupDialog(env, [&](TFormxtbf* d) { press([d] { d->BitBtn1Click(); }); });
+    addStudent(env, "后来");
+    dbhouse->disconnectDatabase();
+    const QByteArray before = digest(AppPaths::databaseFile());
+    dbhouse->connectDatabase();
+    env.ui.answers.enqueue(true);
+    const int result = runBackupDialog(env, [&](TFormxtbf* d) {
+        d->rb3->click();
+        d->Edit2->setText(env.path("backup/pkwDemo.mdb"));
+        env.ui.clear();
+        FileSizeLimit full(QFileInfo(AppPaths::databaseFile()).size() / 2);
+        press([d] { d->BitBtn2Click(); });
+    });
+    QCOMPARE(env.ui.lastText(),
+             QString("出错!系统恢复数据时,应关闭所有数据表,建议您先退出本系统,再登录进行恢复!"));
+    QCOMPARE(env.ui.shown.last().title, Tip);
+    QCOMPARE(env.ui.shown.last().icon, MessageIcon::Information);
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(dbhouse->connected());
+    QCOMPARE(env.count("x_dwmcb", "dwmc='后来'"), 1);
+    QCOMPARE(QDir(env.folder()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"Feebook.ini", "pkwDemo.mdb"}));
+    dbhouse->disconnectDatabase();
+    QCOMPARE(digest(AppPaths::databaseFile()), before);
 }
 
 FEEBOOK_TEST_MAIN(TestRestore)

@@ -2,17 +2,19 @@
 #include "DbGrid.h"
 #include "EntryPage.h"
 #include "ItemStatsPage.h"
-#include "QueryPageFixture.h"
+#include "QueryPageChecks.h"
 #include "StatusPanels.h"
 #include "Tdbhouse.h"
 #include "TestMain.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <memory>
 
 namespace {
 // March 2024 and one April line. Class 三(1)班 has three students, 三(2)班 one, 四(2)班 none; one
@@ -52,7 +54,7 @@ QStringList workTable() {
 
 class TestStatistics : public QObject {
     Q_OBJECT
-    QueryPageFixture f;
+    std::unique_ptr<PageSession> s;
     ClassStatsPage* classes = nullptr;
     ItemStatsPage* items = nullptr;
 
@@ -66,23 +68,23 @@ class TestStatistics : public QObject {
     }
     // Shows the grade-and-class page first: the switch resets its dates.
     void setClassDates(const QString& from, const QString& to) {
-        f.showPageOf(classes);
+        ShowPageOf(*s, classes);
         classes->Edit92->setText(from);
         classes->Edit109->setText(to);
     }
 
 private slots:
     void initTestCase() {
-        f.start(arrange);
-        classes = f.w->classStatsPage();
-        items = f.w->itemStatsPage();
+        s = std::make_unique<PageSession>(QString(), arrange);
+        classes = s->w->classStatsPage();
+        items = s->w->itemStatsPage();
     }
-    void cleanupTestCase() { f.stop(); }
+    void cleanupTestCase() { s.reset(); }
     void init() {
-        f.setPermissions("所有");
-        f.env->ui.clear();
+        s->w->Memo2->setPlainText("所有");
+        s->env.ui.clear();
     }
-    void cleanup() { QVERIFY2(f.env->ui.unexpected.isEmpty(), qPrintable(f.env->ui.unexpected.join(", "))); }
+    void cleanup() { QVERIFY2(s->env.ui.unexpected.isEmpty(), qPrintable(s->env.ui.unexpected.join(", "))); }
 
     void startsWithItemsAndDefaultRanges() {
         QStringList list;
@@ -100,8 +102,8 @@ private slots:
     void classPageShowsTheLastSixtyDays() {
         classes->Edit92->setText("2020-01-01");
         classes->Edit109->setText("");
-        f.showPage(f.w->entryPage());
-        f.showPage(classes);
+        s->w->pg1->setCurrentWidget(s->w->entryPage());
+        s->w->pg1->setCurrentWidget(classes);
         QCOMPARE(classes->Edit92->text(), DaysAgo(60));
         QCOMPARE(classes->Edit109->text(), DaysAgo(0));
     }
@@ -125,8 +127,8 @@ private slots:
         QFETCH(QString, to);
         QFETCH(QStringList, rows);
         setClassDates(from, to);
-        f.press(classes->BitBtn62);
-        QCOMPARE(f.env->ui.texts(), QStringList());
+        PressOnPage(*s, classes->BitBtn62);
+        QCOMPARE(s->env.ui.texts(), QStringList());
         QCOMPARE(QueryRows(dbhouse->qbjtj, {"njmc", "bjmc", "expr1001"}), rows);
         QCOMPARE(classes->DBGrid11->model()->rowCount(), rows.size());
     }
@@ -143,10 +145,10 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         setClassDates("2024-03-01", "2024-03-31");
-        f.press(classes->BitBtn62);
+        PressOnPage(*s, classes->BitBtn62);
         setClassDates(from, to);
-        f.press(classes->BitBtn62);
-        QCOMPARE(f.env->ui.texts(), QStringList{"填单日期不能为空！"});
+        PressOnPage(*s, classes->BitBtn62);
+        QCOMPARE(s->env.ui.texts(), QStringList{"填单日期不能为空！"});
         QCOMPARE(classes->DBGrid11->model()->rowCount(), 4);
     }
 
@@ -190,10 +192,10 @@ private slots:
         QFETCH(QString, heads);
         QFETCH(QString, amount);
         setItemFilters("2024-03-01", "2024-03-31", "所有", "三年级");
-        f.press(items->BitBtn82); // a previous result that the run replaces
+        PressOnPage(*s, items->BitBtn82); // a previous result that the run replaces
         setItemFilters(filters[0], filters[1], filters[2], filters[3], filters[4]);
-        f.press(items->BitBtn82);
-        QCOMPARE(f.env->ui.texts(), QStringList());
+        PressOnPage(*s, items->BitBtn82);
+        QCOMPARE(s->env.ui.texts(), QStringList());
         QCOMPARE(workTable(), rows);
         QCOMPARE(QueryRows(dbhouse->qxmtj, {"gg", "njmc", "bjmc", "rs", "je"}), rows);
         QCOMPARE(items->DBGrid16->model()->rowCount(), rows.size());
@@ -209,9 +211,9 @@ private slots:
 
     void headCountsAreTakenAtTheRun() {
         setItemFilters("2024-03-01", "2024-03-31", "钢琴", "", "四(2)班");
-        f.env->exec("insert into x_dwmcb(dwmc,njmc,bjmc) values('新生','四年级','四(2)班')");
-        f.press(items->BitBtn82);
-        f.env->exec("delete from x_dwmcb where dwmc='新生'");
+        s->env.exec("insert into x_dwmcb(dwmc,njmc,bjmc) values('新生','四年级','四(2)班')");
+        PressOnPage(*s, items->BitBtn82);
+        s->env.exec("delete from x_dwmcb where dwmc='新生'");
         QCOMPARE(workTable(), QStringList{"钢琴/四年级/四(2)班/1/600"});
     }
 
@@ -238,33 +240,33 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, text);
         setItemFilters("2024-03-01", "2024-03-31", "所有", "三年级");
-        f.press(items->BitBtn82);
+        PressOnPage(*s, items->BitBtn82);
         const QStringList before = workTable();
         QCOMPARE(before.size(), 3);
 
         // Every item of every grade, so the run would write the refused piano groups after others.
         setItemFilters("2024-03-01", "2024-03-31");
         if (fault == "insert")
-            f.env->exec("create trigger refuse_piano before insert on x_xmtjb when new.gg='钢琴' "
+            s->env.exec("create trigger refuse_piano before insert on x_xmtjb when new.gg='钢琴' "
                         "begin select raise(abort, 'no piano'); end");
         if (fault == "date") items->Edit117->setText("2024-02-30");
         if (fault == "from") items->Edit116->clear();
         if (fault == "to") items->Edit117->clear();
-        f.press(items->BitBtn82);
-        if (fault == "insert") f.env->exec("drop trigger refuse_piano");
+        PressOnPage(*s, items->BitBtn82);
+        if (fault == "insert") s->env.exec("drop trigger refuse_piano");
 
-        QCOMPARE(f.env->ui.shown.size(), 1);
-        QCOMPARE(f.env->ui.shown[0].kind, kind);
-        QVERIFY2(f.env->ui.shown[0].text.contains(text), qPrintable(f.env->ui.shown[0].text));
+        QCOMPARE(s->env.ui.shown.size(), 1);
+        QCOMPARE(s->env.ui.shown[0].kind, kind);
+        QVERIFY2(s->env.ui.shown[0].text.contains(text), qPrintable(s->env.ui.shown[0].text));
         QCOMPARE(workTable(), before);
         QCOMPARE(items->DBGrid16->model()->rowCount(), 3);
         QCOMPARE(items->sbxm->panelText(1), QString("7"));
         QCOMPARE(items->sbxm->panelText(3), QString("1070"));
         // A later run works on the same connection.
-        f.env->ui.clear();
+        s->env.ui.clear();
         setItemFilters("2024-03-01", "2024-03-31", "钢琴");
-        f.press(items->BitBtn82);
-        QCOMPARE(f.env->ui.texts(), QStringList());
+        PressOnPage(*s, items->BitBtn82);
+        QCOMPARE(s->env.ui.texts(), QStringList());
         QCOMPARE(workTable().size(), 2);
     }
 
@@ -288,11 +290,11 @@ private slots:
         QFETCH(QVariantList, firstRow);
         setClassDates("2024-03-02", "2024-03-05");
         setItemFilters("2024-03-02", "2024-03-05", "钢琴");
-        f.press(f.w->control<QPushButton>(run));
-        const Biff2::Sheet sheet = f.exportThrough(f.w->control<QPushButton>(exporter));
-        QCOMPARE(f.env->ui.texts(), QStringList{"数据导出完毕！"});
-        QCOMPARE(sheet.row(0), titles);
-        QCOMPARE(sheet.row(1), firstRow);
+        PressOnPage(*s, s->w->control<QPushButton>(run));
+        const Sheet sheet = ExportThrough(*s, s->w->control<QPushButton>(exporter));
+        QCOMPARE(s->env.ui.texts(), QStringList{"数据导出完毕！"});
+        QCOMPARE(SheetRow(sheet, 0), titles);
+        QCOMPARE(SheetRow(sheet, 1), firstRow);
     }
 
     void exportOfNoRowsDoesNothing_data() {
@@ -308,10 +310,10 @@ private slots:
         QFETCH(QString, exporter);
         setClassDates("2030-01-01", "2030-01-31");
         setItemFilters("2030-01-01", "2030-01-31");
-        f.press(f.w->control<QPushButton>(run));
-        f.press(f.w->control<QPushButton>(exporter));
-        QCOMPARE(f.env->ui.texts(), QStringList());
-        QCOMPARE(f.env->ui.unexpected, QStringList()); // no file dialog
+        PressOnPage(*s, s->w->control<QPushButton>(run));
+        PressOnPage(*s, s->w->control<QPushButton>(exporter));
+        QCOMPARE(s->env.ui.texts(), QStringList());
+        QCOMPARE(s->env.ui.unexpected, QStringList()); // no file dialog
     }
 
     // The grade-and-class page is gated; the fee-item page is open to every operator.
@@ -329,9 +331,9 @@ private slots:
         setItemFilters("2024-03-01", "2024-03-31");
         dbhouse->qbjtj->close();
         dbhouse->qxmtj->close();
-        f.setPermissions("单据录入保存\n修改删除");
-        f.press(f.w->control<QPushButton>(button));
-        QCOMPARE(f.env->ui.texts(), gated ? QStringList{"您没有此权限！"} : QStringList());
+        s->w->Memo2->setPlainText("单据录入保存\n修改删除");
+        PressOnPage(*s, s->w->control<QPushButton>(button));
+        QCOMPARE(s->env.ui.texts(), gated ? QStringList{"您没有此权限！"} : QStringList());
         QCOMPARE(dbhouse->qbjtj->active() || dbhouse->qxmtj->active(), !gated);
     }
 
@@ -356,7 +358,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, button);
         QFETCH(QString, focusAfter);
-        f.checkDateButton(field, button, focusAfter);
+        CheckDateButton(*s, field, button, focusAfter);
     }
 };
 

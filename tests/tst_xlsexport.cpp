@@ -9,24 +9,13 @@
 #include "XlsWriter.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstring>
 #include <freexl.h>
 
 namespace {
-using Biff2::CellKey;
-using Biff2::Record;
-using Biff2::records;
-using Biff2::Sheet;
-const auto readBiff2 = Biff2::readSheet;
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
 QByteArray hex(const char* spaced) {
     return QByteArray::fromHex(QByteArray(spaced).replace(' ', ""));
 }

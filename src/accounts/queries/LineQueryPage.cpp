@@ -1,11 +1,10 @@
 #include "LineQueryPage.h"
 #include "DateButton.h"
 #include "DbGrid.h"
-#include "EmptyText.h"
 #include "GridExport.h"
 #include "Numbers.h"
 #include "Permissions.h"
-#include "QueryFilter.h"
+#include "QueryCalls.h"
 #include "StatusPanels.h"
 #include "TFormmain.h"
 #include "Tdbhouse.h"
@@ -107,7 +106,7 @@ void LineQueryPage::BitBtn27Click() {
         AddFilter(both, " and bjmc= :bjmc ", "bjmc", ComboBox22->currentText());
     // Only "所有" lifts the filter: an emptied box asks for lines without a payment method.
     if (ComboBox26->currentText() != QStringLiteral("所有"))
-        AddFilter(both, " and skfs= :skfs ", "skfs", EmptyNotNull(ComboBox26->currentText()));
+        AddFilter(both, " and skfs= :skfs ", "skfs", ComboBox26->currentText());
     if (!cbxqcx->currentText().isEmpty()) AddFilter(both, " and xqmc= :xqmc ", "xqmc", cbxqcx->currentText());
     lines->add(" order by djh ");
 

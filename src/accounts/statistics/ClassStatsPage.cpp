@@ -4,6 +4,7 @@
 #include "GridExport.h"
 #include "Numbers.h"
 #include "Permissions.h"
+#include "QueryCalls.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
 
@@ -42,16 +43,12 @@ void ClassStatsPage::BitBtn62Click() {
     if (Edit92->text().isEmpty() || Edit109->text().isEmpty())
         Ui::refuse(QStringLiteral("填单日期不能为空！"));
 
-    Query* q = dbhouse->qbjtj;
-    q->close();
-    q->clear();
-    q->add("select njmc,bjmc ,sum(je) as expr1001 from x_djmxb   ");
-    q->add(" where djrq>= :rq0 ");
-    q->setParam("rq0", Numbers::toDate(Edit92->text()));
-    q->add(" and djrq<= :rq1 ");
-    q->setParam("rq1", Numbers::toDate(Edit109->text()));
-    q->add(" group by njmc,bjmc  order by njmc,bjmc ");
-    q->open();
+    OpenQuery(dbhouse->qbjtj,
+              "select njmc,bjmc ,sum(je) as expr1001 from x_djmxb   "
+              " where djrq>= :rq0 "
+              " and djrq<= :rq1 "
+              " group by njmc,bjmc  order by njmc,bjmc ",
+              {{"rq0", Numbers::toDate(Edit92->text())}, {"rq1", Numbers::toDate(Edit109->text())}});
 }
 
 void ClassStatsPage::BitBtn63Click() {

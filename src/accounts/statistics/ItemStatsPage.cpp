@@ -1,11 +1,10 @@
 #include "ItemStatsPage.h"
 #include "DateButton.h"
 #include "DbGrid.h"
-#include "EmptyText.h"
 #include "Errors.h"
 #include "GridExport.h"
 #include "Numbers.h"
-#include "QueryFilter.h"
+#include "QueryCalls.h"
 #include "StatusPanels.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
@@ -78,41 +77,21 @@ void ItemStatsPage::BitBtn82Click() {
     const QDate from = Numbers::toDate(Edit116->text());
     const QDate to = Numbers::toDate(Edit117->text());
 
-    QSqlDatabase db = QSqlDatabase::database(Tdbhouse::ConnectionName, false);
-    if (!db.isOpen()) throw DatabaseError(QStringLiteral("数据库连接未打开"));
     // The emptying and the new groups stand or fall together: a failed run leaves the last
     // result whole.
-    if (!db.transaction()) throw DatabaseError(db.lastError().text());
-    try {
-        refillWorkTable(from, to);
-        if (!db.commit()) throw DatabaseError(db.lastError().text());
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
+    InTransaction([&] { refillWorkTable(from, to); });
 
     Query* sum = dbhouse->qsum;
-    sum->close();
-    sum->clear();
-    sum->add("select sum(rs) as expr1001,sum(je) as expr1002 from x_xmtjb ");
-    sum->open();
+    OpenQuery(sum, "select sum(rs) as expr1001,sum(je) as expr1002 from x_xmtjb ");
     sbxm->setPanelText(1, Numbers::formatGeneral(sum->asFloat("expr1001")));
     sbxm->setPanelText(3, Numbers::formatGeneral(sum->asFloat("expr1002")));
     sum->close();
 
-    Query* shown = dbhouse->qxmtj;
-    shown->close();
-    shown->clear();
-    shown->add("select * from x_xmtjb order by gg,njmc,bjmc ");
-    shown->open();
+    OpenQuery(dbhouse->qxmtj, "select * from x_xmtjb order by gg,njmc,bjmc ");
 }
 
 void ItemStatsPage::refillWorkTable(const QDate& from, const QDate& to) {
-    Query* up = dbhouse->qup;
-    up->close();
-    up->clear();
-    up->add("delete from x_xmtjb ");
-    up->execSql();
+    ExecQuery(dbhouse->qup, "delete from x_xmtjb ");
 
     Query* groups = dbhouse->qcx;
     groups->close();
@@ -121,7 +100,7 @@ void ItemStatsPage::refillWorkTable(const QDate& from, const QDate& to) {
     groups->setParam("rq0", from);
     groups->setParam("rq1", to);
     if (cbmc->currentText() != QStringLiteral("所有"))
-        AddFilter({groups}, " and gg= :gg ", "gg", EmptyNotNull(cbmc->currentText()));
+        AddFilter({groups}, " and gg= :gg ", "gg", cbmc->currentText());
     if (!ComboBox27->currentText().isEmpty())
         AddFilter({groups}, " and njmc= :njmc ", "njmc", ComboBox27->currentText());
     if (!ComboBox28->currentText().isEmpty())
@@ -143,9 +122,9 @@ void ItemStatsPage::refillWorkTable(const QDate& from, const QDate& to) {
         for (groups->first(); !groups->eof(); groups->next()) {
             // setValue repaints at once whenever the bar visibly moves.
             pgxm->setValue(pgxm->value() + 1);
-            const QString grade = EmptyNotNull(groups->asText("njmc"));
-            const QString className = EmptyNotNull(groups->asText("bjmc"));
-            insert.bindValue(":gg", EmptyNotNull(groups->asText("gg")));
+            const QVariant grade = BoundValue(groups->asText("njmc"));
+            const QVariant className = BoundValue(groups->asText("bjmc"));
+            insert.bindValue(":gg", BoundValue(groups->asText("gg")));
             insert.bindValue(":njmc", grade);
             insert.bindValue(":bjmc", className);
             insert.bindValue(":je", groups->asFloat("expr1001"));

@@ -4,7 +4,7 @@
 #include "GridExport.h"
 #include "Numbers.h"
 #include "Permissions.h"
-#include "QueryFilter.h"
+#include "QueryCalls.h"
 #include "Tdbhouse.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "QueryPageFixture.h"
+#include "QueryPageChecks.h"
 #include "Query.h"
 #include "TBrDateForm.h"
 
@@ -6,10 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QTest>
 
 void AddLines(const TestEnv& env, const QList<LineRow>& lines) {
     for (const LineRow& l : lines)
@@ -30,65 +27,53 @@ QStringList QueryRows(Query* query, const QStringList& fields) {
     return out;
 }
 
-void QueryPageFixture::start(const std::function<void(TestEnv&)>& arrange) {
-    env = std::make_unique<TestEnv>();
-    arrange(*env);
-    w = env->startMainWindow();
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-    env->ui.clear();
-}
-
-void QueryPageFixture::stop() {
-    delete w;
-    w = nullptr;
-    env.reset();
-}
-
-void QueryPageFixture::showPage(QWidget* page) {
-    w->pg1->setCurrentWidget(page);
-}
-
-void QueryPageFixture::showPageOf(QWidget* control) {
+void ShowPageOf(PageSession& s, QWidget* control) {
     for (QWidget* p = control; p; p = p->parentWidget())
-        if (w->pg1->indexOf(p) >= 0) {
-            if (w->pg1->currentWidget() != p) showPage(p);
+        if (s.w->pg1->indexOf(p) >= 0) {
+            if (s.w->pg1->currentWidget() != p) s.w->pg1->setCurrentWidget(p);
             return;
         }
 }
 
-void QueryPageFixture::setPermissions(const QString& lines) {
-    w->Memo2->setPlainText(lines);
+void PressOnPage(PageSession& s, QPushButton* button) {
+    ShowPageOf(s, button);
+    PageSession::press(button);
 }
 
-void QueryPageFixture::press(QPushButton* button) {
-    showPageOf(button);
-    QTest::keyClick(button, Qt::Key_Space);
-}
-
-Biff2::Sheet QueryPageFixture::exportThrough(QPushButton* button) {
-    const QString path = env->path(button->objectName() + ".xls");
+Sheet ExportThrough(PageSession& s, QPushButton* button) {
+    const QString path = s.env.path(button->objectName() + ".xls");
     QFile::remove(path);
-    env->ui.fileNames.enqueue(path);
-    press(button);
-    return Biff2::readSheet(path);
+    s.env.ui.fileNames.enqueue(path);
+    PressOnPage(s, button);
+    return readBiff2(path);
 }
 
-void QueryPageFixture::checkDateButton(const QString& fieldName, const QString& buttonName,
-                                       const QString& focusAfter) {
-    auto* field = w->control<QLineEdit>(fieldName);
-    auto* button = w->control<QPushButton>(buttonName);
+QVariantList SheetRow(const Sheet& sheet, int row) {
+    int last = -1;
+    for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it)
+        if (it.key().first == row) last = qMax(last, it.key().second);
+    QVariantList out;
+    for (int c = 0; c <= last; ++c)
+        out << sheet.at(row, c);
+    return out;
+}
+
+void CheckDateButton(PageSession& s, const QString& fieldName, const QString& buttonName,
+                     const QString& focusAfter) {
+    auto* field = s.control<QLineEdit>(fieldName);
+    auto* button = s.control<QPushButton>(buttonName);
     QVERIFY(field && button);
-    showPageOf(field);
-    w->pg1->setFocus(); // away from the field, as after a pick that moved on to it
+    ShowPageOf(s, field);
+    s.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.w));
+    s.w->pg1->setFocus(); // away from the field, as after a pick that moved on to it
     QVERIFY(button->isHidden());
     field->setFocus();
     QVERIFY(button->isVisible());
     button->setFocus();
     QVERIFY(button->isVisible());
 
-    env->ui.dialogs.enqueue([](QDialog* d) {
+    s.env.ui.dialogs.enqueue([](QDialog* d) {
         static_cast<TBrDateForm*>(d)->setDate(QDate(2023, 2, 5));
         return int(QDialog::Accepted);
     });

@@ -1,0 +1,29 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <initializer_list>
+
+class Query;
+
+// Values bound by name, in the order given.
+using QueryParams = QList<QPair<QString, QVariant>>;
+
+// The access rule in one call: close the query, give it the statement, bind the values, then
+// open it (select) or execute it. An empty text is bound as empty text, never as NULL: the rows
+// are looked up again with '=', which finds no NULL.
+void OpenQuery(Query* query, const QString& sql, const QueryParams& params = {});
+void ExecQuery(Query* query, const QString& sql, const QueryParams& params = {});
+// A value as every call here binds it: an empty text as empty text, never as NULL.
+QVariant BoundValue(const QVariant& value);
+// Appends a filter's piece to each query and binds its value there, so that a list and its totals
+// select the same rows.
+void AddFilter(std::initializer_list<Query*> queries, const QString& piece, const QString& param,
+               const QVariant& value);
+// Reads the count a statement names "expr1001" on qcx; qcx stays open.
+qint64 CountOnQcx(const QString& sql, const QueryParams& params);
+// Runs the statements inside one transaction of the connection: all of them stay, or none, and
+// the error that stopped them goes on to the caller.
+void InTransaction(const std::function<void()>& statements);
