@@ -1,6 +1,8 @@
 // The line query, summary, grade-and-class and fee-item statistics on a large school's ten years:
 // each action through its page's own handler next to the same statements stepped on SQLite
 // directly, at one month, one year and all years. Prints the medians and their ratio at the end.
+// Repetitions of the two roads are interleaved at random, so that a busy machine weighs on both
+// alike (--benchmark_enable_random_interleaving=false turns that off).
 #include "AppPaths.h"
 #include "BenchDatabase.h"
 #include "BenchUi.h"
@@ -25,6 +27,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 constexpr int Receipts = 100000;
@@ -316,7 +319,7 @@ void registerAll() {
                                                  state.counters["rows"] = rows;
                                              })
                     ->Unit(benchmark::kMillisecond)
-                    ->Repetitions(5)
+                    ->Repetitions(9)
                     ->ReportAggregatesOnly(true);
             }
 }
@@ -337,8 +340,12 @@ void printTable(const MedianReporter& reporter) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave); // flags given later win
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     registerAll();
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
