@@ -31,6 +31,7 @@ private slots:
     void backupRefusals();
     void backupCreatesItsFolderAndIsAReadableCopy();
     void backupIntoAFolderPickedInTheChooser();
+    void backupIntoTheProgramFolderNameInOtherLetterCase();
     void automaticBackupOneFilePerHour();
     void backupCutShortKeepsTheEarlierFile_data();
     void backupCutShortKeepsTheEarlierFile();
@@ -132,6 +133,7 @@ void TestBackup::backupRefusals() {
     });
     QCOMPARE(env.ui.texts(), QStringList{text});
     QCOMPARE(env.ui.shown.last().title, title);
+    QCOMPARE(env.ui.shown.last().icon, MessageIcon::None);
     QCOMPARE(result, int(QDialog::Rejected)); // still open until its script ended
     QVERIFY(dbhouse->connected());
     QVERIFY(!QDir(env.path("no")).exists());
@@ -150,6 +152,7 @@ void TestBackup::backupCreatesItsFolderAndIsAReadableCopy() {
     });
     QCOMPARE(env.ui.texts(), QStringList{"数据备份完毕"});
     QCOMPARE(env.ui.shown.last().title, Tip);
+    QCOMPARE(env.ui.shown.last().icon, MessageIcon::Information);
     QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY(dbhouse->connected());
     const QString copy = env.path("backup/pkwDemo.mdb");
@@ -182,6 +185,29 @@ void TestBackup::backupIntoAFolderPickedInTheChooser() {
     });
     QVERIFY(DatabaseFiles::isProgramDatabase(env.path("stick/keep/pkwDemo.mdb")));
     QVERIFY(env.ui.unexpected.isEmpty());
+}
+
+// Letter case makes another folder here: only the database file itself is refused.
+void TestBackup::backupIntoTheProgramFolderNameInOtherLetterCase() {
+    TestEnv env;
+    env.startMainWindow();
+    const QDir program(env.folder());
+    QString name = program.dirName();
+    for (QChar& c : name)
+        c = c.isUpper() ? c.toLower() : c.toUpper();
+    QVERIFY(name != program.dirName());
+    const QString folder = QFileInfo(program.absolutePath()).dir().filePath(name);
+    QVERIFY(!QFileInfo::exists(folder));
+    runBackupDialog(env, [&](TFormxtbf* d) {
+        d->RadioButton2->click();
+        d->Edit1->setText(folder);
+        env.ui.clear();
+        press([d] { d->BitBtn1Click(); });
+    });
+    const bool made = DatabaseFiles::isProgramDatabase(folder + "/pkwDemo.mdb");
+    QDir(folder).removeRecursively();
+    QCOMPARE(env.ui.texts(), QStringList{"数据备份完毕"});
+    QVERIFY(made);
 }
 
 void TestBackup::automaticBackupOneFilePerHour() {

@@ -1,5 +1,5 @@
 #include "BaseDataPage.h"
-#include "Biff2Sheet.h"
+#include "Biff2.h"
 #include "EntryPage.h"
 #include "KeyTyping.h"
 #include "PageSession.h"
@@ -447,7 +447,7 @@ private slots:
         const QString students = s.env.path("students.xls");
         s.env.ui.fileNames.enqueue(students);
         PageSession::press(p->BitBtn38);
-        Sheet sheet = readBiff2(students);
+        Biff2::Sheet sheet = Biff2::read(students);
         QVERIFY(!sheet.has(0, 0));
         QCOMPARE(sheet.at(0, 1), QVariant("姓名"));
         QCOMPARE(sheet.at(0, 9), QVariant("拼音助记符"));
@@ -457,7 +457,7 @@ private slots:
         const QString items = s.env.path("items.xls");
         s.env.ui.fileNames.enqueue(items);
         PageSession::press(p->BitBtn39);
-        sheet = readBiff2(items);
+        sheet = Biff2::read(items);
         QCOMPARE(sheet.at(0, 0), QVariant("项目名"));
         QCOMPARE(sheet.at(1, 0), QVariant("语文"));
         QCOMPARE(sheet.at(1, 1), QVariant(100.0));

@@ -1,4 +1,4 @@
-#include "Biff2Sheet.h"
+#include "Biff2.h"
 #include "DbGrid.h"
 #include "GridExport.h"
 #include "QtUi.h"
@@ -9,13 +9,18 @@
 #include "XlsWriter.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstring>
 #include <freexl.h>
 
 namespace {
+using Biff2::CellKey;
+using Biff2::readAll;
+using Biff2::Record;
+using Biff2::records;
+using Biff2::Sheet;
+
 QByteArray hex(const char* spaced) {
     return QByteArray::fromHex(QByteArray(spaced).replace(' ', ""));
 }
@@ -282,7 +287,7 @@ private slots:
         const QByteArray bytes = readAll(path);
         QVERIFY(
             bytes.startsWith(hex("09 00 04 00 05 00 10 00 1F 00 02 00 15 00 1E 00 08 00 07") + "General"));
-        const Sheet sheet = readBiff2(path);
+        const Sheet sheet = Biff2::read(path);
         QCOMPARE(sheet.formats.size(), 22);
         QCOMPARE(sheet.formats.last(), QString("yyyy-mm-dd hh:mm:ss"));
         // Titles at the grid's column index: 0 is the row-number column, 2 the hidden one.
@@ -314,7 +319,7 @@ private slots:
         const QString path = f.env.path("all.xls");
         f.env.ui.fileNames.enqueue(path);
         ExportAllGridColumnsToXls(f.query, &f.grid);
-        const Sheet sheet = readBiff2(path);
+        const Sheet sheet = Biff2::read(path);
         QCOMPARE(sheet.at(0, 0), QVariant("学生姓名"));
         QVERIFY(!sheet.has(0, 1));
         QCOMPARE(sheet.at(0, 2), QVariant("数量"));
@@ -366,7 +371,7 @@ private slots:
         QVERIFY(f.env.ui.unexpected.isEmpty());
         QCOMPARE(QFile::exists(path), answer);
         if (!answer) return;
-        const Sheet sheet = readBiff2(path);
+        const Sheet sheet = Biff2::read(path);
         QCOMPARE(sheet.cells.size(), 1 + 65535);
         QCOMPARE(sheet.at(65535, 1), QVariant(65535));
     }

@@ -46,9 +46,6 @@ bool restoreReplacing(const QString& source, const QString& database) {
 
 bool sameFile(const QString& a, const QString& b) {
     const QFileInfo fa(a.trimmed()), fb(b.trimmed());
-    if (QDir::cleanPath(fa.absoluteFilePath())
-            .compare(QDir::cleanPath(fb.absoluteFilePath()), Qt::CaseInsensitive) == 0)
-        return true;
     return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
 }
 

@@ -14,7 +14,8 @@ bool copyReplacing(const QString& source, const QString& target);
 // whole and a database of this program. False (database untouched) otherwise.
 bool restoreReplacing(const QString& source, const QString& database);
 
-// True when both paths name the same existing file (letter case ignored, links followed).
+// True when both paths name the same existing file, links followed. Letter case counts, as it does
+// on this file system: pkwDemo.mdb and PKWDEMO.MDB in one folder are two files.
 bool sameFile(const QString& a, const QString& b);
 
 // True when the file is an SQLite database holding every table of this program.

@@ -1,29 +1,18 @@
-#pragma once
-// Reads back the Excel 2.1 (BIFF2) worksheets the program writes, record by record.
-#include <QByteArray>
+#include "Biff2.h"
+
 #include <QFile>
-#include <QList>
-#include <QMap>
-#include <QPair>
 #include <QStringDecoder>
-#include <QStringList>
-#include <QVariant>
 #include <QtEndian>
 #include <cstring>
 
-struct Record {
-    quint16 type;
-    QByteArray data;
-};
-
-inline QByteArray readAll(const QString& path) {
+namespace Biff2 {
+QByteArray readAll(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
 }
 
-// Splits a BIFF stream into its records; an empty list when a length runs past the end.
-inline QList<Record> records(const QByteArray& bytes) {
+QList<Record> records(const QByteArray& bytes) {
     QList<Record> out;
     int pos = 0;
     while (pos + 4 <= bytes.size()) {
@@ -36,17 +25,7 @@ inline QList<Record> records(const QByteArray& bytes) {
     return pos == bytes.size() ? out : QList<Record>{};
 }
 
-using CellKey = QPair<int, int>; // row, column
-
-// The cells of a worksheet file: LABEL as QString, INTEGER as int, NUMBER as double.
-struct Sheet {
-    QStringList formats;
-    QMap<CellKey, QVariant> cells;
-    QVariant at(int row, int column) const { return cells.value({row, column}); }
-    bool has(int row, int column) const { return cells.contains({row, column}); }
-};
-
-inline Sheet readBiff2(const QString& path) {
+Sheet read(const QString& path) {
     Sheet sheet;
     for (const Record& r : records(readAll(path))) {
         const auto word = [&r](int at) { return int(qFromLittleEndian<quint16>(r.data.constData() + at)); };
@@ -71,3 +50,4 @@ inline Sheet readBiff2(const QString& path) {
     }
     return sheet;
 }
+} // namespace Biff2
