@@ -231,7 +231,7 @@ private slots:
         setLineFilters("", "20240305001", "2024-03-01", "2024-03-31");
         setSummaryFilters("2024-03-01", "2024-03-31", "", "四(2)班");
         PressOnPage(*s, s->w->control<QPushButton>(query));
-        const Sheet sheet = ExportThrough(*s, s->w->control<QPushButton>(exporter));
+        const Biff2::Sheet sheet = ExportThrough(*s, s->w->control<QPushButton>(exporter));
         QCOMPARE(s->env.ui.texts(), QStringList{"数据导出完毕！"});
         QCOMPARE(SheetRow(sheet, 0), titles);
         QCOMPARE(SheetRow(sheet, 1), firstRow);

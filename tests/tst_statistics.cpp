@@ -291,7 +291,7 @@ private slots:
         setClassDates("2024-03-02", "2024-03-05");
         setItemFilters("2024-03-02", "2024-03-05", "钢琴");
         PressOnPage(*s, s->w->control<QPushButton>(run));
-        const Sheet sheet = ExportThrough(*s, s->w->control<QPushButton>(exporter));
+        const Biff2::Sheet sheet = ExportThrough(*s, s->w->control<QPushButton>(exporter));
         QCOMPARE(s->env.ui.texts(), QStringList{"数据导出完毕！"});
         QCOMPARE(SheetRow(sheet, 0), titles);
         QCOMPARE(SheetRow(sheet, 1), firstRow);

@@ -40,15 +40,15 @@ void PressOnPage(PageSession& s, QPushButton* button) {
     PageSession::press(button);
 }
 
-Sheet ExportThrough(PageSession& s, QPushButton* button) {
+Biff2::Sheet ExportThrough(PageSession& s, QPushButton* button) {
     const QString path = s.env.path(button->objectName() + ".xls");
     QFile::remove(path);
     s.env.ui.fileNames.enqueue(path);
     PressOnPage(s, button);
-    return readBiff2(path);
+    return Biff2::read(path);
 }
 
-QVariantList SheetRow(const Sheet& sheet, int row) {
+QVariantList SheetRow(const Biff2::Sheet& sheet, int row) {
     int last = -1;
     for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it)
         if (it.key().first == row) last = qMax(last, it.key().second);

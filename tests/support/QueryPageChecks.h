@@ -1,5 +1,5 @@
 #pragma once
-#include "Biff2Sheet.h"
+#include "Biff2.h"
 #include "PageSession.h"
 
 #include <QDate>
@@ -35,9 +35,9 @@ void ShowPageOf(PageSession& s, QWidget* control);
 // Presses a button on its page.
 void PressOnPage(PageSession& s, QPushButton* button);
 // Presses an export button with a file name ready and reads the file back.
-Sheet ExportThrough(PageSession& s, QPushButton* button);
+Biff2::Sheet ExportThrough(PageSession& s, QPushButton* button);
 // The cells of a sheet's row up to its last filled one; gaps read as invalid.
-QVariantList SheetRow(const Sheet& sheet, int row);
+QVariantList SheetRow(const Biff2::Sheet& sheet, int row);
 // The pattern of a date field and its ">>>" button: hidden until the field is entered, a pick
 // written as yyyy-MM-dd, hidden again, the focus then on focusAfter when one is named.
 void CheckDateButton(PageSession& s, const QString& field, const QString& button, const QString& focusAfter);
