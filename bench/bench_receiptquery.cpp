@@ -1,44 +1,30 @@
 // The receipt query page on a large school's file: the list with its totals over the last 30
 // days, a year and every receipt; the audit of every listed receipt and its cancellation.
-#include "AppPaths.h"
-#include "BenchDatabase.h"
 #include "BenchMain.h"
+#include "BenchProgram.h"
 #include "BenchUi.h"
 #include "ReceiptAudit.h"
 #include "ReceiptQueryPage.h"
-#include "Tdbhouse.h"
 
 #include <QAction>
 #include <QDate>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 namespace {
 constexpr int Receipts = 100000;
 
 // A program folder with 100,000 receipts and the page alone, without the main window around it.
-struct QueryFixture {
-    QTemporaryDir dir;
-    Tdbhouse data;
+struct QueryFixture : BenchProgram {
     BenchUi ui;
     ReceiptQueryPage* page = nullptr;
 
-    QueryFixture() {
-        AppPaths::setProgramFolder(dir.path(), QStringLiteral("Feebook"));
-        dbhouse = &data;
-        FillBenchDatabase(AppPaths::databaseFile(), Receipts);
-        data.connectDatabase();
+    QueryFixture() : BenchProgram(Receipts) {
         IsAdministrator = true;
         page = new ReceiptQueryPage(nullptr);
     }
-    ~QueryFixture() {
-        delete page;
-        data.disconnectDatabase();
-        dbhouse = nullptr;
-        AppPaths::setProgramFolder(QString());
-    }
+    ~QueryFixture() { delete page; }
     void setRange(int daysBack) {
         page->Edit49->setText(daysBack < 0 ? QString()
                                            : QDate::currentDate().addDays(-daysBack).toString("yyyy-MM-dd"));
@@ -46,19 +32,8 @@ struct QueryFixture {
     }
 };
 
-QueryFixture* g_fixture = nullptr;
-
-// Built on first use, so that listing the benchmarks fills no database; gone with the application,
-// before the database driver.
 QueryFixture& fixture() {
-    if (!g_fixture) {
-        g_fixture = new QueryFixture;
-        qAddPostRoutine([] {
-            delete g_fixture;
-            g_fixture = nullptr;
-        });
-    }
-    return *g_fixture;
+    return sharedFixture<QueryFixture>();
 }
 
 // "查询" with the range of the argument in days back (-1: no range).

@@ -1,174 +1,57 @@
-// The line query, summary, grade-and-class and fee-item statistics on a large school's ten years:
-// each action through its page's own handler next to the same statements stepped on SQLite
-// directly, at one month, one year and all years. Prints the medians and their ratio at the end.
-// Repetitions of the two roads are interleaved at random, so that a busy machine weighs on both
-// alike (--benchmark_enable_random_interleaving=false turns that off).
-#include "AppPaths.h"
-#include "BenchDatabase.h"
+// The line query, summary, grade-and-class and fee-item statistics on a large school's ten years,
+// for a month, a year and all years: each action through its page's own handler, beside the same
+// statements stepped straight on SQLite with every column read. On a busy machine,
+// --benchmark_enable_random_interleaving=true lets the load weigh on both alike.
+#include "BenchMain.h"
+#include "BenchProgram.h"
 #include "BenchUi.h"
 #include "ClassStatsPage.h"
+#include "Errors.h"
 #include "ItemStatsPage.h"
 #include "LineQueryPage.h"
+#include "RawStatement.h"
 #include "SummaryStatsPage.h"
 #include "TFormmain.h"
-#include "Tdbhouse.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDate>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <cstdio>
-#include <functional>
-#include <map>
 #include <memory>
 #include <sqlite3.h>
-#include <stdexcept>
-#include <vector>
 
 namespace {
 constexpr int Receipts = 100000;
 
-struct Range {
-    const char* name;
-    QString from, to;
-};
-
-QString daysAgo(int days) {
-    return QDate::currentDate().addDays(-days).toString("yyyy-MM-dd");
-}
-
-const Range& range(int index) {
-    static const Range ranges[] = {{"month", daysAgo(30), daysAgo(0)},
-                                   {"year", daysAgo(365), daysAgo(0)},
-                                   {"all", QStringLiteral("2000-01-01"), daysAgo(0)}};
-    return ranges[index];
-}
-
-// One statement on the direct connection, prepared when made and finalized when gone.
-class RawStatement {
-public:
-    RawStatement(sqlite3* db, const QString& sql) {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
-    }
-    ~RawStatement() { sqlite3_finalize(m_stmt); }
-    RawStatement(const RawStatement&) = delete;
-    RawStatement& operator=(const RawStatement&) = delete;
-
-    // Binds where the statement has the parameter.
-    void bind(const char* name, const QString& value) {
-        if (const int i = sqlite3_bind_parameter_index(m_stmt, name)) {
-            const QByteArray text = value.toUtf8();
-            sqlite3_bind_text(m_stmt, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        }
-    }
-    void bind(const char* name, double value) {
-        if (const int i = sqlite3_bind_parameter_index(m_stmt, name)) sqlite3_bind_double(m_stmt, i, value);
-    }
-    void bind(const char* name, sqlite3_int64 value) {
-        if (const int i = sqlite3_bind_parameter_index(m_stmt, name)) sqlite3_bind_int64(m_stmt, i, value);
-    }
-
-    // Steps through every row, reading every column in its stored type; leaves the statement
-    // reset for the next run. Returns the number of rows.
-    int run() {
-        int rows = 0;
-        int rc;
-        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0, n = sqlite3_column_count(m_stmt); c < n; ++c) {
-                switch (sqlite3_column_type(m_stmt, c)) {
-                case SQLITE_INTEGER:
-                    benchmark::DoNotOptimize(sqlite3_column_int64(m_stmt, c));
-                    break;
-                case SQLITE_FLOAT:
-                    benchmark::DoNotOptimize(sqlite3_column_double(m_stmt, c));
-                    break;
-                case SQLITE_TEXT:
-                    benchmark::DoNotOptimize(sqlite3_column_text(m_stmt, c));
-                    benchmark::DoNotOptimize(sqlite3_column_bytes(m_stmt, c));
-                    break;
-                default:
-                    break;
-                }
-            }
-        }
-        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
-        sqlite3_reset(m_stmt);
-        return rows;
-    }
-    sqlite3_stmt* handle() const { return m_stmt; }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-void rawExec(sqlite3* db, const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "error";
-        sqlite3_free(error);
-        throw std::runtime_error(message);
-    }
-}
-
-// A program folder with 100,000 receipts, the main window's pages over it (not shown), an
-// operator with every permission, and a second, direct connection to the same file.
-struct StatsFixture {
-    QTemporaryDir dir;
-    Tdbhouse data;
+// A program folder with 100,000 receipts; the main window's pages over it (not shown) for an
+// operator with every permission, the lists as the start-up leaves them; and a connection of its
+// own straight on the file, writable for the fee-item statistics' work table.
+struct Fixture : BenchProgram {
     BenchUi ui;
     std::unique_ptr<TFormmain> window;
     sqlite3* raw = nullptr;
 
-    StatsFixture() {
-        AppPaths::setProgramFolder(dir.path(), QStringLiteral("Feebook"));
-        dbhouse = &data;
-        FillBenchDatabase(AppPaths::databaseFile(), Receipts);
-        data.connectDatabase();
+    Fixture() : BenchProgram(Receipts) {
         window = std::make_unique<TFormmain>();
         Formmain = window.get();
         window->Memo2->setPlainText(QStringLiteral("所有"));
-        // As the start-up leaves the lists: every payment method and every fee item.
         window->control<QComboBox>("ComboBox26")->setEditText(QStringLiteral("所有"));
         window->control<QComboBox>("cbmc")->setEditText(QStringLiteral("所有"));
-        if (sqlite3_open_v2(QFile::encodeName(AppPaths::databaseFile()).constData(), &raw,
-                            SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open the database directly");
+        raw = OpenRaw(data.databasePath(), true);
     }
-    ~StatsFixture() {
+    ~Fixture() {
         sqlite3_close(raw);
         Formmain = nullptr;
         window.reset();
-        data.disconnectDatabase();
-        dbhouse = nullptr;
-        AppPaths::setProgramFolder(QString());
     }
 };
 
-StatsFixture* g_fixture = nullptr;
-
-// Built on first use, so that listing the benchmarks fills no database; gone with the application,
-// before the database driver.
-StatsFixture& fixture() {
-    if (!g_fixture) {
-        g_fixture = new StatsFixture;
-        qAddPostRoutine([] {
-            delete g_fixture;
-            g_fixture = nullptr;
-        });
-    }
-    return *g_fixture;
+Fixture& fixture() {
+    return sharedFixture<Fixture>();
 }
 
-// --- through the pages ------------------------------------------------------------------------
+// --- the pages' actions; each returns the rows its grid shows -----------------------------------
 
-int pageLineQuery(const Range& r) {
+int lineQuery(const BenchRange& r) {
     LineQueryPage* p = fixture().window->lineQueryPage();
     p->Edit76->setText(r.from);
     p->Edit77->setText(r.to);
@@ -176,7 +59,7 @@ int pageLineQuery(const Range& r) {
     return dbhouse->qmxcx->recordCount();
 }
 
-int pageSummary(const Range& r) {
+int summaryByItem(const BenchRange& r) {
     SummaryStatsPage* p = fixture().window->summaryStatsPage();
     p->Edit80->setText(r.from);
     p->Edit81->setText(r.to);
@@ -184,7 +67,7 @@ int pageSummary(const Range& r) {
     return dbhouse->qtj->recordCount();
 }
 
-int pageClasses(const Range& r) {
+int gradeAndClass(const BenchRange& r) {
     ClassStatsPage* p = fixture().window->classStatsPage();
     p->Edit92->setText(r.from);
     p->Edit109->setText(r.to);
@@ -192,7 +75,7 @@ int pageClasses(const Range& r) {
     return dbhouse->qbjtj->recordCount();
 }
 
-int pageItems(const Range& r) {
+int byFeeItem(const BenchRange& r) {
     ItemStatsPage* p = fixture().window->itemStatsPage();
     p->Edit116->setText(r.from);
     p->Edit117->setText(r.to);
@@ -200,54 +83,40 @@ int pageItems(const Range& r) {
     return dbhouse->qxmtj->recordCount();
 }
 
-// --- the same statements, directly -------------------------------------------------------------
+// --- the same statements raw, as the actions leave them on their queries -----------------------
 
-void bindRange(RawStatement& s, const Range& r) {
-    s.bind(":rq0", r.from);
-    s.bind(":rq1", r.to);
+RawParams rangeParams(const BenchRange& r) {
+    return {{"rq0", r.from}, {"rq1", r.to}};
 }
 
-int rawLineQuery(const Range& r) {
-    sqlite3* db = fixture().raw;
-    RawStatement lines(db, "select * from x_djmxb where dwmc like :dwmc  and djrq>= :rq0  and djrq<= :rq1 "
-                           " and djlx= :djlx  order by djh ");
-    RawStatement sums(db, "select sum(je) as expr1001,sum(sl) as expr1002 from x_djmxb where dwmc like :dwmc "
-                          " and djrq>= :rq0  and djrq<= :rq1  and djlx= :djlx");
-    for (RawStatement* s : {&lines, &sums}) {
-        s->bind(":dwmc", QStringLiteral("%%"));
-        s->bind(":djlx", QStringLiteral("出库单"));
-        bindRange(*s, r);
-    }
-    const int rows = lines.run();
-    sums.run();
+int lineQueryRaw(const BenchRange& r, const QStringList& sql) {
+    RawParams p = rangeParams(r);
+    p += {{"dwmc", QStringLiteral("%%")}, {"djlx", QStringLiteral("出库单")}};
+    const int rows = StepRaw(fixture().raw, sql[0], p);
+    StepRaw(fixture().raw, sql[1], p);
     return rows;
 }
 
-int rawSummary(const Range& r) {
-    RawStatement s(fixture().raw,
-                   "select gg,xh,dw,sum(sl) as sl ,sum(je) as je from x_djmxb where djlx like :djlx "
-                   " and djrq>= :rq0  and djrq<= :rq1  group by gg,xh,dw  order by gg,xh ");
-    s.bind(":djlx", QStringLiteral("出库单%"));
-    bindRange(s, r);
-    return s.run();
+int summaryByItemRaw(const BenchRange& r, const QStringList& sql) {
+    RawParams p = rangeParams(r);
+    p += {{"djlx", QStringLiteral("出库单%")}};
+    return StepRaw(fixture().raw, sql[0], p);
 }
 
-int rawClasses(const Range& r) {
-    RawStatement s(fixture().raw, "select njmc,bjmc ,sum(je) as expr1001 from x_djmxb    where djrq>= :rq0 "
-                                  " and djrq<= :rq1  group by njmc,bjmc  order by njmc,bjmc ");
-    bindRange(s, r);
-    return s.run();
+int gradeAndClassRaw(const BenchRange& r, const QStringList& sql) {
+    return StepRaw(fixture().raw, sql[0], rangeParams(r));
 }
 
-int rawItems(const Range& r) {
+// The work table refilled in one transaction, the count and the insert prepared once.
+int byFeeItemRaw(const BenchRange& r, const QStringList& sql) {
     sqlite3* db = fixture().raw;
-    rawExec(db, "begin");
+    StepRaw(db, "begin");
     try {
-        rawExec(db, "delete from x_xmtjb ");
-        RawStatement groups(db, "select gg,njmc,bjmc,sum(je) as expr1001 from x_djmxb where djrq>= :rq0 and "
-                                "djrq<= :rq1  group by gg,njmc,bjmc order by gg,njmc,bjmc ");
-        bindRange(groups, r);
-        RawStatement insert(db, "insert into x_xmtjb(gg,njmc,bjmc,rs,je) values( :gg,:njmc,:bjmc,:rs,:je ) ");
+        StepRaw(db, "delete from x_xmtjb ");
+        RawStatement groups(db, sql[0]);
+        groups.bind(rangeParams(r));
+        RawStatement insert(db,
+                            "insert into x_xmtjb(gg,njmc,bjmc,rs,je)\n values( :gg,:njmc,:bjmc,:rs,:je ) ");
         RawStatement count(db, "select count(*) as expr1001 from x_dwmcb where njmc= :njmc and bjmc= :bjmc ");
         sqlite3_stmt* g = groups.handle();
         int rc;
@@ -257,99 +126,73 @@ int rawItems(const Range& r) {
                                          sqlite3_column_bytes(g, c));
             };
             const QString grade = text(1), className = text(2);
-            insert.bind(":gg", text(0));
-            insert.bind(":njmc", grade);
-            insert.bind(":bjmc", className);
-            insert.bind(":je", sqlite3_column_double(g, 3));
-            count.bind(":njmc", grade);
-            count.bind(":bjmc", className);
+            insert.bind(
+                {{"gg", text(0)}, {"njmc", grade}, {"bjmc", className}, {"je", sqlite3_column_double(g, 3)}});
+            count.bind({{"njmc", grade}, {"bjmc", className}});
             sqlite3_int64 heads = 0;
             if (sqlite3_step(count.handle()) == SQLITE_ROW) heads = sqlite3_column_int64(count.handle(), 0);
             sqlite3_reset(count.handle());
-            insert.bind(":rs", heads);
+            insert.bind("rs", qint64(heads));
             insert.run();
         }
-        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+        if (rc != SQLITE_DONE) throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
     } catch (...) {
-        rawExec(db, "rollback");
+        StepRaw(db, "rollback");
         throw;
     }
-    rawExec(db, "commit");
-    RawStatement(db, "select sum(rs) as expr1001,sum(je) as expr1002 from x_xmtjb ").run();
-    return RawStatement(db, "select * from x_xmtjb order by gg,njmc,bjmc ").run();
+    StepRaw(db, "commit");
+    StepRaw(db, sql[1]);
+    return StepRaw(db, sql[2]);
 }
 
 struct Action {
     const char* name;
-    int (*page)(const Range&);
-    int (*raw)(const Range&);
+    int (*page)(const BenchRange&);
+    int (*raw)(const BenchRange&, const QStringList&);
+    // The statements the page's action leaves on its queries.
+    QStringList (*statements)();
 };
 
-const Action Actions[] = {{"LineQuery", pageLineQuery, rawLineQuery},
-                          {"SummaryByItem", pageSummary, rawSummary},
-                          {"GradeAndClass", pageClasses, rawClasses},
-                          {"ByFeeItem", pageItems, rawItems}};
-
-// Collects the median of every benchmark while the console shows the usual lines.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
+const Action Actions[] = {
+    {"LineQuery", lineQuery, lineQueryRaw,
+     [] {
+         return QStringList{dbhouse->qmxcx->sql(), dbhouse->qsum->sql()};
+     }},
+    {"SummaryByItem", summaryByItem, summaryByItemRaw, [] { return QStringList{dbhouse->qtj->sql()}; }},
+    {"GradeAndClass", gradeAndClass, gradeAndClassRaw, [] { return QStringList{dbhouse->qbjtj->sql()}; }},
+    {"ByFeeItem", byFeeItem, byFeeItemRaw,
+     [] {
+         return QStringList{dbhouse->qcx->sql(), dbhouse->qsum->sql(), dbhouse->qxmtj->sql()};
+     }},
 };
-
-std::string benchName(const Action& a, int range, const char* road) {
-    return std::string(a.name) + "/" + ::range(range).name + "/" + road;
-}
 
 void registerAll() {
-    for (const Action& a : Actions)
-        for (int r = 0; r < 3; ++r)
-            for (const char* road : {"page", "raw"}) {
-                const bool page = road[0] == 'p';
-                benchmark::RegisterBenchmark(benchName(a, r, road).c_str(),
-                                             [a, r, page](benchmark::State& state) {
-                                                 int rows = 0;
-                                                 for (auto _ : state)
-                                                     rows = page ? a.page(range(r)) : a.raw(range(r));
-                                                 state.counters["rows"] = rows;
-                                             })
-                    ->Unit(benchmark::kMillisecond)
-                    ->Repetitions(9)
-                    ->ReportAggregatesOnly(true);
-            }
-}
-
-void printTable(const MedianReporter& reporter) {
-    std::printf("\n%-18s %-10s %12s %12s %8s\n", "action", "range", "page ms", "raw ms", "ratio");
-    for (const Action& a : Actions)
-        for (int r = 0; r < 3; ++r) {
-            const auto page = reporter.medians.find(benchName(a, r, "page"));
-            const auto raw = reporter.medians.find(benchName(a, r, "raw"));
-            if (page == reporter.medians.end() || raw == reporter.medians.end()) continue;
-            std::printf("%-18s %-10s %12.2f %12.2f %7.2fx\n", a.name, range(r).name, page->second,
-                        raw->second, raw->second > 0 ? page->second / raw->second : 0.0);
+    const auto add = [](const std::string& name, auto body) {
+        benchmark::RegisterBenchmark(name.c_str(), body)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(9)
+            ->ReportAggregatesOnly(true);
+    };
+    for (const BenchRange& r : BenchRanges())
+        for (const Action& a : Actions) {
+            add(std::string(a.name) + "/page/" + r.name, [a, r](benchmark::State& state) {
+                int rows = 0;
+                for (auto _ : state)
+                    rows = a.page(r);
+                state.counters["rows"] = rows;
+            });
+            add(std::string(a.name) + "/raw/" + r.name, [a, r](benchmark::State& state) {
+                a.page(r);
+                const QStringList sql = a.statements();
+                int rows = 0;
+                for (auto _ : state)
+                    rows = a.raw(r, sql);
+                state.counters["rows"] = rows;
+            });
         }
 }
+
+[[maybe_unused]] const bool registered = (registerAll(), true);
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave); // flags given later win
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    registerAll();
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printTable(reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+FEEBOOK_BENCH_RATIO_MAIN()

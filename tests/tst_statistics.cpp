@@ -3,7 +3,7 @@
 #include "EntryPage.h"
 #include "ItemStatsPage.h"
 #include "QueryPageChecks.h"
-#include "StatusPanels.h"
+#include "PanelStatusBar.h"
 #include "Tdbhouse.h"
 #include "TestMain.h"
 

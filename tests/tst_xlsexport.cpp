@@ -25,8 +25,8 @@ QByteArray hex(const char* spaced) {
     return QByteArray::fromHex(QByteArray(spaced).replace(' ', ""));
 }
 
-// BOF, FORMATCOUNT and the 21 built-in formats.
-constexpr int HeaderRecords = 23;
+// BOF, CODEPAGE, FORMATCOUNT and the 21 built-in formats.
+constexpr int HeaderRecords = 24;
 
 // A workbook read back by FreeXL: text cells of the first worksheet and its size.
 struct Workbook {
@@ -123,12 +123,13 @@ class TestXlsExport : public QObject {
     }
 
 private slots:
-    void fileBeginsWithBofFormatCountAndGeneral() {
+    void fileBeginsWithBofCodePageFormatCountAndGeneral() {
         const QList<Record> none = cellsWritten([](XlsWriter&) {});
         QVERIFY(none.isEmpty());
         const QByteArray bytes = readAll(m_dir.filePath("cells.xls"));
-        QVERIFY(
-            bytes.startsWith(hex("09 00 04 00 05 00 10 00 1F 00 02 00 15 00 1E 00 08 00 07") + "General"));
+        // The code page, 936 (GBK), right after BOF.
+        QVERIFY(bytes.startsWith(
+            hex("09 00 04 00 05 00 10 00 42 00 02 00 A8 03 1F 00 02 00 15 00 1E 00 08 00 07") + "General"));
         QVERIFY(bytes.endsWith(hex("0A 00 00 00")));
     }
 
@@ -171,7 +172,7 @@ private slots:
         cellsWritten([](XlsWriter&) {});
         const QList<Record> all = records(readAll(m_dir.filePath("cells.xls")));
         QCOMPARE(all.size(), HeaderRecords + 1);
-        const Record& r = all.at(2 + index);
+        const Record& r = all.at(3 + index);
         QCOMPARE(r.type, quint16(0x001E));
         QCOMPARE(r.data, char(length) + text);
     }
@@ -284,9 +285,12 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(f.query->currentRow(), 0);
 
-        const QByteArray bytes = readAll(path);
-        QVERIFY(
-            bytes.startsWith(hex("09 00 04 00 05 00 10 00 1F 00 02 00 15 00 1E 00 08 00 07") + "General"));
+        // A reader that is not told the encoding finds it right after BOF.
+        const QList<Record> all = records(readAll(path));
+        QCOMPARE(all.value(0).type, quint16(0x0009));
+        QCOMPARE(all.value(1).type, quint16(0x0042));
+        QCOMPARE(all.value(1).data, hex("A8 03"));
+        QCOMPARE(all.value(2).type, quint16(0x001F));
         const Sheet sheet = Biff2::read(path);
         QCOMPARE(sheet.formats.size(), 22);
         QCOMPARE(sheet.formats.last(), QString("yyyy-mm-dd hh:mm:ss"));
@@ -312,6 +316,24 @@ private slots:
         QCOMPARE(sheet.at(3, 3), QVariant(70000.0));
         QCOMPARE(sheet.at(3, 4), QVariant(-0.25));
         QCOMPARE(sheet.cells.size(), 4 + 3 * 4);
+    }
+
+    void autonumberKeysGoOutAsText() {
+        GridFixture f(false);
+        f.env.exec("insert into x_spb(gg,pyzjh,xh,dj) values ('钢琴课','gqk','',150),('教材费','jcf','',50)");
+        f.grid.setColumns({{"iid", "编号"}, {"gg", "项目名称"}, {"dj", "单价"}});
+        f.open("select * from x_spb order by iid");
+        const QString path = f.env.path("keys.xls");
+        f.env.ui.fileNames.enqueue(path);
+        ExportAllGridColumnsToXls(f.query, &f.grid);
+        const Sheet sheet = Biff2::read(path);
+        // Compared by type too: a number and a text of the same digits compare equal.
+        for (int row : {1, 2}) {
+            QCOMPARE(sheet.at(row, 0).typeId(), int(QMetaType::QString));
+            QCOMPARE(sheet.at(row, 0).toString(), QString::number(row));
+        }
+        QCOMPARE(sheet.at(2, 1), QVariant("教材费"));
+        QCOMPARE(sheet.at(2, 2), QVariant(50.0));
     }
 
     void allColumnsExportStartsAtTheFirstColumn() {
@@ -405,6 +427,28 @@ private slots:
         const QList<CellKey> filled = book.texts.keys();
         const QList<CellKey> expected{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 1}, {1, 2},
                                       {1, 3}, {1, 4}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {3, 4}};
+        QCOMPARE(filled, expected);
+    }
+
+    void workbookWithEmptyTextsOpens() {
+        // A student saved without parent or phone holds empty texts, not nulls.
+        GridFixture f(false);
+        f.grid.setColumns({{"name", "学生姓名"}, {"parent", "家长"}, {"day", "日期"}});
+        f.open("select iid, name, '' as parent, case when iid = 2 then '' else day end as day from t order "
+               "by iid");
+        const QString path = f.env.path("blanks.xls");
+        f.env.ui.fileNames.enqueue(path);
+        QVERIFY(ExportGridToExcel(&f.grid));
+        const Workbook book = readWorkbook(path);
+        QVERIFY(book.opened);
+        QCOMPARE(book.rows, 4u);
+        QCOMPARE(book.columns, quint16(3));
+        QCOMPARE(book.at(0, 1), QString("家长"));
+        QCOMPARE(book.at(2, 0), QString("李四"));
+        QCOMPARE(book.at(3, 2), QString("2025-12-31"));
+        // The empty texts read back as empty cells.
+        const QList<CellKey> filled = book.texts.keys();
+        const QList<CellKey> expected{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {3, 0}, {3, 2}};
         QCOMPARE(filled, expected);
     }
 

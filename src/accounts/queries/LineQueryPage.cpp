@@ -5,7 +5,7 @@
 #include "Numbers.h"
 #include "Permissions.h"
 #include "QueryCalls.h"
-#include "StatusPanels.h"
+#include "PanelStatusBar.h"
 #include "TFormmain.h"
 #include "Tdbhouse.h"
 
@@ -60,7 +60,7 @@ LineQueryPage::LineQueryPage(TFormmain* main, QWidget* parent) : PageBase("TabSh
                          {"crkr", QStringLiteral("收款人")},
                          {"zdr", QStringLiteral("制单员")},
                          {"skfs", QStringLiteral("收款方式")}});
-    sb2 = new StatusPanels(
+    sb2 = new PanelStatusBar(
         "sb2", {QStringLiteral("总金额："), QString(), QStringLiteral("总数量："), QString()}, this);
     m_layout->addWidget(sb2);
 

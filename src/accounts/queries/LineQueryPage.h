@@ -2,7 +2,7 @@
 #include "PageBase.h"
 
 class QLabel;
-class StatusPanels;
+class PanelStatusBar;
 
 // TabSheet5 "单据明细查询": receipt lines by student, receipt number, dates, grade, class, payment
 // method and semester, with the sums of their amounts and quantities.
@@ -19,7 +19,7 @@ public:
     QLabel* Label108;
     DbGrid* DBGrid5;
     // Panels: "总金额：", the sum of the amounts, "总数量：", the sum of the quantities.
-    StatusPanels* sb2;
+    PanelStatusBar* sb2;
 
     // "查询": the lines and their two sums.
     void BitBtn27Click();

@@ -5,7 +5,7 @@
 #include "GridExport.h"
 #include "Numbers.h"
 #include "QueryCalls.h"
-#include "StatusPanels.h"
+#include "PanelStatusBar.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
 
@@ -59,7 +59,7 @@ ItemStatsPage::ItemStatsPage(TFormmain* main, QWidget* parent) : PageBase("TabSh
                           {"bjmc", QStringLiteral("班级")},
                           {"rs", QStringLiteral("数量")},
                           {"je", QStringLiteral("金额")}});
-    sbxm = new StatusPanels(
+    sbxm = new PanelStatusBar(
         "sbxm", {QStringLiteral("合计数量"), QString(), QStringLiteral("合计金额"), QString()}, this);
     m_layout->addWidget(sbxm);
 

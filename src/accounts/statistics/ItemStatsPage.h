@@ -3,7 +3,7 @@
 
 class QLabel;
 class QProgressBar;
-class StatusPanels;
+class PanelStatusBar;
 
 // TabSheet13 "按收费项目统计": the line amounts of a date range per fee item, grade and class, each
 // beside the head count of its grade and class, written into the work table x_xmtjb and shown
@@ -22,7 +22,7 @@ public:
     QPushButton *BitBtn82, *BitBtn88, *BitBtn89, *BitBtn90;
     DbGrid* DBGrid16;
     // Panels: "合计数量", the sum of the head counts, "合计金额", the sum of the amounts.
-    StatusPanels* sbxm;
+    PanelStatusBar* sbxm;
 
     // "统计": refills x_xmtjb, all or nothing, and shows it with its totals.
     void BitBtn82Click();

@@ -1,5 +1,6 @@
 #include "FeebookApplication.h"
 #include "Errors.h"
+#include "KeyboardHabits.h"
 #include "OneLineFields.h"
 #include "Ui.h"
 
@@ -12,6 +13,7 @@ FeebookApplication::FeebookApplication(int& argc, char** argv) : QApplication(ar
     f.setPointSize(10);
     setFont(f);
     OneLineFields::install(this);
+    installEventFilter(new KeyboardHabits(this));
 }
 
 bool FeebookApplication::guarded(const std::function<void()>& action) {

@@ -22,19 +22,6 @@ QHBoxLayout* PageBase::newRow() {
     return m_row;
 }
 
-QGroupBox* PageBase::beginGroup(const QString& title) {
-    endGroup();
-    auto* box = new QGroupBox(title, this);
-    m_layout->addWidget(box);
-    m_group = new QVBoxLayout(box);
-    return box;
-}
-
-void PageBase::endGroup() {
-    finishRow();
-    m_group = nullptr;
-}
-
 void PageBase::finishRow() {
     if (m_row) m_row->addStretch(1);
     m_row = nullptr;
@@ -92,10 +79,23 @@ QLabel* PageBase::addLabel(const QString& name, const QString& text) {
 }
 
 DbGrid* PageBase::addGrid(const QString& name, Query* query, bool rowNumbers, int stretch) {
-    endGroup();
+    finishRow();
     auto* g = new DbGrid(name, this);
     g->setQuery(query);
     g->setRowNumbers(rowNumbers);
-    m_layout->addWidget(g, stretch);
+    (m_group ? m_group : m_layout)->addWidget(g, stretch);
     return g;
+}
+
+QGroupBox* PageBase::beginGroup(const QString& title, int stretch) {
+    endGroup();
+    auto* box = new QGroupBox(title, this);
+    m_layout->addWidget(box, stretch);
+    m_group = new QVBoxLayout(box);
+    return box;
+}
+
+void PageBase::endGroup() {
+    finishRow();
+    m_group = nullptr;
 }

@@ -4,9 +4,9 @@
 class DbGrid;
 class Query;
 class QCheckBox;
+class QGroupBox;
 class QComboBox;
 class QGridLayout;
-class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -28,9 +28,6 @@ public:
 protected:
     // Starts a new row of controls above the grids.
     QHBoxLayout* newRow();
-    // Rows from here on go into a group box with this title, until endGroup().
-    QGroupBox* beginGroup(const QString& title);
-    void endGroup();
     QLineEdit* addEdit(const QString& name, const QString& label, int width = 100);
     QLineEdit* addDateEdit(const QString& name, const QString& label);
     QComboBox* addCombo(const QString& name, const QString& label, int width = 100);
@@ -39,6 +36,9 @@ protected:
     QLabel* addLabel(const QString& name, const QString& text);
     DbGrid* addGrid(const QString& name, Query* query, bool rowNumbers = false, int stretch = 1);
     void finishRow();
+    // Rows and grids added after beginGroup go into a group box of that title, until endGroup.
+    QGroupBox* beginGroup(const QString& title, int stretch = 0);
+    void endGroup();
 
     QVBoxLayout* m_layout;
     QHBoxLayout* m_row = nullptr;

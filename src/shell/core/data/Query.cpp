@@ -18,6 +18,7 @@ void Query::close() {
     m_rows.clear();
     m_fields.clear();
     m_types.clear();
+    m_tables.clear();
     m_current = 0;
     if (was) emit closed();
 }
@@ -73,6 +74,7 @@ void Query::run(bool select) {
     for (int i = 0; i < rec.count(); ++i) {
         m_fields.append(rec.fieldName(i));
         m_types.append(QMetaType::Type(rec.field(i).metaType().id()));
+        m_tables.append(rec.field(i).tableName());
     }
     while (q.next()) {
         QVector<QVariant> row(rec.count());
@@ -120,6 +122,16 @@ int Query::fieldIndex(const QString& field) const {
 
 QMetaType::Type Query::fieldType(int column) const {
     return column >= 0 && column < m_types.size() ? m_types[column] : QMetaType::UnknownType;
+}
+
+bool Query::isAutonumber(int column) const {
+    if (column < 0 || column >= m_tables.size() || m_tables[column].isEmpty()) return false;
+    // Asked of the table only when wanted: most results never need it.
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.isOpen()) return false;
+    const QSqlRecord table = db.record(m_tables[column]);
+    const int index = table.indexOf(m_fields[column]);
+    return index >= 0 && table.field(index).isAutoValue();
 }
 
 QVariant Query::valueAt(int row, int column) const {

@@ -44,6 +44,8 @@ public:
     QStringList fieldNames() const { return m_fields; }
     int fieldIndex(const QString& field) const;
     QMetaType::Type fieldType(int column) const;
+    // A key the database numbers itself on insert (a table's iid read under its own name).
+    bool isAutonumber(int column) const;
     QVariant value(const QString& field) const;
     QVariant valueAt(int row, int column) const;
     bool isNull(const QString& field) const { return value(field).isNull(); }
@@ -69,6 +71,7 @@ private:
     bool m_active = false;
     QStringList m_fields;
     QVector<QMetaType::Type> m_types;
+    QStringList m_tables; // the table each column comes from, empty for a computed one
     QVector<QVector<QVariant>> m_rows;
     int m_current = 0;
     int m_rowsAffected = 0;

@@ -91,6 +91,10 @@ QStringList createStatements() {
       << "CREATE INDEX ix_hkb_qkdh ON x_hkb(qkdh)"
       << "CREATE INDEX ix_hkb_zddh ON x_hkb(zddh)"
       << "CREATE INDEX ix_hkb_djrq ON x_hkb(djrq)"
+      // The reconciliation's sums of one kind of payment and the sums per payment method read
+      // these alone, without visiting the rows.
+      << "CREATE INDEX IF NOT EXISTS ix_hkb_bz_djrq ON x_hkb(bz, djrq, hkje)"
+      << "CREATE INDEX IF NOT EXISTS ix_hkb_djrq_skfs ON x_hkb(djrq, skfs, hkje)"
       << "CREATE INDEX ix_dwmcb_dwmc ON x_dwmcb(dwmc, bjmc)"
       << "CREATE INDEX ix_dwmcb_pyzjh ON x_dwmcb(pyzjh)"
       << "CREATE INDEX IF NOT EXISTS ix_dwmcb_njmc ON x_dwmcb(njmc, bjmc)"

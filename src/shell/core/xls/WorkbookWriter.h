@@ -16,7 +16,8 @@ public:
     explicit WorkbookWriter(const QString& sheetName = QStringLiteral("Sheet1"));
 
     // Cells go in row order, each row's cells left to right. Texts longer than MaxTextLength
-    // are cut after a whole character; cells outside the sheet are ignored.
+    // are cut after a whole character; an empty text leaves a blank cell; cells outside the
+    // sheet are ignored.
     void addText(int row, int column, const QString& text);
 
     // Writes the file only once complete: an existing file stays as it was when this fails.
