@@ -1,7 +1,7 @@
 #include "DbGrid.h"
 #include "LineQueryPage.h"
-#include "QueryPageChecks.h"
 #include "PanelStatusBar.h"
+#include "QueryPageChecks.h"
 #include "SummaryStatsPage.h"
 #include "Tdbhouse.h"
 #include "TestMain.h"

@@ -2,8 +2,8 @@
 #include "DbGrid.h"
 #include "EntryPage.h"
 #include "ItemStatsPage.h"
-#include "QueryPageChecks.h"
 #include "PanelStatusBar.h"
+#include "QueryPageChecks.h"
 #include "Tdbhouse.h"
 #include "TestMain.h"
 
