@@ -4,12 +4,10 @@
 #include "BenchMain.h"
 #include "BenchProgram.h"
 #include "BenchUi.h"
-#include "Errors.h"
 #include "PaymentMethodStatsPage.h"
+#include "RawStatement.h"
 #include "ReconciliationPage.h"
 
-#include <QDate>
-#include <QFile>
 #include <QLineEdit>
 #include <memory>
 #include <sqlite3.h>
@@ -17,21 +15,7 @@
 namespace {
 constexpr int Receipts = 100000;
 
-struct Range {
-    const char* name;
-    QString from, to;
-};
-
-// A calendar month and a calendar year a year back, and the whole ten years.
-QList<Range> ranges() {
-    const QDate today = QDate::currentDate();
-    const QDate month(today.year() - 1, today.month(), 1);
-    const QDate year(today.year() - 1, 1, 1);
-    auto text = [](const QDate& d) { return d.toString("yyyy-MM-dd"); };
-    return {{"month", text(month), text(month.addMonths(1).addDays(-1))},
-            {"year", text(year), text(year.addYears(1).addDays(-1))},
-            {"all", text(today.addYears(-10)), text(today)}};
-}
+using Range = BenchRange;
 
 // A program folder with 100,000 receipts, the two pages on the program's connection, and a
 // connection of its own straight on the file.
@@ -44,9 +28,7 @@ struct Fixture : BenchProgram {
     Fixture() : BenchProgram(Receipts) {
         reconciliation = std::make_unique<ReconciliationPage>(nullptr);
         methods = std::make_unique<PaymentMethodStatsPage>(nullptr);
-        if (sqlite3_open_v2(QFile::encodeName(data.databasePath()).constData(), &raw, SQLITE_OPEN_READONLY,
-                            nullptr) != SQLITE_OK)
-            throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(raw)));
+        raw = OpenRaw(data.databasePath());
     }
     ~Fixture() { sqlite3_close(raw); }
 };
@@ -55,39 +37,7 @@ Fixture& fixture() {
     return sharedFixture<Fixture>();
 }
 
-using Params = QList<QPair<QByteArray, QString>>;
-
-// Prepares, binds, steps to the end reading every column as its stored type, finalizes.
-void stepRaw(sqlite3* db, const QString& sql, const Params& params) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
-    for (const auto& [name, value] : params) {
-        const QByteArray bytes = value.toUtf8();
-        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":" + name), bytes.constData(),
-                          int(bytes.size()), SQLITE_TRANSIENT);
-    }
-    const int columns = sqlite3_column_count(st);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        for (int c = 0; c < columns; ++c)
-            switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER:
-                benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
-                break;
-            case SQLITE_FLOAT:
-                benchmark::DoNotOptimize(sqlite3_column_double(st, c));
-                break;
-            case SQLITE_TEXT:
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
-                break;
-            default:
-                break;
-            }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
-}
+using Params = RawParams;
 
 // The statements the handlers leave on their queries, as run without filters.
 struct Statements {
@@ -125,8 +75,8 @@ void reconciliationRaw(benchmark::State& state, const Range& r) {
     for (auto _ : state)
         for (const char* kind : {"应收款", "应收款补交"}) {
             const Params p{{"rq0", r.from}, {"rq1", r.to}, {"bz", QString::fromUtf8(kind)}};
-            stepRaw(f.raw, s.list, p);
-            stepRaw(f.raw, s.sum, p);
+            StepRaw(f.raw, s.list, p);
+            StepRaw(f.raw, s.sum, p);
         }
 }
 
@@ -144,8 +94,8 @@ void methodsRaw(benchmark::State& state, const Range& r) {
     const Statements s = statementsOf(f, r);
     const Params p{{"rq0", r.from}, {"rq1", r.to}};
     for (auto _ : state) {
-        stepRaw(f.raw, s.methods, p);
-        stepRaw(f.raw, s.methodsSum, p);
+        StepRaw(f.raw, s.methods, p);
+        StepRaw(f.raw, s.methodsSum, p);
     }
 }
 
@@ -158,7 +108,7 @@ void registerAll() {
                    {"Reconciliation/raw/", reconciliationRaw},
                    {"PaymentMethods/page/", methodsPage},
                    {"PaymentMethods/raw/", methodsRaw}};
-    for (const Range& r : ranges())
+    for (const Range& r : BenchRanges())
         for (const auto& a : actions)
             benchmark::RegisterBenchmark((std::string(a.name) + r.name).c_str(), a.body, r)
                 ->Unit(benchmark::kMillisecond)

@@ -2,6 +2,8 @@
 #include "Tdbhouse.h"
 
 #include <QCoreApplication>
+#include <QList>
+#include <QString>
 #include <QTemporaryDir>
 
 // A program folder of its own holding a generated database of `receipts` receipts (see
@@ -29,3 +31,11 @@ template <typename Fixture> Fixture& sharedFixture() {
     }
     return *fixture;
 }
+
+// A date range the page benchmarks query, as yyyy-MM-dd texts.
+struct BenchRange {
+    const char* name;
+    QString from, to;
+};
+// A calendar month and a calendar year a year back, and the whole ten years.
+QList<BenchRange> BenchRanges();

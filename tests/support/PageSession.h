@@ -6,15 +6,19 @@
 #include <QAbstractButton>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 // A program folder of its own with the main window logged in and shown, for driving its pages.
 // Without permissions the administrator "086" logs in; with them the operator "a01" (password
-// "pw") who holds exactly those.
+// "pw") who holds exactly those. arrange fills the new database before the login, for data that
+// the start-up reads.
 struct PageSession {
     TestEnv env;
     TFormmain* w = nullptr;
 
-    explicit PageSession(const QString& permissions = QString()) {
+    explicit PageSession(const QString& permissions = QString(),
+                         const std::function<void(TestEnv&)>& arrange = {}) {
+        if (arrange) arrange(env);
         if (permissions.isNull()) {
             w = env.startMainWindow();
         } else {

@@ -1,16 +1,57 @@
 #include "ClassStatsPage.h"
+#include "DateButton.h"
 #include "DbGrid.h"
-#include "TFormmain.h"
+#include "GridExport.h"
+#include "Numbers.h"
+#include "Permissions.h"
+#include "QueryCalls.h"
 #include "Tdbhouse.h"
+#include "Ui.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace {
+const QString Gate = QStringLiteral("明细汇总及导出");
+} // namespace
+
 ClassStatsPage::ClassStatsPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet10", main, parent) {
-    addDateEdit("Edit92", "日期从");
-    addDateEdit("Edit109", "到");
-    addButton("BitBtn62", "统计");
-    addGrid("DBGrid11", dbhouse->qbjtj);
+    beginGroup(QStringLiteral("查询条件"));
+    Edit92 = addDateEdit("Edit92", QStringLiteral("填单日期从"));
+    BitBtn64 = addButton("BitBtn64", QStringLiteral(">>>"));
+    Edit109 = addDateEdit("Edit109", QStringLiteral("到"));
+    BitBtn65 = addButton("BitBtn65", QStringLiteral(">>>"));
+    BitBtn62 = addButton("BitBtn62", QStringLiteral("统计"));
+    BitBtn63 = addButton("BitBtn63", QStringLiteral("导出Excel"));
+    endGroup();
+
+    DBGrid11 = addGrid("DBGrid11", dbhouse->qbjtj);
+    DBGrid11->setColumns({{"njmc", QStringLiteral("年级")},
+                          {"bjmc", QStringLiteral("班级")},
+                          {"expr1001", QStringLiteral("金额")}});
+
+    // Owned by their buttons.
+    new DateButton(Edit92, BitBtn64, Edit109);
+    new DateButton(Edit109, BitBtn65);
+
+    connect(BitBtn62, &QPushButton::clicked, this, &ClassStatsPage::BitBtn62Click);
+    connect(BitBtn63, &QPushButton::clicked, this, &ClassStatsPage::BitBtn63Click);
+}
+
+void ClassStatsPage::BitBtn62Click() {
+    CheckPermission(Gate);
+    if (Edit92->text().isEmpty() || Edit109->text().isEmpty())
+        Ui::refuse(QStringLiteral("填单日期不能为空！"));
+
+    OpenQuery(dbhouse->qbjtj,
+              "select njmc,bjmc ,sum(je) as expr1001 from x_djmxb   "
+              " where djrq>= :rq0 "
+              " and djrq<= :rq1 "
+              " group by njmc,bjmc  order by njmc,bjmc ",
+              {{"rq0", Numbers::toDate(Edit92->text())}, {"rq1", Numbers::toDate(Edit109->text())}});
+}
+
+void ClassStatsPage::BitBtn63Click() {
+    CheckPermission(Gate);
+    ExportAllGridColumnsToXls(dbhouse->qbjtj, DBGrid11);
 }

@@ -79,6 +79,14 @@ QRadioButton* PageBase::addRadio(const QString& name, const QString& caption) {
     return r;
 }
 
+QLabel* PageBase::addLabel(const QString& name, const QString& text) {
+    if (!m_row) newRow();
+    auto* l = new QLabel(text, this);
+    l->setObjectName(name);
+    m_row->addWidget(l);
+    return l;
+}
+
 DbGrid* PageBase::addGrid(const QString& name, Query* query, bool rowNumbers, int stretch) {
     finishRow();
     auto* g = new DbGrid(name, this);

@@ -8,6 +8,7 @@ class QGroupBox;
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -33,6 +34,7 @@ protected:
     QPushButton* addButton(const QString& name, const QString& caption);
     QCheckBox* addCheck(const QString& name, const QString& caption);
     QRadioButton* addRadio(const QString& name, const QString& caption);
+    QLabel* addLabel(const QString& name, const QString& text);
     DbGrid* addGrid(const QString& name, Query* query, bool rowNumbers = false, int stretch = 1);
     void finishRow();
     // Rows and grids added after beginGroup go into a group box of that title, until endGroup.

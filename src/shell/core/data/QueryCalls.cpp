@@ -10,12 +10,23 @@ void prepare(Query* query, const QString& sql, const QueryParams& params) {
     query->close();
     query->clear();
     query->add(sql);
-    for (const auto& [name, value] : params) {
-        const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
-        query->setParam(name, nullText ? QVariant(QStringLiteral("")) : value);
-    }
+    for (const auto& [name, value] : params)
+        query->setParam(name, BoundValue(value));
 }
 } // namespace
+
+QVariant BoundValue(const QVariant& value) {
+    const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
+    return nullText ? QVariant(QStringLiteral("")) : value;
+}
+
+void AddFilter(std::initializer_list<Query*> queries, const QString& piece, const QString& param,
+               const QVariant& value) {
+    for (Query* q : queries) {
+        q->add(piece);
+        q->setParam(param, BoundValue(value));
+    }
+}
 
 void OpenQuery(Query* query, const QString& sql, const QueryParams& params) {
     prepare(query, sql, params);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
 
 class Query;
 
@@ -15,6 +16,12 @@ using QueryParams = QList<QPair<QString, QVariant>>;
 // are looked up again with '=', which finds no NULL.
 void OpenQuery(Query* query, const QString& sql, const QueryParams& params = {});
 void ExecQuery(Query* query, const QString& sql, const QueryParams& params = {});
+// A value as every call here binds it: an empty text as empty text, never as NULL.
+QVariant BoundValue(const QVariant& value);
+// Appends a filter's piece to each query and binds its value there, so that a list and its totals
+// select the same rows.
+void AddFilter(std::initializer_list<Query*> queries, const QString& piece, const QString& param,
+               const QVariant& value);
 // Reads the count a statement names "expr1001" on qcx; qcx stays open.
 qint64 CountOnQcx(const QString& sql, const QueryParams& params);
 // Runs the statements inside one transaction of the connection: all of them stay, or none, and

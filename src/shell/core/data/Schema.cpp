@@ -97,6 +97,7 @@ QStringList createStatements() {
       << "CREATE INDEX IF NOT EXISTS ix_hkb_djrq_skfs ON x_hkb(djrq, skfs, hkje)"
       << "CREATE INDEX ix_dwmcb_dwmc ON x_dwmcb(dwmc, bjmc)"
       << "CREATE INDEX ix_dwmcb_pyzjh ON x_dwmcb(pyzjh)"
+      << "CREATE INDEX IF NOT EXISTS ix_dwmcb_njmc ON x_dwmcb(njmc, bjmc)"
       << "CREATE INDEX ix_spb_gg ON x_spb(gg)"
       << "CREATE INDEX ix_spb_pyzjh ON x_spb(pyzjh)"
       << "CREATE INDEX ix_fzb_bz ON x_fzb(bz, nr)"
