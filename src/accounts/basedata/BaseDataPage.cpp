@@ -135,7 +135,7 @@ void BaseDataPage::buildStudents() {
     BitBtn78 = groupButton(g.buttons, "BitBtn78", QStringLiteral("查询"), &BaseDataPage::BitBtn78Click);
     BitBtn79 = groupButton(g.buttons, "BitBtn79", QStringLiteral("刷新所有"), &BaseDataPage::BitBtn79Click);
     BitBtn38 = groupButton(g.buttons, "BitBtn38", QStringLiteral("导出数据"), &BaseDataPage::BitBtn38Click);
-    BitBtn80 = groupButton(g.buttons, "BitBtn80", QStringLiteral("学生升级"));
+    BitBtn80 = groupButton(g.buttons, "BitBtn80", QStringLiteral("学生升级"), &BaseDataPage::BitBtn80Click);
     g.buttons->addStretch(1);
     ppgg1 = new QProgressBar(GroupBox2);
     ppgg1->setObjectName("ppgg1");
@@ -170,7 +170,7 @@ void BaseDataPage::buildItems() {
     BitBtn22 = groupButton(g.buttons, "BitBtn22", QStringLiteral("删除"), &BaseDataPage::BitBtn22Click);
     BitBtn69 = groupButton(g.buttons, "BitBtn69", QStringLiteral("修改"), &BaseDataPage::BitBtn69Click);
     BitBtn39 = groupButton(g.buttons, "BitBtn39", QStringLiteral("导出数据"), &BaseDataPage::BitBtn39Click);
-    BitBtn37 = groupButton(g.buttons, "BitBtn37", QStringLiteral("导入数据"));
+    BitBtn37 = groupButton(g.buttons, "BitBtn37", QStringLiteral("导入数据"), &BaseDataPage::BitBtn37Click);
     g.buttons->addStretch(1);
 
     DBGrid3 = groupGrid(GroupBox3, "DBGrid3", dbhouse->qcp,

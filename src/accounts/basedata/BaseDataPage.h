@@ -33,6 +33,8 @@ public:
     void BitBtn78Click();
     void BitBtn79Click();
     void BitBtn38Click();
+    // Promotion of a grade and class (BaseDataPageImport.cpp).
+    void BitBtn80Click();
 
     // Fee items (BaseDataPageItems.cpp).
     QGroupBox* GroupBox3;
@@ -44,6 +46,8 @@ public:
     void BitBtn22Click();
     void BitBtn69Click();
     void BitBtn39Click();
+    // The import dialog (BaseDataPageImport.cpp).
+    void BitBtn37Click();
 
     // Operators (BaseDataPageOperators.cpp).
     QGroupBox *GroupBox7, *GroupBox14;

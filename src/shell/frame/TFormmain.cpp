@@ -3,8 +3,8 @@
 #include "BaseDataPage.h"
 #include "CardIssuePage.h"
 #include "CardQueryPage.h"
-#include "ComboFill.h"
 #include "ClassStatsPage.h"
+#include "ComboFill.h"
 #include "DbGrid.h"
 #include "EntryPage.h"
 #include "Errors.h"
@@ -218,13 +218,7 @@ void TFormmain::pg1Change(int index) {
     } else if (page == m_entry) {
         MakeUpPrintMode = false;
     } else if (page == m_cardIssue) {
-        control<QLineEdit>("Edit84")->setText(day(0));
-        Query* qtk = dbhouse->qtk;
-        qtk->close();
-        qtk->clear();
-        qtk->add("select * from x_tkk where drq= :drq order by iid ");
-        qtk->setParam("drq", control<QLineEdit>("Edit84")->text());
-        qtk->open();
+        m_cardIssue->activate();
     } else if (page == m_receiptQuery) {
         m_receiptQuery->BitBtn12Click();
     } else if (page == m_baseData) {

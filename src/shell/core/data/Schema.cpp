@@ -102,7 +102,9 @@ QStringList createStatements() {
       << "CREATE INDEX ix_fzb_bz ON x_fzb(bz, nr)"
       << "CREATE INDEX ix_tkb_djh ON x_tkb(djh)"
       << "CREATE INDEX ix_tkb_drq ON x_tkb(drq)"
-      << "CREATE INDEX ix_zgxxb_py ON zgxxb(py)";
+      << "CREATE INDEX ix_zgxxb_py ON zgxxb(py)"
+      << "CREATE INDEX ix_tkk_drq ON x_tkk(drq)"
+      << "CREATE INDEX ix_tkk_dwmc ON x_tkk(dwmc)";
     return s;
 }
 

@@ -14,6 +14,7 @@ enum : quint16 {
     RecXf = 0x00E0,
     RecDimensions = 0x0200,
     RecBlank = 0x0201,
+    RecNumber = 0x0203,
     RecLabel = 0x0204,
     RecWindow2 = 0x023E,
     RecStyle = 0x0293,
@@ -133,6 +134,23 @@ void WorkbookWriter::addText(int row, int column, const QString& text) {
         m_cells.append(head, sizeof head);
         addUtf16(m_cells, t);
     }
+    cover(row, column);
+}
+
+void WorkbookWriter::addNumber(int row, int column, double value) {
+    if (row < 0 || row >= MaxRows || column < 0 || column >= MaxColumns) return;
+    char record[18];
+    qToLittleEndian(quint16(RecNumber), record);
+    qToLittleEndian(quint16(14), record + 2);
+    qToLittleEndian(quint16(row), record + 4);
+    qToLittleEndian(quint16(column), record + 6);
+    qToLittleEndian(CellXf, record + 8);
+    qToLittleEndian(value, record + 10);
+    m_cells.append(record, sizeof record);
+    cover(row, column);
+}
+
+void WorkbookWriter::cover(int row, int column) {
     if (m_firstRow < 0 || row < m_firstRow) m_firstRow = row;
     m_lastRow = qMax(m_lastRow, row);
     if (m_firstColumn < 0 || column < m_firstColumn) m_firstColumn = column;
