@@ -1,5 +1,6 @@
 #include "Errors.h"
 #include "FeebookApplication.h"
+#include "FileSizeLimit.h"
 #include "PdfText.h"
 #include "Report.h"
 #include "ReportDesignCanvas.h"
@@ -21,6 +22,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <optional>
 
 namespace {
 ReportObject text(const QString& name, const QRectF& r, const QString& t) {
@@ -467,22 +469,56 @@ private slots:
         QCOMPARE(t.pageSize, QSizeF(120, 60));
     }
 
+    void designerClosedWithChangesAsksToSave_data() {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<qint64>("room"); // what the disk takes before it is full; -1: no limit
+        QTest::newRow("not saved") << false << qint64(-1);
+        QTest::newRow("saved") << true << qint64(-1);
+        QTest::newRow("disk full part-way") << true << qint64(256);
+    }
+
     void designerClosedWithChangesAsksToSave() {
+        QFETCH(bool, answer);
+        QFETCH(qint64, room);
         TestEnv env(false);
         const QString path = env.path("t.rmf");
         QString error;
         QVERIFY(fixture().save(path, &error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        QVERIFY(before.size() > room);
         Report r;
         QVERIFY(r.LoadFromFile(path));
         ReportDesigner des(&r.templ(), path, {});
         des.addObject(ReportObject::Rect);
-        env.ui.answers.enqueue(false);
-        des.findChild<QPushButton*>("btnClose")->click();
-        QCOMPARE(env.ui.lastText(), QString("报表模板已修改，是否保存？"));
+        env.ui.answers.enqueue(answer);
+        {
+            std::optional<FileSizeLimit> full;
+            if (room >= 0) full.emplace(room);
+            des.findChild<QPushButton*>("btnClose")->click();
+        }
+        QCOMPARE(env.ui.shown.value(0).text, QString("报表模板已修改，是否保存？"));
         ReportTemplate onDisk;
         QVERIFY(onDisk.load(path, &error));
-        QVERIFY(onDisk == fixture());
+        QCOMPARE(QDir(env.folder()).entryList({"t.rmf*"}, QDir::Files | QDir::Hidden), QStringList{"t.rmf"});
+        if (answer && room < 0) {
+            QCOMPARE(env.ui.shown.size(), 1);
+            QCOMPARE(r.templ().objects.size(), fixture().objects.size() + 1);
+            QVERIFY(onDisk == r.templ());
+            return;
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
         QVERIFY(r.templ() == fixture());
+        if (answer) {
+            // The failure is told, and the changes stay in the designer to be saved again.
+            QCOMPARE(env.ui.shown.size(), 2);
+            QVERIFY2(env.ui.shown[1].text.startsWith("保存报表模板失败：" + path + "\n"),
+                     qPrintable(env.ui.shown[1].text));
+            QVERIFY(des.modified());
+        }
     }
 };
 

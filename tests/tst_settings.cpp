@@ -73,6 +73,21 @@ private slots:
         QCOMPARE(readFile(path).count('['), 1);
     }
 
+    void saveReplacesKeysInPlaceAndAddsTheOthersAtTheEndOfTheSection() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        writeFile(path, "[A]\r\na=1\r\n\r\n[judge]\r\nSTRDYDX=3\r\nstr_kj=k\r\n\r\n; note\r\n\r\n[B]\r\nb=2");
+        TGlobal(path).SaveSettings();
+        // The keys there keep their place; the others follow the section's last line that is not blank.
+        const QString expected = "[A]\r\na=1\r\n\r\n[judge]\r\nstrdydx=3\r\nstr_kj=k\r\n\r\n; note\r\n"
+                                 "str_zg=\r\nstr_skr=\r\nstr_bt=\r\nstr_qy=\r\n"
+                                 "strdyf=N\r\nstrdyfs1=Y\r\nstrdyfs2=N\r\nstr_crkr=\r\nstr_zdr=\r\n"
+                                 "strbtr=收据收据专用票据\r\nstrautopath=\r\n"
+                                 "strjxz1=1、以上费用为不含税价格,家长如需开发票需另加总额的3%\r\n"
+                                 "strjxz2=2、请学生按时到校上课。\r\nstrjczy=086\r\n\r\n[B]\r\nb=2\r\n";
+        QCOMPARE(readFile(path), Gbk::encode(expected));
+    }
+
     void emptyValueIsNotTheDefault() {
         QTemporaryDir dir;
         const QString path = dir.filePath("a.ini");
@@ -127,12 +142,16 @@ private slots:
 
     void unwritableFileRaisesUnableToWrite_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("missing folder") << "missing";
-        QTest::newRow("file marked read-only") << "read-only";
-        QTest::newRow("disk full half-way") << "full";
+        QTest::addColumn<int>("room"); // beyond the old file's size, when the disk is full
+        QTest::newRow("missing folder") << "missing" << 0;
+        QTest::newRow("file marked read-only") << "read-only" << 0;
+        QTest::newRow("disk full half-way") << "full" << 8;
+        // Room for the first few keys: none of them may be saved without the others.
+        QTest::newRow("disk full after some keys") << "full" << 64;
     }
     void unwritableFileRaisesUnableToWrite() {
         QFETCH(QString, kind);
+        QFETCH(int, room);
         QTemporaryDir dir;
         const QString path = dir.filePath(kind == "missing" ? "no/such/folder/a.ini" : "a.ini");
         const QByteArray before("[Judge]\r\nstrdydx=2\r\n");
@@ -143,7 +162,7 @@ private slots:
         try {
             // Room for the old file's size, not for all sixteen keys.
             std::optional<FileSizeLimit> full;
-            if (kind == "full") full.emplace(before.size() + 8);
+            if (kind == "full") full.emplace(before.size() + room);
             g.SaveSettings();
             QFAIL("no error");
         } catch (const AppError& e) {

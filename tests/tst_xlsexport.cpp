@@ -1,5 +1,6 @@
 #include "Biff2.h"
 #include "DbGrid.h"
+#include "FileSizeLimit.h"
 #include "GridExport.h"
 #include "QtUi.h"
 #include "Tdbhouse.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstring>
+#include <optional>
 
 namespace {
 using Biff2::CellKey;
@@ -64,7 +66,29 @@ struct GridFixture {
         if (answer) env.ui.fileNames.enqueue(path);
         return path;
     }
+    // A file an export is to replace, where its folder exists; false when there is none.
+    bool placeOldFile(const QString& path) const {
+        QFile old(path);
+        return old.open(QIODevice::WriteOnly) && old.write(OldFile) == OldFile.size();
+    }
+    static inline const QByteArray OldFile = "keep me";
 };
+
+// Exports that cannot be written; room is what the disk takes before it is full (-1: no limit).
+void unwritableExports() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("room");
+    QTest::newRow("missing folder") << "no such folder/out.xls" << qint64(-1);
+    // Far less than the export needs, so the disk fills part-way through the file.
+    QTest::newRow("disk full over an old file") << "out.xls" << qint64(256);
+}
+
+// Runs an export while the disk holds no more than room bytes per file.
+template <typename Fn> void withRoom(qint64 room, Fn run) {
+    std::optional<FileSizeLimit> full;
+    if (room >= 0) full.emplace(room);
+    run();
+}
 
 void yesAndNo() {
     QTest::addColumn<bool>("answer");
@@ -340,16 +364,25 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    void gridExportNamesAFileItCannotWrite_data() { unwritableExports(); }
+
     void gridExportNamesAFileItCannotWrite() {
+        QFETCH(QString, name);
+        QFETCH(qint64, room);
         GridFixture f(true);
-        const QString path = f.env.path("no such folder/out.xls");
+        const QString path = f.env.path(name);
+        const bool old = f.placeOldFile(path);
         f.env.ui.fileNames.enqueue(path);
-        ExportGridToXls(f.query, &f.grid);
+        withRoom(room, [&] { ExportGridToXls(f.query, &f.grid); });
         QCOMPARE(f.env.ui.shown.size(), 1);
         QCOMPARE(f.env.ui.shown[0].kind, QString("error"));
         QVERIFY(f.env.ui.shown[0].text.contains(QDir::toNativeSeparators(path)));
         QVERIFY(f.env.ui.openedFolders.isEmpty());
         QVERIFY(!QApplication::overrideCursor());
+        // The old file is as it was, and nothing half-written lies beside it.
+        if (old) QCOMPARE(readAll(path), GridFixture::OldFile);
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList({"out.xls*"}, QDir::Files | QDir::Hidden),
+                 old ? QStringList{"out.xls"} : QStringList());
     }
 
     void gridExportAsksBeforeCuttingRowsAbove65535_data() { yesAndNo(); }
@@ -540,19 +573,29 @@ private slots:
         QCOMPARE(QtUi::dialogFilter(filter), dialog);
     }
 
+    void workbookCancelledOrUnwritable_data() { unwritableExports(); }
+
     void workbookCancelledOrUnwritable() {
+        QFETCH(QString, name);
+        QFETCH(qint64, room);
         GridFixture f(false);
         f.env.ui.fileNames.enqueue(QString());
         QVERIFY(ExportGridToExcel(&f.grid));
         QVERIFY(f.env.ui.shown.isEmpty());
 
-        const QString path = f.env.path("no such folder/book.xls");
+        const QString path = f.env.path(name);
+        const bool old = f.placeOldFile(path);
         f.env.ui.fileNames.enqueue(path);
-        QVERIFY(!ExportGridToExcel(&f.grid));
+        if (old) f.env.ui.answers.enqueue(true); // replace it
+        withRoom(room, [&] { QVERIFY(!ExportGridToExcel(&f.grid)); });
+        QVERIFY(f.env.ui.unexpected.isEmpty());
         QCOMPARE(f.env.ui.errors().size(), 1);
         QVERIFY(f.env.ui.errors()[0].contains(QDir::toNativeSeparators(path)));
         QVERIFY(f.env.ui.openedFiles.isEmpty());
         QVERIFY(!QApplication::overrideCursor());
+        if (old) QCOMPARE(readAll(path), GridFixture::OldFile);
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList({"out.xls*"}, QDir::Files | QDir::Hidden),
+                 old ? QStringList{"out.xls"} : QStringList());
     }
 };
 

@@ -1,10 +1,10 @@
 #include "ReportTemplate.h"
+#include "FileReplacement.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <stdexcept>
 
 const char* const ReportTemplate::DefaultFont = "WenQuanYi Zen Hei";
@@ -95,9 +95,10 @@ bool ReportTemplate::load(const QString& path, QString* error) {
 }
 
 bool ReportTemplate::save(const QString& path, QString* error) const {
-    // Written aside and renamed, so a failed save never leaves half a template behind.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(toJson()) < 0 || !f.commit()) {
+    // A failed save never leaves half a template behind: the old one stays as it was.
+    const QByteArray data = toJson();
+    FileReplacement f(path);
+    if (!f.open() || !f.write(data) || !f.commit(data.size())) {
         *error = f.errorString();
         return false;
     }

@@ -16,8 +16,14 @@ public:
     // Puts the new file in place when it holds exactly expectedSize bytes; otherwise drops it.
     bool commit(qint64 expectedSize);
 
+    // Why the first failure happened; empty while nothing failed.
+    QString errorString() const { return m_error; }
+
 private:
+    void fail();
+
     QSaveFile m_file;
     qint64 m_written = 0;
     bool m_failed = false;
+    QString m_error;
 };

@@ -73,8 +73,8 @@ QString IniFile::read(const QString& section, const QString& key, const QString&
     return defaultValue;
 }
 
-void IniFile::write(const QString& section, const QString& key, const QString& value) {
-    QList<QByteArray> lines = loadLines();
+void IniFile::setValue(QList<QByteArray>& lines, const QString& section, const QString& key,
+                       const QString& value) {
     // A line break would end the value early and leave the rest as a stray line; the value is
     // written as one line instead (see withoutLineBreaks), and so reads back whole.
     const QByteArray newLine = Gbk::encode(key) + '=' + Gbk::encode(withoutLineBreaks(value));
@@ -107,6 +107,12 @@ void IniFile::write(const QString& section, const QString& key, const QString& v
             lines.insert(insertAt, newLine);
         }
     }
+}
+
+void IniFile::write(const QString& section, const QList<QPair<QString, QString>>& keyValues) {
+    QList<QByteArray> lines = loadLines();
+    for (const auto& [key, value] : keyValues)
+        setValue(lines, section, key, value);
     // The file is replaced as a whole, which would also replace a file marked read-only.
     const bool readOnly = QFile::exists(m_path) && !(QFile::permissions(m_path) & QFileDevice::WriteOwner);
     QByteArray data;

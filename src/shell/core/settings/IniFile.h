@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // A Windows-style profile file with GBK values. Section and key names match without regard to
@@ -10,13 +12,16 @@ public:
 
     // Returns the value, or defaultValue when the key is absent. Values are cut at 2047 bytes.
     QString read(const QString& section, const QString& key, const QString& defaultValue) const;
-    // Writes one key at once to the file, the value as one line (line breaks become blanks);
-    // throws AppError "Unable to write to <path>" on failure.
-    void write(const QString& section, const QString& key, const QString& value);
+    // Sets the keys in their order, each value as one line (line breaks become blanks), and
+    // replaces the file once: it holds all of them or, on failure, stays as it was. Throws
+    // AppError "Unable to write to <path>" on failure.
+    void write(const QString& section, const QList<QPair<QString, QString>>& keyValues);
 
     const QString& path() const { return m_path; }
 
 private:
     QList<QByteArray> loadLines() const;
+    static void setValue(QList<QByteArray>& lines, const QString& section, const QString& key,
+                         const QString& value);
     QString m_path;
 };

@@ -43,7 +43,8 @@ void TGlobal::LoadSettings() {
 }
 
 void TGlobal::SaveSettings() {
-    IniFile ini(SettingsFile);
+    QList<QPair<QString, QString>> values;
     for (const Key& k : Keys)
-        ini.write("Judge", k.name, this->*k.field);
+        values.append({QString::fromLatin1(k.name), this->*k.field});
+    IniFile(SettingsFile).write("Judge", values);
 }

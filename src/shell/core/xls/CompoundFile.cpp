@@ -1,6 +1,6 @@
 #include "CompoundFile.h"
+#include "FileReplacement.h"
 
-#include <QIODevice>
 #include <QtEndian>
 
 namespace CompoundFile {
@@ -44,29 +44,56 @@ QByteArray dirEntry(const QString& name, quint8 type, quint32 child, quint32 sta
     put32(e, 120, size);
     return e;
 }
+
+qint64 streamBytes(const QList<QByteArray>& stream) {
+    qint64 size = 0;
+    for (const QByteArray& piece : stream)
+        size += piece.size();
+    return size;
+}
+
+// Sectors: the stream, one directory sector, the FAT, then the DIFAT when the header's 109 FAT
+// slots are not enough.
+struct Layout {
+    qint64 dataSize;
+    qint64 streamSize;
+    quint32 streamSectors;
+    quint32 fatSectors = 1, difatSectors = 0;
+
+    explicit Layout(qint64 data)
+        : dataSize(data), streamSize(qMax<qint64>(data, MinimumStreamSize)),
+          streamSectors(quint32((streamSize + SectorSize - 1) / SectorSize)) {
+        for (;;) {
+            if (fatSectors * EntriesPerSector >= totalSectors()) break;
+            ++fatSectors;
+            difatSectors =
+                fatSectors > HeaderDifatEntries
+                    ? (fatSectors - HeaderDifatEntries + EntriesPerSector - 2) / (EntriesPerSector - 1)
+                    : 0;
+        }
+    }
+    quint32 dirSector() const { return streamSectors; }
+    quint32 firstFat() const { return dirSector() + 1; }
+    quint32 firstDifat() const { return firstFat() + fatSectors; }
+    quint32 totalSectors() const { return streamSectors + 1 + fatSectors + difatSectors; }
+};
 } // namespace
 
-bool write(QIODevice& out, const QString& streamName, const QList<QByteArray>& stream) {
-    qint64 dataSize = 0;
-    for (const QByteArray& piece : stream)
-        dataSize += piece.size();
-    const qint64 streamSize = qMax<qint64>(dataSize, MinimumStreamSize);
-    const quint32 streamSectors = quint32((streamSize + SectorSize - 1) / SectorSize);
+qint64 fileSize(const QList<QByteArray>& stream) {
+    // The header takes one sector of its own.
+    return (1 + qint64(Layout(streamBytes(stream)).totalSectors())) * SectorSize;
+}
 
-    // Sectors: the stream, one directory sector, the FAT, then the DIFAT when the header's
-    // 109 FAT slots are not enough.
-    quint32 fatSectors = 1, difatSectors = 0;
-    for (;;) {
-        const quint32 total = streamSectors + 1 + fatSectors + difatSectors;
-        if (fatSectors * EntriesPerSector >= total) break;
-        ++fatSectors;
-        difatSectors = fatSectors > HeaderDifatEntries
-                           ? (fatSectors - HeaderDifatEntries + EntriesPerSector - 2) / (EntriesPerSector - 1)
-                           : 0;
-    }
-    const quint32 dirSector = streamSectors;
-    const quint32 firstFat = dirSector + 1;
-    const quint32 firstDifat = firstFat + fatSectors;
+bool write(FileReplacement& out, const QString& streamName, const QList<QByteArray>& stream) {
+    const Layout layout(streamBytes(stream));
+    const qint64 dataSize = layout.dataSize;
+    const qint64 streamSize = layout.streamSize;
+    const quint32 streamSectors = layout.streamSectors;
+    const quint32 fatSectors = layout.fatSectors;
+    const quint32 difatSectors = layout.difatSectors;
+    const quint32 dirSector = layout.dirSector();
+    const quint32 firstFat = layout.firstFat();
+    const quint32 firstDifat = layout.firstDifat();
 
     QByteArray header(SectorSize, '\0');
     header.replace(0, 8, QByteArray::fromHex("D0CF11E0A1B11AE1"));
@@ -84,21 +111,21 @@ bool write(QIODevice& out, const QString& streamName, const QList<QByteArray>& s
     for (quint32 i = 0; i < HeaderDifatEntries; ++i)
         put32(header, 76 + int(i) * 4, i < fatSectors ? firstFat + i : FreeSect);
 
-    if (out.write(header) != header.size()) return false;
+    if (!out.write(header)) return false;
     for (const QByteArray& piece : stream)
-        if (out.write(piece) != piece.size()) return false;
+        if (!out.write(piece)) return false;
     const qint64 padding = qint64(streamSectors) * SectorSize - dataSize;
-    if (padding > 0 && out.write(QByteArray(padding, '\0')) != padding) return false;
+    if (padding > 0 && !out.write(QByteArray(padding, '\0'))) return false;
 
     QByteArray unused(128, '\0');
     for (int at : {68, 72, 76})
         put32(unused, at, NoStream);
     const QByteArray dir = dirEntry(QStringLiteral("Root Entry"), 5, 1, EndOfChain, 0) +
                            dirEntry(streamName, 2, NoStream, 0, quint32(streamSize)) + unused + unused;
-    if (out.write(dir) != dir.size()) return false;
+    if (!out.write(dir)) return false;
 
     // The FAT, written sector by sector so a large stream needs no second copy in memory.
-    const quint32 totalSectors = firstDifat + difatSectors;
+    const quint32 totalSectors = layout.totalSectors();
     for (quint32 f = 0; f < fatSectors; ++f) {
         QByteArray sector = sectorOf(FreeSect);
         for (quint32 i = 0; i < quint32(EntriesPerSector); ++i) {
@@ -115,7 +142,7 @@ bool write(QIODevice& out, const QString& streamName, const QList<QByteArray>& s
                 v = DifatSect;
             put32(sector, int(i) * 4, v);
         }
-        if (out.write(sector) != SectorSize) return false;
+        if (!out.write(sector)) return false;
     }
     for (quint32 d = 0; d < difatSectors; ++d) {
         QByteArray sector = sectorOf(FreeSect);
@@ -124,7 +151,7 @@ bool write(QIODevice& out, const QString& streamName, const QList<QByteArray>& s
             if (f < fatSectors) put32(sector, int(i) * 4, firstFat + f);
         }
         put32(sector, SectorSize - 4, d + 1 < difatSectors ? firstDifat + d + 1 : EndOfChain);
-        if (out.write(sector) != SectorSize) return false;
+        if (!out.write(sector)) return false;
     }
     return true;
 }

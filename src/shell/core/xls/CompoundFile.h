@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-class QIODevice;
+class FileReplacement;
 
 // Writes an OLE compound file (version 3, 512-byte sectors) holding one stream, the container
 // of Excel 97-2003 workbooks.
@@ -14,5 +14,7 @@ constexpr int MinimumStreamSize = 4096;
 
 // The stream is the pieces one after the other, so large parts need not be joined first.
 // False when a write fails.
-bool write(QIODevice& out, const QString& streamName, const QList<QByteArray>& stream);
+bool write(FileReplacement& out, const QString& streamName, const QList<QByteArray>& stream);
+// The size of the whole file write() makes of the stream.
+qint64 fileSize(const QList<QByteArray>& stream);
 } // namespace CompoundFile

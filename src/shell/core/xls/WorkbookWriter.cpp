@@ -1,7 +1,7 @@
 #include "WorkbookWriter.h"
 #include "CompoundFile.h"
+#include "FileReplacement.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace {
@@ -208,9 +208,10 @@ QList<QByteArray> WorkbookWriter::workbookStream() const {
 }
 
 bool WorkbookWriter::save(const QString& fileName, QString* error) const {
-    QSaveFile file(fileName);
-    bool ok = file.open(QIODevice::WriteOnly) &&
-              CompoundFile::write(file, QStringLiteral("Workbook"), workbookStream()) && file.commit();
+    const QList<QByteArray> stream = workbookStream();
+    FileReplacement file(fileName);
+    const bool ok = file.open() && CompoundFile::write(file, QStringLiteral("Workbook"), stream) &&
+                    file.commit(CompoundFile::fileSize(stream));
     if (!ok && error) *error = file.errorString();
     return ok;
 }

@@ -33,22 +33,22 @@ namespace {
 constexpr int FlushSize = 64 * 1024;
 } // namespace
 
-// An unfinished file is dropped by QSaveFile itself.
+// An unfinished file is dropped with its FileReplacement.
 XlsWriter::~XlsWriter() = default;
 
 bool XlsWriter::XlsOpen(const QString& fileName) {
-    if (m_file.isOpen()) {
-        m_file.cancelWriting();
-        m_file.commit(); // drops the unfinished file
-    }
+    m_file.reset(); // drops an unfinished file
     m_buffer.resize(0);
     m_buffer.reserve(FlushSize + 512);
+    m_size = 0;
     m_failed = false;
     m_error.clear();
     m_attr[0] = m_attr[1] = m_attr[2] = 0;
-    m_file.setFileName(fileName);
-    if (!m_file.open(QIODevice::WriteOnly)) {
-        fail(m_file.errorString());
+    m_fileName = fileName;
+    m_file.emplace(fileName);
+    if (!m_file->open()) {
+        fail(m_file->errorString());
+        m_file.reset();
         return false;
     }
     XlsWriteBof(0x0005, 0x0010);
@@ -62,11 +62,12 @@ bool XlsWriter::XlsOpen(const QString& fileName) {
 }
 
 bool XlsWriter::XlsClose() {
-    if (!m_file.isOpen()) return false;
+    if (!m_file) return false;
     XlsWriteEof();
     flush();
-    if (m_failed) m_file.cancelWriting();
-    if (!m_file.commit()) fail(m_file.errorString());
+    // A failed file is dropped by the commit, which leaves the old one in place.
+    if (!m_file->commit(m_size)) fail(m_file->errorString());
+    m_file.reset();
     return !m_failed;
 }
 
@@ -76,8 +77,9 @@ void XlsWriter::fail(const QString& error) {
 }
 
 void XlsWriter::flush() {
-    if (m_buffer.isEmpty() || !m_file.isOpen()) return;
-    if (!m_failed && m_file.write(m_buffer) != m_buffer.size()) fail(m_file.errorString());
+    if (m_buffer.isEmpty() || !m_file) return;
+    if (!m_failed && !m_file->write(m_buffer)) fail(m_file->errorString());
+    m_size += m_buffer.size();
     m_buffer.resize(0); // keeps its capacity for the next run of records
 }
 
@@ -170,7 +172,7 @@ void XlsWriter::XlsWriteWord(quint16 value) {
 }
 
 void XlsWriter::XlsWriteByte(quint8 value) {
-    if (!m_file.isOpen()) return;
+    if (!m_file) return;
     m_buffer.append(char(value));
     if (m_buffer.size() >= FlushSize) flush();
 }
@@ -185,7 +187,7 @@ void XlsWriter::XlsWriteDouble(double value) {
 }
 
 void XlsWriter::XlsWriteText(const QByteArray& bytes) {
-    if (!m_file.isOpen()) return;
+    if (!m_file) return;
     m_buffer.append(bytes);
     if (m_buffer.size() >= FlushSize) flush();
 }

@@ -1,8 +1,10 @@
 #pragma once
+#include "FileReplacement.h"
+
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 #include <QStringEncoder>
+#include <optional>
 
 // Writes an Excel 2.1 worksheet (BIFF2) record by record, straight to its file.
 // One object writes one file at a time; it is the file's handle.
@@ -40,9 +42,9 @@ public:
     bool XlsOpen(const QString& fileName);
     // Writes EOF and closes the file. False when any write since XlsOpen failed.
     bool XlsClose();
-    bool isOpen() const { return m_file.isOpen(); }
+    bool isOpen() const { return m_file.has_value(); }
     bool failed() const { return m_failed; }
-    QString fileName() const { return m_file.fileName(); }
+    QString fileName() const { return m_fileName; }
     QString errorString() const { return m_error; }
 
     // The three attribute bytes apply to every cell written after them.
@@ -73,7 +75,9 @@ private:
     void flush();
     void fail(const QString& error);
 
-    QSaveFile m_file;
+    std::optional<FileReplacement> m_file; // while open
+    QString m_fileName;
+    qint64 m_size = 0; // bytes handed to the file so far
     QByteArray m_buffer;
     QStringEncoder m_gbk{"GBK", QStringConverter::Flag::Stateless};
     bool m_failed = false;
