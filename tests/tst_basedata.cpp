@@ -161,6 +161,14 @@ private slots:
         QCOMPARE(s.env.count("x_spb"), 1);
     }
 
+    void pageFitsTheSmallestScreen() {
+        // The widest page sets the main window's least width: beyond the screen, every page is cut.
+        PageSession s;
+        s.open("TabSheet3");
+        QVERIFY2(s.w->baseDataPage()->minimumSizeHint().width() <= 1000,
+                 qPrintable(QString::number(s.w->baseDataPage()->minimumSizeHint().width())));
+    }
+
     void queryAndShowAllNeedNoPermission() {
         PageSession s("");
         arrangeStudents(s.env);

@@ -48,14 +48,15 @@ QComboBox* panelCombo(QGridLayout* panel, const QString& name, const QString& la
     return combo;
 }
 
-// A group of the page: a panel of fields, a row of buttons, the grid below.
+// A group of the page: a panel of fields, rows of buttons, the grid below. The three groups side
+// by side fit a 1024 pixel screen only with their buttons in several short rows.
 struct Group {
     QGroupBox* box;
     QGridLayout* panel;
-    QHBoxLayout* buttons;
+    QList<QHBoxLayout*> buttons;
 };
 
-Group makeGroup(QWidget* page, const QString& name, const QString& caption) {
+Group makeGroup(QWidget* page, const QString& name, const QString& caption, int buttonRows) {
     auto* box = new QGroupBox(caption, page);
     box->setObjectName(name);
     auto* layout = new QVBoxLayout(box);
@@ -63,10 +64,14 @@ Group makeGroup(QWidget* page, const QString& name, const QString& caption) {
     auto* panel = new QGridLayout(panelWidget);
     panel->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panelWidget);
-    auto* buttonsWidget = new QWidget(box);
-    auto* buttons = new QHBoxLayout(buttonsWidget);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(buttonsWidget);
+    QList<QHBoxLayout*> buttons;
+    for (int i = 0; i < buttonRows; ++i) {
+        auto* rowWidget = new QWidget(box);
+        auto* row = new QHBoxLayout(rowWidget);
+        row->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(rowWidget);
+        buttons.append(row);
+    }
     return {box, panel, buttons};
 }
 
@@ -103,18 +108,23 @@ void BaseDataPage::cbb1Click() {
     AppGlobal->SaveSettings();
 }
 
-QPushButton* BaseDataPage::groupButton(QHBoxLayout* row, const QString& name, const QString& caption,
-                                       void (BaseDataPage::*handler)()) {
-    auto* button = new QPushButton(caption, row->parentWidget());
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    row->addWidget(button);
-    if (handler) connect(button, &QPushButton::clicked, this, handler);
-    return button;
+void BaseDataPage::addGroupButtons(const QList<QHBoxLayout*>& rows,
+                                   std::initializer_list<GroupButton> buttons) {
+    for (const GroupButton& b : buttons) {
+        QHBoxLayout* row = rows.at(b.row);
+        auto* button = new QPushButton(QString::fromUtf8(b.caption), row->parentWidget());
+        button->setObjectName(b.name);
+        button->setAutoDefault(false);
+        row->addWidget(button);
+        connect(button, &QPushButton::clicked, this, b.handler);
+        this->*b.field = button;
+    }
+    for (QHBoxLayout* row : rows)
+        row->addStretch(1);
 }
 
 void BaseDataPage::buildStudents() {
-    const Group g = makeGroup(this, "GroupBox2", QStringLiteral("学生姓名设置"));
+    const Group g = makeGroup(this, "GroupBox2", QStringLiteral("学生姓名设置"), 2);
     GroupBox2 = g.box;
     g.panel->parentWidget()->setObjectName("Panel5");
     Edit51 = panelEdit(g.panel, "Edit51", QStringLiteral("学生姓名"), 0, 0);
@@ -128,15 +138,14 @@ void BaseDataPage::buildStudents() {
     ComboBox16 = panelCombo(g.panel, "ComboBox16", QStringLiteral("年级"), 3, 0);
     ComboBox18 = panelCombo(g.panel, "ComboBox18", QStringLiteral("班级"), 3, 2);
     ComboBox18->setMaxVisibleItems(22);
-
-    BitBtn19 = groupButton(g.buttons, "BitBtn19", QStringLiteral("保存"), &BaseDataPage::BitBtn19Click);
-    BitBtn61 = groupButton(g.buttons, "BitBtn61", QStringLiteral("新增"), &BaseDataPage::BitBtn61Click);
-    BitBtn68 = groupButton(g.buttons, "BitBtn68", QStringLiteral("修改"), &BaseDataPage::BitBtn68Click);
-    BitBtn78 = groupButton(g.buttons, "BitBtn78", QStringLiteral("查询"), &BaseDataPage::BitBtn78Click);
-    BitBtn79 = groupButton(g.buttons, "BitBtn79", QStringLiteral("刷新所有"), &BaseDataPage::BitBtn79Click);
-    BitBtn38 = groupButton(g.buttons, "BitBtn38", QStringLiteral("导出数据"), &BaseDataPage::BitBtn38Click);
-    BitBtn80 = groupButton(g.buttons, "BitBtn80", QStringLiteral("学生升级"), &BaseDataPage::BitBtn80Click);
-    g.buttons->addStretch(1);
+    addGroupButtons(g.buttons,
+                    {{0, &BaseDataPage::BitBtn19, "BitBtn19", "保存", &BaseDataPage::BitBtn19Click},
+                     {0, &BaseDataPage::BitBtn61, "BitBtn61", "新增", &BaseDataPage::BitBtn61Click},
+                     {0, &BaseDataPage::BitBtn68, "BitBtn68", "修改", &BaseDataPage::BitBtn68Click},
+                     {0, &BaseDataPage::BitBtn78, "BitBtn78", "查询", &BaseDataPage::BitBtn78Click},
+                     {1, &BaseDataPage::BitBtn79, "BitBtn79", "刷新所有", &BaseDataPage::BitBtn79Click},
+                     {1, &BaseDataPage::BitBtn38, "BitBtn38", "导出数据", &BaseDataPage::BitBtn38Click},
+                     {1, &BaseDataPage::BitBtn80, "BitBtn80", "学生升级", &BaseDataPage::BitBtn80Click}});
     ppgg1 = new QProgressBar(GroupBox2);
     ppgg1->setObjectName("ppgg1");
     ppgg1->setValue(0);
@@ -158,27 +167,26 @@ void BaseDataPage::buildStudents() {
 }
 
 void BaseDataPage::buildItems() {
-    const Group g = makeGroup(this, "GroupBox3", QStringLiteral("收费项目信息设置"));
+    const Group g = makeGroup(this, "GroupBox3", QStringLiteral("收费项目信息设置"), 3);
     GroupBox3 = g.box;
     g.panel->parentWidget()->setObjectName("Panel4");
     Edit52 = panelEdit(g.panel, "Edit52", QStringLiteral("项目名"), 0, 0);
     Edit53 = panelEdit(g.panel, "Edit53", QStringLiteral("单价"), 1, 0);
     // The price takes digits and the decimal point as typed; a paste is taken as it is.
     new TypedCharacterFilter(Edit53, [](QChar c) { return (c >= '0' && c <= '9') || c == '.'; });
-
-    BitBtn21 = groupButton(g.buttons, "BitBtn21", QStringLiteral("保存"), &BaseDataPage::BitBtn21Click);
-    BitBtn22 = groupButton(g.buttons, "BitBtn22", QStringLiteral("删除"), &BaseDataPage::BitBtn22Click);
-    BitBtn69 = groupButton(g.buttons, "BitBtn69", QStringLiteral("修改"), &BaseDataPage::BitBtn69Click);
-    BitBtn39 = groupButton(g.buttons, "BitBtn39", QStringLiteral("导出数据"), &BaseDataPage::BitBtn39Click);
-    BitBtn37 = groupButton(g.buttons, "BitBtn37", QStringLiteral("导入数据"), &BaseDataPage::BitBtn37Click);
-    g.buttons->addStretch(1);
+    addGroupButtons(g.buttons,
+                    {{0, &BaseDataPage::BitBtn21, "BitBtn21", "保存", &BaseDataPage::BitBtn21Click},
+                     {0, &BaseDataPage::BitBtn22, "BitBtn22", "删除", &BaseDataPage::BitBtn22Click},
+                     {1, &BaseDataPage::BitBtn69, "BitBtn69", "修改", &BaseDataPage::BitBtn69Click},
+                     {1, &BaseDataPage::BitBtn39, "BitBtn39", "导出数据", &BaseDataPage::BitBtn39Click},
+                     {2, &BaseDataPage::BitBtn37, "BitBtn37", "导入数据", &BaseDataPage::BitBtn37Click}});
 
     DBGrid3 = groupGrid(GroupBox3, "DBGrid3", dbhouse->qcp,
                         {{"gg", QStringLiteral("项目名")}, {"dj", QStringLiteral("单价")}});
 }
 
 void BaseDataPage::buildOperators() {
-    const Group g = makeGroup(this, "GroupBox7", QStringLiteral("员工表/操作员表"));
+    const Group g = makeGroup(this, "GroupBox7", QStringLiteral("员工表/操作员表"), 2);
     GroupBox7 = g.box;
     Edit56 = panelEdit(g.panel, "Edit56", QStringLiteral("员工姓名："), 0, 0);
     Edit57 = panelEdit(g.panel, "Edit57", QStringLiteral("员工编号："), 1, 0);
@@ -190,16 +198,13 @@ void BaseDataPage::buildOperators() {
     GroupBox14->setObjectName("GroupBox14");
     m_permissions = std::make_unique<PermissionBoxes>(GroupBox14);
     g.panel->addWidget(GroupBox14, 4, 0, 1, 2);
-
-    SpeedButton17 =
-        groupButton(g.buttons, "SpeedButton17", QStringLiteral("保存"), &BaseDataPage::SpeedButton17Click);
-    SpeedButton18 =
-        groupButton(g.buttons, "SpeedButton18", QStringLiteral("删除"), &BaseDataPage::SpeedButton18Click);
-    SpeedButton25 = groupButton(g.buttons, "SpeedButton25", QStringLiteral("密码修改"),
-                                &BaseDataPage::SpeedButton25Click);
-    SpeedButton3 = groupButton(g.buttons, "SpeedButton3", QStringLiteral("权限信息及修改"),
-                               &BaseDataPage::SpeedButton3Click);
-    g.buttons->addStretch(1);
+    addGroupButtons(
+        g.buttons,
+        {{0, &BaseDataPage::SpeedButton17, "SpeedButton17", "保存", &BaseDataPage::SpeedButton17Click},
+         {0, &BaseDataPage::SpeedButton18, "SpeedButton18", "删除", &BaseDataPage::SpeedButton18Click},
+         {1, &BaseDataPage::SpeedButton25, "SpeedButton25", "密码修改", &BaseDataPage::SpeedButton25Click},
+         {1, &BaseDataPage::SpeedButton3, "SpeedButton3", "权限信息及修改",
+          &BaseDataPage::SpeedButton3Click}});
 
     // The password column is never shown.
     DBGrid4 = groupGrid(GroupBox7, "DBGrid4", dbhouse->qzg,

@@ -67,9 +67,16 @@ private:
     void buildStudents();
     void buildItems();
     void buildOperators();
-    // A button of a group's row; the handler, when given, runs on its click.
-    QPushButton* groupButton(QHBoxLayout* row, const QString& name, const QString& caption,
-                             void (BaseDataPage::*handler)() = nullptr);
+    // A button of a group: the row it sits in, the member that holds it, the handler of its click.
+    struct GroupButton {
+        int row;
+        QPushButton* BaseDataPage::*field;
+        const char* name;
+        const char* caption;
+        void (BaseDataPage::*handler)();
+    };
+    // The group's buttons in their rows, each row closed by a stretch.
+    void addGroupButtons(const QList<QHBoxLayout*>& rows, std::initializer_list<GroupButton> buttons);
     // The fee-item box of the by-item statistics page, refilled from the catalogue.
     void refillItemBox();
 
