@@ -446,7 +446,7 @@ void Query::readRows(int rows, bool notify) {
         }
         appendRow();
     }
-    if (!m_statementLive && !m_chunks.empty()) m_chunks.back().bytes.squeeze();
+    if (!m_statementLive && !m_chunks.empty()) m_chunks.back().bytes.shrink_to_fit();
     if (notify && m_fetched > before) emit rowsFetched(m_fetched);
     if (!error.isEmpty()) throw DatabaseError(error);
 }
@@ -454,8 +454,8 @@ void Query::readRows(int rows, bool notify) {
 void Query::appendRow() {
     if (m_chunks.empty() || m_chunks.back().rowStart.size() == ChunkRows) {
         // A full chunk gives back what its buffer grew by; the next is made about its size.
-        if (!m_chunks.empty()) m_chunks.back().bytes.squeeze();
-        const qsizetype guess = m_chunks.empty() ? 0 : m_chunks.back().bytes.size();
+        if (!m_chunks.empty()) m_chunks.back().bytes.shrink_to_fit();
+        const size_t guess = m_chunks.empty() ? 0 : m_chunks.back().bytes.size();
         m_chunks.emplace_back();
         m_chunks.back().rowStart.reserve(ChunkRows);
         if (guess > 0) m_chunks.back().bytes.reserve(guess + guess / 8);
@@ -466,7 +466,7 @@ void Query::appendRow() {
     const int columns = int(m_types.size());
     for (int i = 0; i < columns; ++i)
         putCell(row, m_statement->value(i), m_types[i]);
-    chunk.bytes.append(row.data(), qsizetype(row.size()));
+    chunk.bytes.append(row.data(), row.size());
     ++m_fetched;
 }
 
@@ -609,7 +609,7 @@ const char* Query::cell(int row, int column) const {
     fetchTo(row);
     if (row >= m_fetched) return nullptr;
     const Chunk& chunk = m_chunks[size_t(row / ChunkRows)];
-    const char* start = chunk.bytes.constData();
+    const char* start = chunk.bytes.data();
     if (m_cachedRow != row) {
         m_cachedCells.resize(m_types.size());
         const char* p = start + chunk.rowStart[size_t(row % ChunkRows)];

@@ -103,7 +103,7 @@ signals:
 private:
     // The rows of one chunk: each row is its cells one after another, a type tag and the value.
     struct Chunk {
-        QByteArray bytes;
+        std::string bytes;
         std::vector<quint32> rowStart;
     };
 
