@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the program and the tests need.
 set -euo pipefail
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-          libgl-dev libfreexl-dev libsodium-dev libicu-dev fonts-wqy-zenhei libbenchmark-dev poppler-utils
+          libgl-dev libfreexl-dev libsqlite3-dev libsodium-dev libicu-dev fonts-wqy-zenhei libbenchmark-dev poppler-utils
           xdg-utils qt6-translations-l10n)
 missing=()
 for p in "${PACKAGES[@]}"; do
