@@ -1,30 +1,21 @@
-#include "AppPaths.h"
-#include "BenchDatabase.h"
 #include "BenchGrids.h"
 #include "BenchMain.h"
+#include "BenchProgram.h"
 #include "BenchUi.h"
 #include "DbGrid.h"
 #include "GridExport.h"
-#include "Tdbhouse.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 constexpr int Rows = 65535;
 
 // A program folder with 65,535 receipts, connected, and the receipt grid over all of them.
-struct ExportFixture {
-    QTemporaryDir dir;
-    Tdbhouse data;
+struct ExportFixture : BenchProgram {
     DbGrid grid{QStringLiteral("DBGrid1")};
     BenchUi ui;
 
-    ExportFixture() {
-        AppPaths::setProgramFolder(dir.path(), QStringLiteral("Feebook"));
-        dbhouse = &data;
-        FillBenchDatabase(AppPaths::databaseFile(), Rows);
-        data.connectDatabase();
+    ExportFixture() : BenchProgram(Rows) {
         grid.setQuery(data.qdjcx);
         grid.setRowNumbers(true);
         grid.setColumns(ReceiptGridColumns());
@@ -33,26 +24,10 @@ struct ExportFixture {
         data.qdjcx->open();
         ui.fileName = dir.filePath(QStringLiteral("export.xls"));
     }
-    ~ExportFixture() {
-        data.disconnectDatabase();
-        dbhouse = nullptr;
-        AppPaths::setProgramFolder(QString());
-    }
 };
 
-ExportFixture* g_fixture = nullptr;
-
-// Built on first use, so that listing the benchmarks fills no database; gone with the application,
-// before the database driver.
 ExportFixture& fixture() {
-    if (!g_fixture) {
-        g_fixture = new ExportFixture;
-        qAddPostRoutine([] {
-            delete g_fixture;
-            g_fixture = nullptr;
-        });
-    }
-    return *g_fixture;
+    return sharedFixture<ExportFixture>();
 }
 
 void report(benchmark::State& state, ExportFixture& f) {

@@ -1,12 +1,8 @@
 // The receipt save on a large school's file: a new receipt with its first payment, and a stored
 // receipt saved again (replaced header and lines, first payment updated).
-#include "AppPaths.h"
-#include "BenchDatabase.h"
 #include "BenchMain.h"
+#include "BenchProgram.h"
 #include "ReceiptSave.h"
-#include "Tdbhouse.h"
-
-#include <QTemporaryDir>
 
 namespace {
 constexpr int Receipts = 100000;
@@ -46,40 +42,13 @@ ReceiptSave::Texts receipt(const QString& number) {
 }
 
 // A program folder with 100,000 receipts, connected, logged in as the administrator.
-struct SaveFixture {
-    QTemporaryDir dir;
-    Tdbhouse data;
-
-    SaveFixture() {
-        AppPaths::setProgramFolder(dir.path(), QStringLiteral("Feebook"));
-        dbhouse = &data;
-        FillBenchDatabase(AppPaths::databaseFile(), Receipts);
-        data.connectDatabase();
-        CurrentOperator = QStringLiteral("086");
-    }
-    ~SaveFixture() {
-        data.disconnectDatabase();
-        dbhouse = nullptr;
-        AppPaths::setProgramFolder(QString());
-    }
+struct SaveFixture : BenchProgram {
+    SaveFixture() : BenchProgram(Receipts) { CurrentOperator = QStringLiteral("086"); }
 };
-
-SaveFixture* g_fixture = nullptr;
-
-// Built on first use, so that listing the benchmarks fills no database; gone with the application,
-// before the database driver.
-void ensureFixture() {
-    if (g_fixture) return;
-    g_fixture = new SaveFixture;
-    qAddPostRoutine([] {
-        delete g_fixture;
-        g_fixture = nullptr;
-    });
-}
 
 // Each save commits, so the figure includes the file system's flush of the journal.
 void BM_SaveNewReceipt(benchmark::State& state) {
-    ensureFixture();
+    sharedFixture<SaveFixture>();
     static int sequence = 0;
     for (auto _ : state) {
         // Numbers of a day the generated file does not hold.
@@ -89,7 +58,7 @@ void BM_SaveNewReceipt(benchmark::State& state) {
 BENCHMARK(BM_SaveNewReceipt)->Unit(benchmark::kMillisecond);
 
 void BM_SaveStoredReceiptAgain(benchmark::State& state) {
-    ensureFixture();
+    sharedFixture<SaveFixture>();
     const ReceiptSave::Texts texts = receipt(QStringLiteral("20991230001"));
     ReceiptSave(texts).write();
     for (auto _ : state)

@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 #include "DatabaseFiles.h"
+#include "FileSizeLimit.h"
 #include "MaintenanceScripts.h"
 #include "TGlobal.h"
 #include "Tdbhouse.h"
@@ -30,7 +31,10 @@ private slots:
     void backupRefusals();
     void backupCreatesItsFolderAndIsAReadableCopy();
     void backupIntoAFolderPickedInTheChooser();
+    void backupIntoTheProgramFolderNameInOtherLetterCase();
     void automaticBackupOneFilePerHour();
+    void backupCutShortKeepsTheEarlierFile_data();
+    void backupCutShortKeepsTheEarlierFile();
     void closingTheMainWindowBacksUp_data();
     void closingTheMainWindowBacksUp();
 };
@@ -129,6 +133,7 @@ void TestBackup::backupRefusals() {
     });
     QCOMPARE(env.ui.texts(), QStringList{text});
     QCOMPARE(env.ui.shown.last().title, title);
+    QCOMPARE(env.ui.shown.last().icon, MessageIcon::None);
     QCOMPARE(result, int(QDialog::Rejected)); // still open until its script ended
     QVERIFY(dbhouse->connected());
     QVERIFY(!QDir(env.path("no")).exists());
@@ -147,6 +152,7 @@ void TestBackup::backupCreatesItsFolderAndIsAReadableCopy() {
     });
     QCOMPARE(env.ui.texts(), QStringList{"数据备份完毕"});
     QCOMPARE(env.ui.shown.last().title, Tip);
+    QCOMPARE(env.ui.shown.last().icon, MessageIcon::Information);
     QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY(dbhouse->connected());
     const QString copy = env.path("backup/pkwDemo.mdb");
@@ -181,6 +187,29 @@ void TestBackup::backupIntoAFolderPickedInTheChooser() {
     QVERIFY(env.ui.unexpected.isEmpty());
 }
 
+// Letter case makes another folder here: only the database file itself is refused.
+void TestBackup::backupIntoTheProgramFolderNameInOtherLetterCase() {
+    TestEnv env;
+    env.startMainWindow();
+    const QDir program(env.folder());
+    QString name = program.dirName();
+    for (QChar& c : name)
+        c = c.isUpper() ? c.toLower() : c.toUpper();
+    QVERIFY(name != program.dirName());
+    const QString folder = QFileInfo(program.absolutePath()).dir().filePath(name);
+    QVERIFY(!QFileInfo::exists(folder));
+    runBackupDialog(env, [&](TFormxtbf* d) {
+        d->RadioButton2->click();
+        d->Edit1->setText(folder);
+        env.ui.clear();
+        press([d] { d->BitBtn1Click(); });
+    });
+    const bool made = DatabaseFiles::isProgramDatabase(folder + "/pkwDemo.mdb");
+    QDir(folder).removeRecursively();
+    QCOMPARE(env.ui.texts(), QStringList{"数据备份完毕"});
+    QVERIFY(made);
+}
+
 void TestBackup::automaticBackupOneFilePerHour() {
     TestEnv env;
     const QString folder = env.path("auto");
@@ -194,6 +223,59 @@ void TestBackup::automaticBackupOneFilePerHour() {
     autoBackupAt(folder, QDateTime(QDate(2024, 3, 7), QTime(15, 0)));
     QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
              (QStringList{"2024030714pkwdemo.mdb", "2024030715pkwdemo.mdb"}));
+}
+
+void TestBackup::backupCutShortKeepsTheEarlierFile_data() {
+    QTest::addColumn<bool>("manual");
+    QTest::newRow("manual backup") << true;
+    QTest::newRow("automatic backup of the same hour") << false;
+}
+
+// A full stick or disk: the copy cannot be finished, and the good backup already there stays.
+void TestBackup::backupCutShortKeepsTheEarlierFile() {
+    QFETCH(bool, manual);
+    TestEnv env;
+    env.startMainWindow();
+    const QString folder = env.path("backup");
+    const QDateTime hour(QDate(2024, 3, 7), QTime(14, 2));
+    const QString earlier =
+        manual ? folder + "/pkwDemo.mdb" : folder + "/" + DatabaseFiles::autoBackupName(hour);
+    const auto backUp = [&] {
+        if (manual) {
+            return runBackupDialog(env, [&](TFormxtbf* d) {
+                env.ui.clear();
+                press([d] { d->BitBtn1Click(); });
+            });
+        }
+        dbhouse->disconnectDatabase();
+        const bool made = DatabaseFiles::autoBackup(folder, hour.addSecs(60));
+        dbhouse->connectDatabase();
+        return int(made);
+    };
+    addStudent(env, "早先");
+    backUp();
+    const QByteArray good = digest(earlier);
+    QVERIFY(DatabaseFiles::isProgramDatabase(earlier));
+    addStudent(env, "后来");
+
+    int result;
+    {
+        FileSizeLimit full(QFileInfo(AppPaths::databaseFile()).size() / 2);
+        result = backUp();
+    }
+    QCOMPARE(digest(earlier), good);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(earlier).fileName()});
+    QVERIFY(dbhouse->connected());
+    QCOMPARE(env.count("x_dwmcb", "dwmc='后来'"), 1);
+    if (manual) {
+        QCOMPARE(env.ui.texts(), QStringList{"数据备份出错，请确定退出了所有应用程序！"});
+        QCOMPARE(env.ui.shown.last().title, Tip);
+        QCOMPARE(env.ui.shown.last().icon, MessageIcon::Information);
+        QCOMPARE(result, int(QDialog::Rejected)); // stayed open until its script ended
+    } else {
+        QCOMPARE(result, 0);
+        QVERIFY(env.ui.shown.isEmpty());
+    }
 }
 
 void TestBackup::closingTheMainWindowBacksUp_data() {

@@ -70,6 +70,7 @@ void TestFolderChoosers::volumeChecks() {
             } else {
                 QCOMPARE(env.ui.texts(), QStringList{text});
                 QCOMPARE(env.ui.shown[0].title, QString(automatic ? "软件提示" : "澜禾软件提示"));
+                QCOMPARE(env.ui.shown[0].icon, MessageIcon::Error);
                 QCOMPARE(chooser->DriveComboBox1->currentIndex(), 0);
                 QCOMPARE(chooser->folder(), home.root);
             }

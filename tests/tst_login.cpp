@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 // Runs a handler the way a click does: refusals end it, errors are shown.
@@ -60,22 +61,42 @@ private slots:
         QCOMPARE(onDisk.strjczy, QString("A01")); // saved at login
     }
 
-    void enterMovesToThePasswordThenLogsIn() {
+    // Enter in the number moves to the password, Enter there logs in; the number stays as typed.
+    void typedNumberLogsInAsTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("as listed, Enter and Enter") << "a01" << true;
+        QTest::newRow("in capitals, Enter and Enter") << "A01" << true;
+        QTest::newRow("in capitals, a click on 确定") << "A01" << false;
+    }
+    void typedNumberLogsInAsTyped() {
+        QFETCH(QString, typed);
+        QFETCH(bool, byEnter);
         TestEnv env;
-        env.addOperator("d04", "pw", "所有|");
+        env.addOperator("a01", "pw", "所有|");
         TFormdl dl;
         QVERIFY(dl.FormShow());
         dl.show();
         QVERIFY(QTest::qWaitForWindowActive(&dl));
         dl.ComboBox1->setFocus();
-        dl.ComboBox1->setCurrentText("d04");
-        QTest::keyClick(dl.ComboBox1, Qt::Key_Return);
-        QTRY_VERIFY(dl.Edit1->hasFocus());
-        QCOMPARE(dl.result(), int(QDialog::Rejected));
-        QTest::keyClicks(dl.Edit1, "pw");
-        QTest::keyClick(dl.Edit1, Qt::Key_Return);
+        dl.ComboBox1->lineEdit()->selectAll();
+        // Keys go where the keyboard sends them: to the focused widget.
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QCOMPARE(dl.ComboBox1->currentText(), typed);
+        if (byEnter) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_VERIFY(dl.Edit1->hasFocus());
+            QCOMPARE(dl.result(), int(QDialog::Rejected));
+            QTest::keyClicks(dl.Edit1, "pw");
+            QTest::keyClick(dl.Edit1, Qt::Key_Return);
+        } else {
+            dl.Edit1->setFocus();
+            QTest::keyClicks(dl.Edit1, "pw");
+            QTest::mouseClick(dl.BitBtn1, Qt::LeftButton);
+        }
         QCOMPARE(dl.result(), int(QDialog::Accepted));
-        QCOMPARE(CurrentOperator, QString("d04"));
+        QCOMPARE(CurrentOperator, typed);
+        QCOMPARE(AppGlobal->strjczy, typed);
         QVERIFY(env.ui.texts().isEmpty());
     }
 

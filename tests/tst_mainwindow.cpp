@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QWheelEvent>
 
@@ -102,6 +103,74 @@ private slots:
         w->pg1->setCurrentWidget(page(w, "TabSheet3"));
         QVERIFY(dbhouse->qzg->active());
         QCOMPARE(dbhouse->qzg->recordCount(), 1);
+    }
+
+    void hiddenPagesAreOutOfTheUsersReach_data() {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("Ctrl+Tab") << "Ctrl+Tab"
+                                  << "TabSheet9"
+                                  << "TabSheet10";
+        QTest::newRow("Ctrl+Shift+Tab") << "Ctrl+Shift+Tab"
+                                        << "TabSheet10"
+                                        << "TabSheet9";
+        QTest::newRow("wheel turned down over the tabs") << "wheel down"
+                                                         << "TabSheet9"
+                                                         << "TabSheet10";
+        QTest::newRow("wheel turned up over the tabs") << "wheel up"
+                                                       << "TabSheet10"
+                                                       << "TabSheet9";
+        QTest::newRow("Right on the tab bar") << "Right"
+                                              << "TabSheet9"
+                                              << "TabSheet10";
+        QTest::newRow("Left on the tab bar") << "Left"
+                                             << "TabSheet10"
+                                             << "TabSheet9";
+    }
+    void hiddenPagesAreOutOfTheUsersReach() {
+        QFETCH(QString, road);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        TestEnv env;
+        TFormmain* w = env.startMainWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->pg1->setCurrentWidget(w->findChild<QWidget*>(from));
+        for (const char* name : {"Edit84", "Edit92", "Edit105"})
+            w->control<QLineEdit>(name)->clear();
+        QTabBar* tabs = w->pg1->tabBar();
+        tabs->setFocus();
+        QTRY_VERIFY(tabs->hasFocus());
+        if (road.startsWith("Ctrl")) {
+            const bool back = road.contains("Shift");
+            QTest::keyClick(w->pg1, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                            back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+        } else if (road.startsWith("wheel")) {
+            const QPointF at = tabs->tabRect(tabs->currentIndex()).center();
+            QWheelEvent turn(at, tabs->mapToGlobal(at), QPoint(),
+                             QPoint(0, road.endsWith("down") ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                             Qt::NoScrollPhase, false);
+            QApplication::sendEvent(tabs, &turn);
+        } else {
+            QTest::keyClick(tabs, road == "Right" ? Qt::Key_Right : Qt::Key_Left);
+        }
+        // The neighbour beyond the hidden pages is reached and set up; the hidden ones are passed by.
+        QCOMPARE(w->pg1->currentWidget()->objectName(), to);
+        QVERIFY(!w->control<QLineEdit>(to == "TabSheet10" ? "Edit92" : "Edit105")->text().isEmpty());
+        QVERIFY(w->control<QLineEdit>("Edit84")->text().isEmpty());
+        QVERIFY(!dbhouse->qtk->active());
+    }
+
+    void codeStillShowsTheHiddenPages() {
+        TestEnv env;
+        TFormmain* w = env.startMainWindow();
+        for (const char* name : {"TabSheet7", "TabSheet8"}) {
+            w->pg1->setCurrentWidget(page(w, name));
+            QCOMPARE(w->pg1->currentWidget()->objectName(), QString(name));
+            QVERIFY(w->pg1->currentWidget()->isEnabled());
+            QVERIFY(!w->pg1->isTabVisible(w->pg1->currentIndex()));
+        }
     }
 
     void wheelMovesTheFocusedListedGridByOneRow() {

@@ -6,6 +6,7 @@
 #include "TestMain.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -78,6 +79,25 @@ private slots:
         openPage(w, "TabSheet4");
         QCOMPARE(w->control<QLineEdit>("Edit107")->text(), title);
         QCOMPARE(w->control<QLineEdit>("Edit111")->text(), notice2);
+    }
+
+    void pastedNoticeIsOneLineAndSavedWhole() {
+        TestEnv env;
+        TFormmain* w = env.startMainWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        openPage(w, "TabSheet4");
+        auto* e110 = w->control<QLineEdit>("Edit110");
+        e110->setFocus();
+        e110->selectAll();
+        QApplication::clipboard()->setText("1、学费一经缴纳概不退还\n2、请按时上课\n");
+        QTest::keyClick(e110, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(e110->text(), QString("1、学费一经缴纳概不退还 2、请按时上课"));
+        QCOMPARE(e110->cursorPosition(), e110->text().size());
+        w->control<QPushButton>("BitBtn71")->click();
+        QCOMPARE(env.ui.lastText(), QString("保存成功！"));
+        QCOMPARE(stored(env).strjxz1, QString("1、学费一经缴纳概不退还 2、请按时上课"));
+        QCOMPARE(stored(env).strjxz2, QString("2、请学生按时到校上课。"));
     }
 
     void anotherLayoutIsStoredAndStartsANewReceipt_data() {

@@ -4,6 +4,7 @@
 #include "Report.h"
 #include "ReportDesignCanvas.h"
 #include "ReportDesigner.h"
+#include "ReportPageSetup.h"
 #include "ReportPreview.h"
 #include "ReportRenderer.h"
 #include "Tdbhouse.h"
@@ -19,6 +20,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 ReportObject text(const QString& name, const QRectF& r, const QString& t) {
@@ -373,6 +375,96 @@ private slots:
         QVERIFY(again.load(path, &error));
         QVERIFY(again == saved);
         QCOMPARE(again.toJson(), before);
+    }
+
+    void designerSetsUpThePageAndSavesItInTheTemplate_data() {
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<QString>("paper"); // chosen from the list; empty: sizes typed
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<double>("offset");
+        QTest::newRow("A5 turned, second copy lower")
+            << 2 << "A5 (148×210)" << true << QSizeF(210, 148) << 74.0;
+        QTest::newRow("typed size, one copy") << 1 << "" << false << QSizeF(100, 150) << 0.0;
+        QTest::newRow("roll keeps its length")
+            << 1 << "POS58打印纸 (宽58)" << false << QSizeF(58, 120) << 0.0;
+    }
+    void designerSetsUpThePageAndSavesItInTheTemplate() {
+        QFETCH(int, copies);
+        QFETCH(QString, paper);
+        QFETCH(bool, landscape);
+        QFETCH(QSizeF, size);
+        QFETCH(double, offset);
+        TestEnv env;
+        const QString path = env.path("t.rmf");
+        ReportTemplate original = fixture(); // 120 x 60 mm
+        original.copies = copies;
+        original.copyOffset = copies > 1 ? 30 : 0;
+        QString error;
+        QVERIFY(original.save(path, &error));
+        Report r;
+        QVERIFY(r.LoadFromFile(path));
+
+        QSize canvasSize;
+        env.ui.dialogs.enqueue([&](QDialog* d) {
+            d->findChild<QPushButton*>("btnPageSetup")->click();
+            canvasSize = static_cast<ReportDesigner*>(d)->canvas()->size();
+            d->findChild<QPushButton*>("btnSave")->click();
+            return 0;
+        });
+        bool offsetOffered = false;
+        env.ui.dialogs.enqueue([&](QDialog* d) {
+            auto* paperList = d->findChild<QComboBox*>("cbPaper");
+            auto spin = [d](const char* name) { return d->findChild<QDoubleSpinBox*>(name); };
+            d->findChild<QRadioButton*>(landscape ? "rbLandscape" : "rbPortrait")->click();
+            if (paper.isEmpty()) {
+                spin("spPaperWidth")->setValue(size.width());
+                spin("spPaperHeight")->setValue(size.height());
+                if (paperList->currentText() != "自定义") return 0;
+            } else {
+                paperList->setCurrentText(paper);
+            }
+            spin("spMarginLeft")->setValue(3);
+            spin("spMarginTop")->setValue(4);
+            spin("spMarginRight")->setValue(5);
+            spin("spMarginBottom")->setValue(6);
+            offsetOffered = spin("spCopyOffset")->isEnabled();
+            spin("spCopyOffset")->setValue(74);
+            d->findChild<QPushButton*>("btnOk")->click();
+            return d->result();
+        });
+        r.DesignReport();
+        QVERIFY2(env.ui.unexpected.isEmpty(), qPrintable(env.ui.unexpected.join(", ")));
+        QCOMPARE(offsetOffered, copies > 1);
+
+        ReportTemplate saved;
+        QVERIFY(saved.load(path, &error));
+        QCOMPARE(saved.pageSize, size);
+        QCOMPARE(saved.margins, QMarginsF(3, 4, 5, 6));
+        QCOMPARE(saved.copies, copies);
+        QCOMPARE(saved.copyOffset, offset);
+        QVERIFY(saved.objects == original.objects);
+        QVERIFY(saved == r.templ());
+        // The designer shows the new paper.
+        QCOMPARE(canvasSize, QSize(qRound(size.width() * 4), qRound(size.height() * 4)));
+    }
+
+    void pageSetupRefusesMarginsThatLeaveNoPaper() {
+        TestEnv env(false);
+        ReportTemplate t = fixture(); // 120 x 60 mm
+        ReportPageSetup setup(t);
+        auto* left = setup.findChild<QDoubleSpinBox*>("spMarginLeft");
+        left->setValue(60);
+        setup.findChild<QDoubleSpinBox*>("spMarginRight")->setValue(60);
+        setup.findChild<QPushButton*>("btnOk")->click();
+        QCOMPARE(env.ui.lastText(), QString("页边距太大，纸上没有可以打印的地方！"));
+        QCOMPARE(setup.result(), int(QDialog::Rejected));
+        left->setValue(10);
+        setup.findChild<QPushButton*>("btnOk")->click();
+        QCOMPARE(setup.result(), int(QDialog::Accepted));
+        setup.applyTo(t);
+        QCOMPARE(t.margins, QMarginsF(10, 5, 60, 5));
+        QCOMPARE(t.pageSize, QSizeF(120, 60));
     }
 
     void designerClosedWithChangesAsksToSave() {

@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 #include "DatabaseFiles.h"
+#include "FileSizeLimit.h"
 #include "MaintenanceScripts.h"
 #include "Tdbhouse.h"
 #include "TestMain.h"
@@ -15,7 +16,9 @@ private slots:
     void restoreAnsweredNoChangesNothing();
     void restoreRefusals_data();
     void restoreRefusals();
+    void restoreBringsBackAnEarlierBackup_data();
     void restoreBringsBackAnEarlierBackup();
+    void restoreCutShortKeepsTheDatabase();
 };
 
 void TestRestore::fileButtonFollowsTheFocus() {
@@ -137,6 +140,7 @@ void TestRestore::restoreRefusals() {
     });
     QCOMPARE(env.ui.lastText(), text);
     QCOMPARE(env.ui.shown.last().title, kind == "no mode" || kind == "empty" ? Ui::AppTitle : Tip);
+    QCOMPARE(env.ui.shown.last().icon, MessageIcon::None);
     QCOMPARE(env.ui.shown.size(), asked ? 2 : 1);
     QVERIFY(dbhouse->connected());
     QCOMPARE(env.count("x_dwmcb", "dwmc='王五'"), 1);
@@ -144,28 +148,72 @@ void TestRestore::restoreRefusals() {
     QCOMPARE(digest(AppPaths::databaseFile()), before);
 }
 
+void TestRestore::restoreBringsBackAnEarlierBackup_data() {
+    QTest::addColumn<QString>("source"); // relative to the program folder
+    QTest::newRow("a backup elsewhere") << "backup/pkwDemo.mdb";
+    // Letter case makes another file here, not the database itself.
+    QTest::newRow("the database's name in capitals beside it") << "PKWDEMO.MDB";
+}
+
 void TestRestore::restoreBringsBackAnEarlierBackup() {
+    QFETCH(QString, source);
     TestEnv env;
     env.startMainWindow();
     addStudent(env, "早先");
     runBackupDialog(env, [&](TFormxtbf* d) { press([d] { d->BitBtn1Click(); }); });
+    if (source != "backup/pkwDemo.mdb")
+        QVERIFY(QFile::copy(env.path("backup/pkwDemo.mdb"), env.path(source)));
     env.exec("delete from x_dwmcb");
     addStudent(env, "后来");
     env.ui.answers.enqueue(true);
     const int result = runBackupDialog(env, [&](TFormxtbf* d) {
         d->rb3->click();
-        d->Edit2->setText(env.path("backup/pkwDemo.mdb"));
+        d->Edit2->setText(env.path(source));
         env.ui.clear();
         press([d] { d->BitBtn2Click(); });
     });
     QCOMPARE(env.ui.lastText(), QString("数据已经恢复!"));
     QCOMPARE(env.ui.shown.last().title, Tip);
+    QCOMPARE(env.ui.shown.last().icon, MessageIcon::Information);
     QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY(dbhouse->connected());
     QCOMPARE(env.count("x_dwmcb", "dwmc='早先'"), 1);
     QCOMPARE(env.count("x_dwmcb", "dwmc='后来'"), 0);
     // No temporary file is left beside the database.
-    QCOMPARE(QDir(env.folder()).entryList({"pkwDemo*"}, QDir::Files), QStringList{"pkwDemo.mdb"});
+    QStringList files = QDir(env.folder()).entryList(QDir::Files | QDir::Hidden);
+    if (!source.contains('/')) files.removeAll(source);
+    QCOMPARE(files, (QStringList{"Feebook.ini", "pkwDemo.mdb"}));
+}
+
+// A full disk: the copy cannot be finished, and the database in use is the one it was.
+void TestRestore::restoreCutShortKeepsTheDatabase() {
+    TestEnv env;
+    env.startMainWindow();
+    addStudent(env, "早先");
+    runBackupDialog(env, [&](TFormxtbf* d) { press([d] { d->BitBtn1Click(); }); });
+    addStudent(env, "后来");
+    dbhouse->disconnectDatabase();
+    const QByteArray before = digest(AppPaths::databaseFile());
+    dbhouse->connectDatabase();
+    env.ui.answers.enqueue(true);
+    const int result = runBackupDialog(env, [&](TFormxtbf* d) {
+        d->rb3->click();
+        d->Edit2->setText(env.path("backup/pkwDemo.mdb"));
+        env.ui.clear();
+        FileSizeLimit full(QFileInfo(AppPaths::databaseFile()).size() / 2);
+        press([d] { d->BitBtn2Click(); });
+    });
+    QCOMPARE(env.ui.lastText(),
+             QString("出错!系统恢复数据时,应关闭所有数据表,建议您先退出本系统,再登录进行恢复!"));
+    QCOMPARE(env.ui.shown.last().title, Tip);
+    QCOMPARE(env.ui.shown.last().icon, MessageIcon::Information);
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(dbhouse->connected());
+    QCOMPARE(env.count("x_dwmcb", "dwmc='后来'"), 1);
+    QCOMPARE(QDir(env.folder()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"Feebook.ini", "pkwDemo.mdb"}));
+    dbhouse->disconnectDatabase();
+    QCOMPARE(digest(AppPaths::databaseFile()), before);
 }
 
 FEEBOOK_TEST_MAIN(TestRestore)

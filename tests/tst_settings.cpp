@@ -1,11 +1,14 @@
 #include "AppPaths.h"
 #include "Errors.h"
+#include "FileSizeLimit.h"
 #include "Gbk.h"
 #include "TGlobal.h"
 #include "TestMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace {
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -92,30 +95,64 @@ private slots:
         QCOMPARE(g.strjxz1, notice.left(1023));
     }
 
+    void valueWithLineBreaksIsWrittenAsOneLine_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("pasted notice") << "1、学费一经缴纳概不退还\n2、请按时上课"
+                                       << "1、学费一经缴纳概不退还 2、请按时上课";
+        QTest::newRow("CR LF and an empty line") << "a\r\n\r\nb"
+                                                 << "a b";
+        QTest::newRow("lone CR") << "a\rb"
+                                 << "a b";
+        QTest::newRow("breaks at the ends") << "\r\na\n"
+                                            << "a";
+    }
+    void valueWithLineBreaksIsWrittenAsOneLine() {
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        TGlobal g(path);
+        g.strjxz1 = value;
+        g.SaveSettings();
+        // The section and sixteen keys, each on a line of its own, no CR or LF but their ends.
+        const QByteArray bytes = readFile(path);
+        QCOMPARE(bytes.count("\r\n"), 17);
+        QVERIFY(!QByteArray(bytes).replace("\r\n", "").contains('\r'));
+        QVERIFY(!QByteArray(bytes).replace("\r\n", "").contains('\n'));
+        const TGlobal again(path);
+        QCOMPARE(again.strjxz1, stored);
+        QCOMPARE(again.strjxz2, g.strjxz2);
+    }
+
     void unwritableFileRaisesUnableToWrite_data() {
-        QTest::addColumn<bool>("readOnlyFile");
-        QTest::newRow("missing folder") << false;
-        QTest::newRow("file marked read-only") << true;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing folder") << "missing";
+        QTest::newRow("file marked read-only") << "read-only";
+        QTest::newRow("disk full half-way") << "full";
     }
     void unwritableFileRaisesUnableToWrite() {
-        QFETCH(bool, readOnlyFile);
+        QFETCH(QString, kind);
         QTemporaryDir dir;
-        const QString path = dir.filePath(readOnlyFile ? "a.ini" : "no/such/folder/a.ini");
-        if (readOnlyFile) {
-            writeFile(path, "[Judge]\r\nstrdydx=2\r\n");
-            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-        }
+        const QString path = dir.filePath(kind == "missing" ? "no/such/folder/a.ini" : "a.ini");
+        const QByteArray before("[Judge]\r\nstrdydx=2\r\n");
+        if (kind != "missing") writeFile(path, before);
+        if (kind == "read-only") QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
         TGlobal g(path);
         g.strdydx = "3";
         try {
+            // Room for the old file's size, not for all sixteen keys.
+            std::optional<FileSizeLimit> full;
+            if (kind == "full") full.emplace(before.size() + 8);
             g.SaveSettings();
             QFAIL("no error");
         } catch (const AppError& e) {
             QCOMPARE(e.message(), QString("Unable to write to %1").arg(path));
         }
         QCOMPARE(g.strdydx, QString("3"));
-        if (readOnlyFile) {
-            QCOMPARE(readFile(path), QByteArray("[Judge]\r\nstrdydx=2\r\n"));
+        if (kind != "missing") {
+            QCOMPARE(readFile(path), before);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.ini"});
             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
     }

@@ -1,117 +1,32 @@
+#include "Biff2.h"
 #include "DbGrid.h"
 #include "GridExport.h"
 #include "QtUi.h"
 #include "Tdbhouse.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "Workbook.h"
 #include "WorkbookWriter.h"
 #include "XlsWriter.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstring>
-#include <freexl.h>
 
 namespace {
-struct Record {
-    quint16 type;
-    QByteArray data;
-};
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
-// Splits a BIFF stream into its records; an empty list when a length runs past the end.
-QList<Record> records(const QByteArray& bytes) {
-    QList<Record> out;
-    int pos = 0;
-    while (pos + 4 <= bytes.size()) {
-        const quint16 type = qFromLittleEndian<quint16>(bytes.constData() + pos);
-        const quint16 len = qFromLittleEndian<quint16>(bytes.constData() + pos + 2);
-        if (pos + 4 + len > bytes.size()) return {};
-        out.append({type, bytes.mid(pos + 4, len)});
-        pos += 4 + len;
-    }
-    return pos == bytes.size() ? out : QList<Record>{};
-}
+using Biff2::CellKey;
+using Biff2::readAll;
+using Biff2::Record;
+using Biff2::records;
+using Biff2::Sheet;
 
 QByteArray hex(const char* spaced) {
     return QByteArray::fromHex(QByteArray(spaced).replace(' ', ""));
 }
 
-// BOF, FORMATCOUNT and the 21 built-in formats.
-constexpr int HeaderRecords = 23;
-
-using CellKey = QPair<int, int>; // row, column
-
-// The cells of a worksheet file: LABEL as QString, INTEGER as int, NUMBER as double.
-struct Sheet {
-    QStringList formats;
-    QMap<CellKey, QVariant> cells;
-    QVariant at(int row, int column) const { return cells.value({row, column}); }
-    bool has(int row, int column) const { return cells.contains({row, column}); }
-};
-
-Sheet readBiff2(const QString& path) {
-    Sheet sheet;
-    for (const Record& r : records(readAll(path))) {
-        const auto word = [&r](int at) { return int(qFromLittleEndian<quint16>(r.data.constData() + at)); };
-        const CellKey key{word(0), word(2)};
-        switch (r.type) {
-        case 0x001E:
-            sheet.formats << QString::fromLatin1(r.data.mid(1));
-            break;
-        case 0x0002:
-            sheet.cells[key] = word(7);
-            break;
-        case 0x0003: {
-            double d;
-            std::memcpy(&d, r.data.constData() + 7, 8);
-            sheet.cells[key] = qFromLittleEndian(d);
-            break;
-        }
-        case 0x0004:
-            sheet.cells[key] = QString(QStringDecoder("GBK").decode(r.data.mid(8, quint8(r.data.at(7)))));
-            break;
-        }
-    }
-    return sheet;
-}
-
-// A workbook read back by FreeXL: text cells of the first worksheet and its size.
-struct Workbook {
-    bool opened = false;
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    QMap<CellKey, QString> texts;
-    QString at(int row, int column) const { return texts.value({row, column}); }
-};
-
-Workbook readWorkbook(const QString& path, int maxRows = INT_MAX) {
-    Workbook book;
-    const void* handle = nullptr;
-    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK || !handle) return book;
-    if (freexl_select_active_worksheet(handle, 0) == FREEXL_OK &&
-        freexl_worksheet_dimensions(handle, &book.rows, &book.columns) == FREEXL_OK) {
-        book.opened = true;
-        for (unsigned int r = 0; r < book.rows && int(r) < maxRows; ++r)
-            for (unsigned short c = 0; c < book.columns; ++c) {
-                FreeXL_CellValue v;
-                if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) continue;
-                if (v.type == FREEXL_CELL_TEXT || v.type == FREEXL_CELL_SST_TEXT)
-                    book.texts[{int(r), int(c)}] = QString::fromUtf8(v.value.text_value);
-                else if (v.type != FREEXL_CELL_NULL)
-                    book.texts[{int(r), int(c)}] = QStringLiteral("<type %1>").arg(v.type);
-            }
-    }
-    freexl_close(handle);
-    return book;
-}
+// BOF, CODEPAGE, FORMATCOUNT and the 21 built-in formats.
+constexpr int HeaderRecords = 24;
 
 // A grid over a small table of every kind of field the pages show.
 struct GridFixture {
@@ -178,12 +93,13 @@ class TestXlsExport : public QObject {
     }
 
 private slots:
-    void fileBeginsWithBofFormatCountAndGeneral() {
+    void fileBeginsWithBofCodePageFormatCountAndGeneral() {
         const QList<Record> none = cellsWritten([](XlsWriter&) {});
         QVERIFY(none.isEmpty());
         const QByteArray bytes = readAll(m_dir.filePath("cells.xls"));
-        QVERIFY(
-            bytes.startsWith(hex("09 00 04 00 05 00 10 00 1F 00 02 00 15 00 1E 00 08 00 07") + "General"));
+        // The code page, 936 (GBK), right after BOF.
+        QVERIFY(bytes.startsWith(
+            hex("09 00 04 00 05 00 10 00 42 00 02 00 A8 03 1F 00 02 00 15 00 1E 00 08 00 07") + "General"));
         QVERIFY(bytes.endsWith(hex("0A 00 00 00")));
     }
 
@@ -226,7 +142,7 @@ private slots:
         cellsWritten([](XlsWriter&) {});
         const QList<Record> all = records(readAll(m_dir.filePath("cells.xls")));
         QCOMPARE(all.size(), HeaderRecords + 1);
-        const Record& r = all.at(2 + index);
+        const Record& r = all.at(3 + index);
         QCOMPARE(r.type, quint16(0x001E));
         QCOMPARE(r.data, char(length) + text);
     }
@@ -339,10 +255,13 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(f.query->currentRow(), 0);
 
-        const QByteArray bytes = readAll(path);
-        QVERIFY(
-            bytes.startsWith(hex("09 00 04 00 05 00 10 00 1F 00 02 00 15 00 1E 00 08 00 07") + "General"));
-        const Sheet sheet = readBiff2(path);
+        // A reader that is not told the encoding finds it right after BOF.
+        const QList<Record> all = records(readAll(path));
+        QCOMPARE(all.value(0).type, quint16(0x0009));
+        QCOMPARE(all.value(1).type, quint16(0x0042));
+        QCOMPARE(all.value(1).data, hex("A8 03"));
+        QCOMPARE(all.value(2).type, quint16(0x001F));
+        const Sheet sheet = Biff2::read(path);
         QCOMPARE(sheet.formats.size(), 22);
         QCOMPARE(sheet.formats.last(), QString("yyyy-mm-dd hh:mm:ss"));
         // Titles at the grid's column index: 0 is the row-number column, 2 the hidden one.
@@ -369,12 +288,30 @@ private slots:
         QCOMPARE(sheet.cells.size(), 4 + 3 * 4);
     }
 
+    void autonumberKeysGoOutAsText() {
+        GridFixture f(false);
+        f.env.exec("insert into x_spb(gg,pyzjh,xh,dj) values ('钢琴课','gqk','',150),('教材费','jcf','',50)");
+        f.grid.setColumns({{"iid", "编号"}, {"gg", "项目名称"}, {"dj", "单价"}});
+        f.open("select * from x_spb order by iid");
+        const QString path = f.env.path("keys.xls");
+        f.env.ui.fileNames.enqueue(path);
+        ExportAllGridColumnsToXls(f.query, &f.grid);
+        const Sheet sheet = Biff2::read(path);
+        // Compared by type too: a number and a text of the same digits compare equal.
+        for (int row : {1, 2}) {
+            QCOMPARE(sheet.at(row, 0).typeId(), int(QMetaType::QString));
+            QCOMPARE(sheet.at(row, 0).toString(), QString::number(row));
+        }
+        QCOMPARE(sheet.at(2, 1), QVariant("教材费"));
+        QCOMPARE(sheet.at(2, 2), QVariant(50.0));
+    }
+
     void allColumnsExportStartsAtTheFirstColumn() {
         GridFixture f(false);
         const QString path = f.env.path("all.xls");
         f.env.ui.fileNames.enqueue(path);
         ExportAllGridColumnsToXls(f.query, &f.grid);
-        const Sheet sheet = readBiff2(path);
+        const Sheet sheet = Biff2::read(path);
         QCOMPARE(sheet.at(0, 0), QVariant("学生姓名"));
         QVERIFY(!sheet.has(0, 1));
         QCOMPARE(sheet.at(0, 2), QVariant("数量"));
@@ -426,7 +363,7 @@ private slots:
         QVERIFY(f.env.ui.unexpected.isEmpty());
         QCOMPARE(QFile::exists(path), answer);
         if (!answer) return;
-        const Sheet sheet = readBiff2(path);
+        const Sheet sheet = Biff2::read(path);
         QCOMPARE(sheet.cells.size(), 1 + 65535);
         QCOMPARE(sheet.at(65535, 1), QVariant(65535));
     }
@@ -460,6 +397,28 @@ private slots:
         const QList<CellKey> filled = book.texts.keys();
         const QList<CellKey> expected{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 1}, {1, 2},
                                       {1, 3}, {1, 4}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {3, 4}};
+        QCOMPARE(filled, expected);
+    }
+
+    void workbookWithEmptyTextsOpens() {
+        // A student saved without parent or phone holds empty texts, not nulls.
+        GridFixture f(false);
+        f.grid.setColumns({{"name", "学生姓名"}, {"parent", "家长"}, {"day", "日期"}});
+        f.open("select iid, name, '' as parent, case when iid = 2 then '' else day end as day from t order "
+               "by iid");
+        const QString path = f.env.path("blanks.xls");
+        f.env.ui.fileNames.enqueue(path);
+        QVERIFY(ExportGridToExcel(&f.grid));
+        const Workbook book = readWorkbook(path);
+        QVERIFY(book.opened);
+        QCOMPARE(book.rows, 4u);
+        QCOMPARE(book.columns, quint16(3));
+        QCOMPARE(book.at(0, 1), QString("家长"));
+        QCOMPARE(book.at(2, 0), QString("李四"));
+        QCOMPARE(book.at(3, 2), QString("2025-12-31"));
+        // The empty texts read back as empty cells.
+        const QList<CellKey> filled = book.texts.keys();
+        const QList<CellKey> expected{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {3, 0}, {3, 2}};
         QCOMPARE(filled, expected);
     }
 

@@ -2,8 +2,8 @@
 # Installs the Debian packages the build, the program and the tests need.
 set -euo pipefail
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-          libgl-dev libfreexl-dev libsqlite3-dev libsodium-dev libicu-dev fonts-wqy-zenhei libbenchmark-dev poppler-utils
-          xdg-utils qt6-translations-l10n)
+          libgl-dev libfreexl-dev libsodium-dev libicu-dev fonts-wqy-zenhei libbenchmark-dev libsqlite3-dev
+          poppler-utils xdg-utils qt6-translations-l10n)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

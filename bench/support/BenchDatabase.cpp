@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <exception>
 #include <random>
 
@@ -170,6 +171,47 @@ struct Line {
     double quantity, price, discount, amount;
 };
 
+// What a refund needs of the receipt it pays back.
+struct Sale {
+    QDate date;
+    int student;
+    double total;
+};
+
+const char* const RefundReasons[] = {"退课", "转学", "多收退还", "课程调整", "重复缴费", "身体原因停课"};
+
+// About one receipt in thirty is partly paid back within two months of its date, as students
+// drop a course; refunds are entered day by day, so their numbers and keys follow the dates.
+void fillRefunds(QSqlDatabase& db, Generator& gen, const QList<Student>& students, const QList<Sale>& sales) {
+    const QDate today = QDate::currentDate();
+    struct Refund {
+        QDate date;
+        const Student* student;
+        double amount;
+        QString reason, method;
+    };
+    QList<Refund> refunds;
+    for (int i = int(sales.size()) / 30; i > 0; --i) {
+        const Sale& sale = sales[gen.below(int(sales.size()))];
+        const QDate date = qMin(today, sale.date.addDays(gen.below(60)));
+        const double amount = qMax(10.0, double(qRound(sale.total * 0.1 * (1 + gen.below(5)) / 10) * 10));
+        refunds.append({date, &students[sale.student], amount, QString::fromUtf8(gen.pick(RefundReasons)),
+                        QString::fromUtf8(gen.pick(Methods))});
+    }
+    std::stable_sort(refunds.begin(), refunds.end(),
+                     [](const Refund& a, const Refund& b) { return a.date < b.date; });
+
+    QSqlQuery insert = prepare(db, "x_tkb", {"djh", "drq", "bjmc", "xm", "bzsm", "je", "jkfs", "czy"});
+    QMap<QDate, int> refundsOfDay;
+    for (const Refund& r : refunds) {
+        const QString number = "TK" + r.date.toString("yyMMdd") +
+                               QStringLiteral("%1").arg(++refundsOfDay[r.date], 5, 10, QChar('0'));
+        bindAll(insert, {number, r.date.toString("yyyy-MM-dd"), r.student->className, r.student->name,
+                         r.reason, r.amount, r.method, QStringLiteral("086")});
+        exec(insert);
+    }
+}
+
 void fill(QSqlDatabase& db, int receipts) {
     Generator gen(receipts);
     const QDate today = QDate::currentDate();
@@ -225,13 +267,15 @@ void fill(QSqlDatabase& db, int receipts) {
                QStringLiteral("%1").arg(++paymentsOfDay[d], 5, 10, QChar('0'));
     };
     const QString kind = QStringLiteral("出库单");
+    QList<Sale> sales;
 
     for (int r = 0; r < receipts; ++r) {
         // Receipts in date order, so numbers grow with dates as they do in use.
         const QDate date = first.addDays(qint64(r) * days / receipts);
         const QString djh = "20" + date.toString("yyMMdd") +
                             QStringLiteral("%1").arg(++receiptsOfDay[date], 3, 10, QChar('0'));
-        const Student& s = students[gen.below(int(students.size()))];
+        const int studentIndex = gen.below(int(students.size()));
+        const Student& s = students[studentIndex];
         const QString method = QString::fromUtf8(gen.pick(Methods));
         const QString payee = QString::fromUtf8(gen.pick(Staff));
         const QString maker = QString::fromUtf8(gen.pick(Staff));
@@ -366,7 +410,10 @@ void fill(QSqlDatabase& db, int receipts) {
                      s.school, s.grade, s.className, method});
             exec(paymentInsert);
         }
+        sales.append({date, studentIndex, total});
     }
+
+    fillRefunds(db, gen, students, sales);
 }
 } // namespace
 

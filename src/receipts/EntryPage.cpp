@@ -3,6 +3,7 @@
 #include "DateButton.h"
 #include "DocNumbers.h"
 #include "Numbers.h"
+#include "PickerQuery.h"
 #include "TFormdcdw.h"
 #include "TFormdcsp.h"
 #include "TFormmain.h"
@@ -486,28 +487,8 @@ void EntryPage::BitBtn4Click() {
     mainWindow()->close();
 }
 
-namespace {
-// Closes a picker's query however the picker ends.
-struct QueryCloser {
-    Query* query;
-    ~QueryCloser() { query->close(); }
-};
-
-void prepare(Query* q, const QString& sql, const QStringList& params, const QString& prefix) {
-    q->close();
-    q->clear();
-    q->add(sql);
-    for (const QString& p : params)
-        q->setParam(p, prefix + "%");
-    q->open();
-}
-} // namespace
-
 void EntryPage::BitBtn5Click() {
-    Query* q = dbhouse->qdcdw;
-    prepare(q, "select * from x_dwmcb where pyzjh like :pyzjh or dwmc like :dwmc   ", {"pyzjh", "dwmc"},
-            Edit2->text());
-    QueryCloser closer{q};
+    const PickerQuery q(dbhouse->qdcdw, TFormdcdw::ButtonSql, {"pyzjh", "dwmc"}, Edit2->text());
     // No match: a student not yet known; the save adds it.
     if (q->isEmpty()) {
         Edit78->setFocus();
@@ -531,10 +512,8 @@ void EntryPage::BitBtn5Click() {
 
 void EntryPage::pickItem(int k) {
     const ReceiptLine& l = line(k);
-    Query* q = dbhouse->qdcsp;
-    prepare(q, "select * from x_spb  where pyzjh like :pyzjh or gg like :gg", {"pyzjh", "gg"},
-            l.name->text());
-    QueryCloser closer{q};
+    const PickerQuery q(dbhouse->qdcsp, "select * from x_spb  where pyzjh like :pyzjh or gg like :gg",
+                        {"pyzjh", "gg"}, l.name->text());
     // No match: a new fee item; the save adds it to the catalogue.
     if (q->isEmpty()) {
         l.quantity->setFocus();

@@ -1,12 +1,9 @@
 #include "ReceiptSave.h"
 #include "DocNumbers.h"
-#include "Errors.h"
 #include "Numbers.h"
 #include "Pinyin.h"
+#include "QueryCalls.h"
 #include "Tdbhouse.h"
-
-#include <QSqlDatabase>
-#include <QSqlError>
 
 namespace {
 QString num(int slot) {
@@ -50,16 +47,7 @@ ReceiptSave::ReceiptSave(const Texts& texts) : m_t(texts) {
 }
 
 void ReceiptSave::write() {
-    QSqlDatabase db = QSqlDatabase::database(Tdbhouse::ConnectionName, false);
-    if (!db.isOpen()) throw DatabaseError(QStringLiteral("数据库连接未打开"));
-    if (!db.transaction()) throw DatabaseError(db.lastError().text());
-    try {
-        writeSteps();
-        if (!db.commit()) throw DatabaseError(db.lastError().text());
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
+    InTransaction([this] { writeSteps(); });
 }
 
 void ReceiptSave::writeSteps() {

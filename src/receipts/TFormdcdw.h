@@ -7,6 +7,10 @@ class TFormdcdw : public PickerDialog {
 public:
     explicit TFormdcdw(QWidget* owner);
     ~TFormdcdw() override;
+
+    // What the student buttons open qdcdw with before the dialog (names or initials).
+    static constexpr const char* ButtonSql =
+        "select * from x_dwmcb where pyzjh like :pyzjh or dwmc like :dwmc   ";
 };
 
 // The dialog while it runs.

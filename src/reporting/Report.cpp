@@ -1,7 +1,6 @@
 #include "Report.h"
 #include "ReportDesigner.h"
 #include "ReportPreview.h"
-#include "ReportRenderer.h"
 #include "Ui.h"
 
 #include <QDir>
@@ -37,8 +36,33 @@ void Report::loadForPrint(const QString& path, const QStringList& requiredObject
 }
 
 void Report::PrepareReport() {
+    if (!m_laidOut.isEmpty()) {
+        m_pages = QList<ReportDataLink::Row>(m_laidOut.size());
+        return;
+    }
     m_pages = m_tpl.dataset.isEmpty() ? QList<ReportDataLink::Row>() : ReportDataLink::rows(m_tpl.dataset);
     if (m_pages.isEmpty()) m_pages.append(ReportDataLink::Row());
+}
+
+void Report::setLaidOutPages(const QList<QList<ReportObject>>& pages) {
+    m_laidOut.clear();
+    for (const QList<ReportObject>& objects : pages) {
+        ReportTemplate page = m_tpl;
+        page.dataset.clear();
+        page.copies = 1;
+        page.objects = objects;
+        m_laidOut.append(page);
+    }
+}
+
+const ReportTemplate& Report::pageTemplate(int index) const {
+    return index >= 0 && index < m_laidOut.size() ? m_laidOut.at(index) : m_tpl;
+}
+
+ReportRenderer Report::renderer() const {
+    ReportRenderer r(m_tpl);
+    if (!m_laidOut.isEmpty()) r.setPageLayouts(&m_laidOut);
+    return r;
 }
 
 void Report::ShowReport(QWidget* parent) {
@@ -80,7 +104,7 @@ bool Report::PrintReport(QWidget* parent) {
 }
 
 bool Report::printPrepared(QPrinter& printer) {
-    if (!ReportRenderer(m_tpl).print(printer, m_pages, &m_error)) {
+    if (!renderer().print(printer, m_pages, &m_error)) {
         Ui::message(QStringLiteral("打印失败：%1").arg(m_error));
         return false;
     }
@@ -89,12 +113,12 @@ bool Report::printPrepared(QPrinter& printer) {
 
 bool Report::exportPdf(const QString& path) {
     QPrinter printer(QPrinter::HighResolution);
-    ReportRenderer renderer(m_tpl);
-    renderer.setupPrinter(printer);
+    const ReportRenderer r = renderer();
+    r.setupPrinter(printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setCreator(QStringLiteral("Feebook"));
-    return renderer.print(printer, m_pages, &m_error);
+    return r.print(printer, m_pages, &m_error);
 }
 
 void Report::DesignReport(QWidget* parent) {

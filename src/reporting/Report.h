@@ -1,5 +1,6 @@
 #pragma once
 #include "ReportDataLink.h"
+#include "ReportRenderer.h"
 #include "ReportTemplate.h"
 
 #include <QObject>
@@ -30,8 +31,15 @@ public:
     ReportObject* FindObject(const QString& name) { return m_tpl.FindObject(name); }
 
     // Builds the pages: one per row of the print table, read afresh; one empty page without rows.
+    // A report laid out in code gets one page per laid-out page instead, without rows.
     void PrepareReport();
     const QList<ReportDataLink::Row>& pages() const { return m_pages; }
+
+    // Lays the report out in code instead of reading a dataset: each page its own objects, on the
+    // paper, margins and font of templ() as they stand now.
+    void setLaidOutPages(const QList<QList<ReportObject>>& pages);
+    // The layout page `index` is drawn with: its own for a report laid out in code, else templ().
+    const ReportTemplate& pageTemplate(int index) const;
 
     // The modal preview; returns when it is closed.
     void ShowReport(QWidget* parent = nullptr);
@@ -55,7 +63,10 @@ public:
     static std::function<void()> PreviewSaveStep;
 
 private:
+    ReportRenderer renderer() const;
+
     ReportTemplate m_tpl;
+    QList<ReportTemplate> m_laidOut;
     QString m_fileName;
     QString m_error;
     QList<ReportDataLink::Row> m_pages;

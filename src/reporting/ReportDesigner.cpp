@@ -1,5 +1,6 @@
 #include "ReportDesigner.h"
 #include "ReportDesignCanvas.h"
+#include "ReportPageSetup.h"
 #include "Ui.h"
 
 #include <QCheckBox>
@@ -103,6 +104,7 @@ ReportDesigner::ReportDesigner(ReportTemplate* tpl, const QString& fileName, con
     button("btnAddLine", QStringLiteral("添加线条"), [this] { addObject(ReportObject::Line); });
     button("btnAddRect", QStringLiteral("添加矩形"), [this] { addObject(ReportObject::Rect); });
     button("btnDelete", QStringLiteral("删除"), [this] { deleteSelected(); });
+    button("btnPageSetup", QStringLiteral("页面设置"), [this] { pageSetup(); });
     buttons->addStretch(1);
     button("btnSave", QStringLiteral("保存"), [this] { save(); });
     button("btnClose", QStringLiteral("关闭"), [this] { reject(); });
@@ -209,6 +211,14 @@ void ReportDesigner::deleteSelected() {
 void ReportDesigner::insertColumn() {
     if (!current() || current()->kind != ReportObject::Text || m_columns->currentText().isEmpty()) return;
     m_text->insertPlainText(QStringLiteral("[%1]").arg(m_columns->currentText()));
+}
+
+void ReportDesigner::pageSetup() {
+    ReportPageSetup setup(m_work, this);
+    if (Ui::execDialog(&setup) != QDialog::Accepted) return;
+    setup.applyTo(m_work);
+    m_canvas->setFixedSize(m_canvas->sizeHint());
+    m_canvas->update();
 }
 
 bool ReportDesigner::save() {

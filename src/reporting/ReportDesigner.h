@@ -28,6 +28,8 @@ public:
     void addObject(ReportObject::Kind kind);
     void deleteSelected();
     void insertColumn(); // the chosen column as [name] at the text cursor
+    // Paper, orientation, margins and the second copy's place, in the page-setup dialog.
+    void pageSetup();
     // Writes the template file; false (after a message) when it cannot.
     bool save();
 

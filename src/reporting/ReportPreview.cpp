@@ -92,7 +92,8 @@ void ReportPreview::setPage(int index) {
 void ReportPreview::refresh() {
     const int count = pageCount();
     m_pageLabel->setText(QStringLiteral("第 %1 / %2 页").arg(count ? m_page + 1 : 0).arg(count));
-    m_view->show(&m_report->templ(), count ? m_report->pages().at(m_page) : ReportDataLink::Row(), m_zoom);
+    m_view->show(&m_report->pageTemplate(m_page),
+                 count ? m_report->pages().at(m_page) : ReportDataLink::Row(), m_zoom);
 }
 
 void ReportPreview::PreviewPrint() {

@@ -128,7 +128,11 @@ bool ReportRenderer::print(QPrinter& printer, const QList<ReportDataLink::Row>& 
     const double dotsPerMm = printer.resolution() / 25.4;
     for (int i = 0; i < order.size(); ++i) {
         if (i > 0) printer.newPage();
-        drawPage(painter, pages[order[i] - 1], dotsPerMm, drawn, i);
+        const int page = order[i] - 1;
+        if (m_layouts && page < m_layouts->size())
+            ReportRenderer(m_layouts->at(page)).drawPage(painter, pages[page], dotsPerMm, drawn, i);
+        else
+            drawPage(painter, pages[page], dotsPerMm, drawn, i);
     }
     painter.end();
     return true;

@@ -22,6 +22,8 @@ struct DrawnText {
 class ReportRenderer {
 public:
     explicit ReportRenderer(const ReportTemplate& tpl) : m_tpl(tpl) {}
+    // For a report laid out in code: page i of print() is drawn with layouts[i] (not owned).
+    void setPageLayouts(const QList<ReportTemplate>* layouts) { m_layouts = layouts; }
 
     // Replaces every [column] by the row's value; unknown names are left as written.
     static QString fillText(const QString& text, const ReportDataLink::Row& row);
@@ -41,4 +43,5 @@ public:
 
 private:
     const ReportTemplate& m_tpl;
+    const QList<ReportTemplate>* m_layouts = nullptr;
 };

@@ -1,28 +1,344 @@
 #include "BaseDataPage.h"
 #include "DbGrid.h"
+#include "GridExport.h"
+#include "PermissionBoxes.h"
+#include "Permissions.h"
+#include "Pinyin.h"
+#include "QueryCalls.h"
+#include "TFormcxtj.h"
 #include "TFormmain.h"
+#include "TFormxgxs.h"
 #include "TGlobal.h"
 #include "Tdbhouse.h"
+#include "TypedCharacterFilter.h"
+#include "Ui.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString AllStudents = QStringLiteral("select * from x_dwmcb order by iid ");
+const QString BaseDataPermission = QStringLiteral("基础数据管理");
+
+QLineEdit* panelEdit(QGridLayout* panel, const QString& name, const QString& label, int row, int column) {
+    auto* parent = panel->parentWidget();
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    panel->addWidget(new QLabel(label, parent), row, column);
+    panel->addWidget(edit, row, column + 1);
+    return edit;
+}
+
+QComboBox* panelCombo(QGridLayout* panel, const QString& name, const QString& label, int row, int column) {
+    auto* parent = panel->parentWidget();
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    panel->addWidget(new QLabel(label, parent), row, column);
+    panel->addWidget(combo, row, column + 1);
+    return combo;
+}
+
+// A group of the page: a panel of fields, a row of buttons, the grid below.
+struct Group {
+    QGroupBox* box;
+    QGridLayout* panel;
+    QHBoxLayout* buttons;
+};
+
+Group makeGroup(QWidget* page, const QString& name, const QString& caption) {
+    auto* box = new QGroupBox(caption, page);
+    box->setObjectName(name);
+    auto* layout = new QVBoxLayout(box);
+    auto* panelWidget = new QWidget(box);
+    auto* panel = new QGridLayout(panelWidget);
+    panel->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panelWidget);
+    auto* buttonsWidget = new QWidget(box);
+    auto* buttons = new QHBoxLayout(buttonsWidget);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(buttonsWidget);
+    return {box, panel, buttons};
+}
+
+DbGrid* groupGrid(QGroupBox* box, const QString& name, Query* query, const QList<GridColumn>& columns) {
+    auto* grid = new DbGrid(name, box);
+    grid->setQuery(query);
+    grid->setColumns(columns);
+    static_cast<QVBoxLayout*>(box->layout())->addWidget(grid, 1);
+    return grid;
+}
+} // namespace
 
 BaseDataPage::BaseDataPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet3", main, parent) {
-    addCombo("ComboBox15", "学校名称");
-    addCombo("ComboBox16", "年级");
-    addCombo("ComboBox18", "班级");
-    auto* cbb1 = addCheck("cbb1", "点保存按钮启用打印功能");
+    auto* groups = new QHBoxLayout;
+    m_layout->addLayout(groups, 1);
+    buildStudents();
+    buildItems();
+    buildOperators();
+    groups->addWidget(GroupBox2, 5);
+    groups->addWidget(GroupBox3, 2);
+    groups->addWidget(GroupBox7, 3);
+
+    auto* cbb1 = new QCheckBox(QStringLiteral("点保存按钮启用打印功能"), this);
+    cbb1->setObjectName("cbb1");
     cbb1->setVisible(false);
     // Only a click stores the tick; the page ticking it by code on activation does not.
     connect(cbb1, &QCheckBox::clicked, this, &BaseDataPage::cbb1Click);
-    addGrid("DBGrid2", dbhouse->qdw, true);
-    addGrid("DBGrid3", dbhouse->qcp);
-    addGrid("DBGrid4", dbhouse->qzg);
 }
+
+BaseDataPage::~BaseDataPage() = default;
 
 void BaseDataPage::cbb1Click() {
     AppGlobal->strdyf = control<QCheckBox>("cbb1")->isChecked() ? "Y" : "N";
     AppGlobal->SaveSettings();
+}
+
+QPushButton* BaseDataPage::groupButton(QHBoxLayout* row, const QString& name, const QString& caption,
+                                       void (BaseDataPage::*handler)()) {
+    auto* button = new QPushButton(caption, row->parentWidget());
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    row->addWidget(button);
+    if (handler) connect(button, &QPushButton::clicked, this, handler);
+    return button;
+}
+
+void BaseDataPage::buildStudents() {
+    const Group g = makeGroup(this, "GroupBox2", QStringLiteral("学生姓名设置"));
+    GroupBox2 = g.box;
+    g.panel->parentWidget()->setObjectName("Panel5");
+    Edit51 = panelEdit(g.panel, "Edit51", QStringLiteral("学生姓名"), 0, 0);
+    Edit83 = panelEdit(g.panel, "Edit83", QStringLiteral("家长"), 0, 2);
+    Edit89 = panelEdit(g.panel, "Edit89", QStringLiteral("联系电话"), 1, 0);
+    Edit91 = panelEdit(g.panel, "Edit91", QStringLiteral("QQ号"), 1, 2);
+    ComboBox14 = panelCombo(g.panel, "ComboBox14", QStringLiteral("性别"), 2, 0);
+    ComboBox14->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    ComboBox14->setCurrentIndex(-1);
+    ComboBox15 = panelCombo(g.panel, "ComboBox15", QStringLiteral("学校名称"), 2, 2);
+    ComboBox16 = panelCombo(g.panel, "ComboBox16", QStringLiteral("年级"), 3, 0);
+    ComboBox18 = panelCombo(g.panel, "ComboBox18", QStringLiteral("班级"), 3, 2);
+    ComboBox18->setMaxVisibleItems(22);
+
+    BitBtn19 = groupButton(g.buttons, "BitBtn19", QStringLiteral("保存"), &BaseDataPage::BitBtn19Click);
+    BitBtn61 = groupButton(g.buttons, "BitBtn61", QStringLiteral("新增"), &BaseDataPage::BitBtn61Click);
+    BitBtn68 = groupButton(g.buttons, "BitBtn68", QStringLiteral("修改"), &BaseDataPage::BitBtn68Click);
+    BitBtn78 = groupButton(g.buttons, "BitBtn78", QStringLiteral("查询"), &BaseDataPage::BitBtn78Click);
+    BitBtn79 = groupButton(g.buttons, "BitBtn79", QStringLiteral("刷新所有"), &BaseDataPage::BitBtn79Click);
+    BitBtn38 = groupButton(g.buttons, "BitBtn38", QStringLiteral("导出数据"), &BaseDataPage::BitBtn38Click);
+    BitBtn80 = groupButton(g.buttons, "BitBtn80", QStringLiteral("学生升级"), &BaseDataPage::BitBtn80Click);
+    g.buttons->addStretch(1);
+    ppgg1 = new QProgressBar(GroupBox2);
+    ppgg1->setObjectName("ppgg1");
+    ppgg1->setValue(0);
+    static_cast<QVBoxLayout*>(GroupBox2->layout())->addWidget(ppgg1);
+
+    DBGrid2 = groupGrid(GroupBox2, "DBGrid2", dbhouse->qdw,
+                        {{"dwmc", QStringLiteral("姓名")},
+                         {"jz", QStringLiteral("家长")},
+                         {"lxdh", QStringLiteral("联系电话")},
+                         {"qqhm", QStringLiteral("QQ号码")},
+                         {"xb", QStringLiteral("性别")},
+                         {"xxmc", QStringLiteral("学校名称")},
+                         {"njmc", QStringLiteral("年级")},
+                         {"bjmc", QStringLiteral("班级名称")},
+                         {"pyzjh", QStringLiteral("拼音助记符")}});
+    DBGrid2->setRowNumbers(true);
+
+    connect(DBGrid2, &QAbstractItemView::clicked, this, &BaseDataPage::DBGrid2CellClick);
+}
+
+void BaseDataPage::buildItems() {
+    const Group g = makeGroup(this, "GroupBox3", QStringLiteral("收费项目信息设置"));
+    GroupBox3 = g.box;
+    g.panel->parentWidget()->setObjectName("Panel4");
+    Edit52 = panelEdit(g.panel, "Edit52", QStringLiteral("项目名"), 0, 0);
+    Edit53 = panelEdit(g.panel, "Edit53", QStringLiteral("单价"), 1, 0);
+    // The price takes digits and the decimal point as typed; a paste is taken as it is.
+    new TypedCharacterFilter(Edit53, [](QChar c) { return (c >= '0' && c <= '9') || c == '.'; });
+
+    BitBtn21 = groupButton(g.buttons, "BitBtn21", QStringLiteral("保存"), &BaseDataPage::BitBtn21Click);
+    BitBtn22 = groupButton(g.buttons, "BitBtn22", QStringLiteral("删除"), &BaseDataPage::BitBtn22Click);
+    BitBtn69 = groupButton(g.buttons, "BitBtn69", QStringLiteral("修改"), &BaseDataPage::BitBtn69Click);
+    BitBtn39 = groupButton(g.buttons, "BitBtn39", QStringLiteral("导出数据"), &BaseDataPage::BitBtn39Click);
+    BitBtn37 = groupButton(g.buttons, "BitBtn37", QStringLiteral("导入数据"), &BaseDataPage::BitBtn37Click);
+    g.buttons->addStretch(1);
+
+    DBGrid3 = groupGrid(GroupBox3, "DBGrid3", dbhouse->qcp,
+                        {{"gg", QStringLiteral("项目名")}, {"dj", QStringLiteral("单价")}});
+}
+
+void BaseDataPage::buildOperators() {
+    const Group g = makeGroup(this, "GroupBox7", QStringLiteral("员工表/操作员表"));
+    GroupBox7 = g.box;
+    Edit56 = panelEdit(g.panel, "Edit56", QStringLiteral("员工姓名："), 0, 0);
+    Edit57 = panelEdit(g.panel, "Edit57", QStringLiteral("员工编号："), 1, 0);
+    Edit58 = panelEdit(g.panel, "Edit58", QStringLiteral("登录密码："), 2, 0);
+    Edit59 = panelEdit(g.panel, "Edit59", QStringLiteral("确认密码："), 3, 0);
+    for (QLineEdit* e : {Edit58, Edit59})
+        e->setEchoMode(QLineEdit::Password);
+    GroupBox14 = new QGroupBox(QStringLiteral("操作员权限范围(设置好权限后，退出软件再进入生效)"), GroupBox7);
+    GroupBox14->setObjectName("GroupBox14");
+    m_permissions = std::make_unique<PermissionBoxes>(GroupBox14);
+    g.panel->addWidget(GroupBox14, 4, 0, 1, 2);
+
+    SpeedButton17 =
+        groupButton(g.buttons, "SpeedButton17", QStringLiteral("保存"), &BaseDataPage::SpeedButton17Click);
+    SpeedButton18 =
+        groupButton(g.buttons, "SpeedButton18", QStringLiteral("删除"), &BaseDataPage::SpeedButton18Click);
+    SpeedButton25 = groupButton(g.buttons, "SpeedButton25", QStringLiteral("密码修改"),
+                                &BaseDataPage::SpeedButton25Click);
+    SpeedButton3 = groupButton(g.buttons, "SpeedButton3", QStringLiteral("权限信息及修改"),
+                               &BaseDataPage::SpeedButton3Click);
+    g.buttons->addStretch(1);
+
+    // The password column is never shown.
+    DBGrid4 = groupGrid(GroupBox7, "DBGrid4", dbhouse->qzg,
+                        {{"zgxm", QStringLiteral("姓名")},
+                         {"py", QStringLiteral("编号")},
+                         {"qxmc", QStringLiteral("权限")},
+                         {"bz", QStringLiteral("类型"), false}});
+
+    connect(DBGrid4, &QAbstractItemView::clicked, this, &BaseDataPage::DBGrid4CellClick);
+    connect(DBGrid4, &QAbstractItemView::doubleClicked, this, &BaseDataPage::DBGrid4DblClick);
+}
+
+void BaseDataPage::BitBtn19Click() {
+    CheckPermission(BaseDataPermission);
+    if (Edit51->text().isEmpty()) Ui::refuse(QStringLiteral("学生姓名不能为空！"));
+    if (ComboBox18->currentText().isEmpty()) Ui::refuse(QStringLiteral("班级不能为空！"));
+    // A student is its name and class together.
+    const QueryParams key = {{"dwmc", Edit51->text()}, {"bjmc", ComboBox18->currentText()}};
+    const QueryParams details = {{"jz", Edit83->text()},
+                                 {"lxdh", Edit89->text()},
+                                 {"qqhm", Edit91->text()},
+                                 {"xb", ComboBox14->currentText()},
+                                 {"xxmc", ComboBox15->currentText()},
+                                 {"njmc", ComboBox16->currentText()}};
+    Query* qdw = dbhouse->qdw;
+    if (CountOnQcx("select count(*) as expr1001 from x_dwmcb where dwmc= :dwmc and bjmc= :bjmc ", key) != 0) {
+        // The pinyin initials stay as the insert wrote them.
+        ExecQuery(
+            dbhouse->qin,
+            "update   x_dwmcb set jz= :jz,lxdh= :lxdh,qqhm= :qqhm,xb= :xb,xxmc= :xxmc,njmc= :njmc  where "
+            "dwmc= :dwmc and bjmc= :bjmc ",
+            details + key);
+        OpenQuery(qdw, AllStudents);
+        // Back to the row clicked last; the grid stays on its first row when it is gone.
+        const int iid = qdw->fieldIndex("iid");
+        for (int row = 0;; ++row) {
+            const QVariant value = qdw->valueAt(row, iid);
+            if (!value.isValid()) break;
+            if (value.toLongLong() == SelectedIid) {
+                qdw->seek(row);
+                break;
+            }
+        }
+    } else {
+        ExecQuery(dbhouse->qin,
+                  "insert into x_dwmcb(dwmc,pyzjh,jz,lxdh,qqhm,xb,xxmc,njmc,bjmc) "
+                  "values(:dwmc,:pyzjh,:jz,:lxdh,:qqhm,:xb,:xxmc,:njmc,:bjmc)",
+                  details + key + QueryParams{{"pyzjh", PinyinInitials(Edit51->text())}});
+        OpenQuery(qdw, AllStudents);
+    }
+    dbhouse->qcx->close();
+    // Sex, school, grade and class stay, so the next student of the class is typed at once.
+    for (QLineEdit* e : {Edit83, Edit89, Edit51, Edit91})
+        e->clear();
+}
+
+void BaseDataPage::DBGrid2CellClick() {
+    Query* qdw = dbhouse->qdw;
+    if (qdw->isEmpty() || qdw->eof()) return;
+    Edit51->setText(qdw->asText("dwmc"));
+    Edit83->setText(qdw->asText("jz"));
+    Edit89->setText(qdw->asText("lxdh"));
+    Edit91->setText(qdw->asText("qqhm"));
+    ComboBox14->setEditText(qdw->asText("xb"));
+    ComboBox15->setEditText(qdw->asText("xxmc"));
+    ComboBox16->setEditText(qdw->asText("njmc"));
+    ComboBox18->setEditText(qdw->asText("bjmc"));
+    SelectedIid = int(qdw->asInt("iid"));
+}
+
+void BaseDataPage::BitBtn61Click() {
+    CheckPermission(BaseDataPermission);
+    for (QLineEdit* e : {Edit51, Edit83, Edit89, Edit91})
+        e->clear();
+    for (QComboBox* c : {ComboBox14, ComboBox15, ComboBox16})
+        c->setEditText(QString());
+}
+
+void BaseDataPage::BitBtn68Click() {
+    CheckPermission(BaseDataPermission);
+    Query* qdw = dbhouse->qdw;
+    if (qdw->isEmpty() || qdw->eof()) return;
+    const qint64 iid = qdw->asInt("iid");
+    TFormxgxs dlg(mainWindow());
+    dlg.Edit51->setText(qdw->asText("dwmc"));
+    dlg.Edit83->setText(qdw->asText("jz"));
+    dlg.Edit89->setText(qdw->asText("lxdh"));
+    dlg.Edit91->setText(qdw->asText("qqhm"));
+    dlg.ComboBox14->setEditText(qdw->asText("xb"));
+    dlg.ComboBox15->setEditText(qdw->asText("xxmc"));
+    dlg.ComboBox16->setEditText(qdw->asText("njmc"));
+    dlg.ComboBox18->setEditText(qdw->asText("bjmc"));
+    if (Ui::execDialog(&dlg) != QDialog::Accepted) return;
+    ExecQuery(
+        dbhouse->qin,
+        "update   x_dwmcb set jz= :jz,lxdh= :lxdh,qqhm= :qqhm,xb= :xb,xxmc= :xxmc,njmc= :njmc,bjmc= :bjmc , "
+        "dwmc= :dwmc where iid= :iid ",
+        {{"jz", dlg.Edit83->text()},
+         {"lxdh", dlg.Edit89->text()},
+         {"qqhm", dlg.Edit91->text()},
+         {"xb", dlg.ComboBox14->currentText()},
+         {"xxmc", dlg.ComboBox15->currentText()},
+         {"njmc", dlg.ComboBox16->currentText()},
+         {"bjmc", dlg.ComboBox18->currentText()},
+         {"dwmc", dlg.Edit51->text()},
+         {"iid", iid}});
+    // Its own statement and values again: a query result stays a query result.
+    qdw->close();
+    qdw->open();
+}
+
+void BaseDataPage::BitBtn78Click() {
+    TFormcxtj dlg(mainWindow());
+    dlg.FormShow();
+    if (Ui::execDialog(&dlg) != QDialog::Accepted) return;
+    const QString part = '%' + dlg.Edit1->text() + '%';
+    QString sql = QStringLiteral("select * from x_dwmcb  where (dwmc like :dwmc  or pyzjh like :pyzjh ) ");
+    QueryParams params = {{"dwmc", part}, {"pyzjh", part}};
+    if (!dlg.Edit2->text().isEmpty()) {
+        sql += " and lxdh= :lxdh ";
+        params.append({"lxdh", dlg.Edit2->text()});
+    }
+    if (!dlg.ComboBox16->currentText().isEmpty()) {
+        sql += " and njmc= :njmc ";
+        params.append({"njmc", dlg.ComboBox16->currentText()});
+    }
+    if (!dlg.ComboBox18->currentText().isEmpty()) {
+        sql += " and bjmc= :bjmc ";
+        params.append({"bjmc", dlg.ComboBox18->currentText()});
+    }
+    sql += " order by iid ";
+    OpenQuery(dbhouse->qdw, sql, params);
+}
+
+void BaseDataPage::BitBtn79Click() {
+    OpenQuery(dbhouse->qdw, AllStudents);
+}
+
+void BaseDataPage::BitBtn38Click() {
+    CheckPermission(BaseDataPermission);
+    ExportGridToXls(dbhouse->qdw, DBGrid2);
 }

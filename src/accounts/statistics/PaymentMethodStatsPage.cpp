@@ -1,16 +1,70 @@
 #include "PaymentMethodStatsPage.h"
+#include "DateButton.h"
 #include "DbGrid.h"
-#include "TFormmain.h"
+#include "GridExport.h"
+#include "Numbers.h"
+#include "PanelStatusBar.h"
+#include "Permissions.h"
 #include "Tdbhouse.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 PaymentMethodStatsPage::PaymentMethodStatsPage(TFormmain* main, QWidget* parent)
     : PageBase("TabSheet12", main, parent) {
-    addDateEdit("Edit114", "日期从");
-    addDateEdit("Edit115", "到");
-    addGrid("DBGrid15", dbhouse->qskfstj);
+    beginGroup(QStringLiteral("查询条件"));
+    Edit114 = addDateEdit("Edit114", QStringLiteral("填单日期从"));
+    BitBtn76 = addButton("BitBtn76", QStringLiteral(">>>"));
+    Edit115 = addDateEdit("Edit115", QStringLiteral("到"));
+    BitBtn77 = addButton("BitBtn77", QStringLiteral(">>>"));
+    BitBtn74 = addButton("BitBtn74", QStringLiteral("查询"));
+    BitBtn75 = addButton("BitBtn75", QStringLiteral("导出Excel"));
+    endGroup();
+
+    DBGrid15 = addGrid("DBGrid15", dbhouse->qskfstj);
+    DBGrid15->setColumns({{"skfs", QStringLiteral("收款方式")}, {"expr1001", QStringLiteral("金额")}});
+    sbsk = new PanelStatusBar("sbsk", {QStringLiteral("收款合计"), QString()}, this);
+    m_layout->addWidget(sbsk);
+
+    m_fromButton = new DateButton(Edit114, BitBtn76, Edit115);
+    m_toButton = new DateButton(Edit115, BitBtn77);
+    connect(BitBtn74, &QPushButton::clicked, this, &PaymentMethodStatsPage::BitBtn74Click);
+    connect(BitBtn75, &QPushButton::clicked, this, &PaymentMethodStatsPage::BitBtn75Click);
+}
+
+void PaymentMethodStatsPage::BitBtn76Click() {
+    m_fromButton->click();
+}
+
+void PaymentMethodStatsPage::BitBtn77Click() {
+    m_toButton->click();
+}
+
+void PaymentMethodStatsPage::BitBtn74Click() {
+    // The dates convert after the list is closed: a wrong one leaves the grid empty and the
+    // total as it was.
+    Query* q = dbhouse->qskfstj;
+    q->close();
+    q->clear();
+    q->add("select skfs,sum(hkje) as expr1001 from x_hkb  where djrq>= :rq0 and djrq<= :rq1  group by skfs "
+           "order by skfs ");
+    q->setParam("rq0", Numbers::toDate(Edit114->text()));
+    q->setParam("rq1", Numbers::toDate(Edit115->text()));
+    q->open();
+
+    Query* sum = dbhouse->qsum;
+    sum->close();
+    sum->clear();
+    sum->add("select sum(hkje) as expr1001 from x_hkb where djrq>= :rq0 and djrq<= :rq1  ");
+    sum->setParam("rq0", Numbers::toDate(Edit114->text()));
+    sum->setParam("rq1", Numbers::toDate(Edit115->text()));
+    sum->open();
+    sbsk->setPanelText(1, Numbers::formatGeneral(sum->asFloat("expr1001")));
+    sum->close();
+}
+
+void PaymentMethodStatsPage::BitBtn75Click() {
+    CheckPermission(QStringLiteral("明细汇总及导出"));
+    ExportAllGridColumnsToXls(dbhouse->qskfstj, DBGrid15);
 }

@@ -260,7 +260,7 @@ void TFormxtbf::BitBtn2Click() {
     if (!DatabaseFiles::isProgramDatabase(source))
         Ui::refuse(QStringLiteral("所选文件不是本软件的数据库，不能恢复！"), Tip);
     dbhouse->disconnectDatabase();
-    const bool copied = DatabaseFiles::copyReplacing(source, database);
+    const bool copied = DatabaseFiles::restoreReplacing(source, database);
     // The file in place is whole either way: the restored one, or the old one when the copy failed.
     try {
         dbhouse->connectDatabase();

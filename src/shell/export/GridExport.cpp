@@ -46,7 +46,11 @@ QList<ExportColumn> visibleColumns(const Query* dataset, const DbGrid* grid, int
     for (int i = firstColumn; i < columns.size(); ++i) {
         if (!columns[i].visible) continue;
         const int field = columns[i].field.isEmpty() ? -1 : dataset->fieldIndex(columns[i].field);
-        out.append({i, columns[i].title, field, dataset->fieldType(field)});
+        // An autonumber key is no quantity: it goes out as text, like the other kinds of field
+        // that are not plain numbers.
+        const QMetaType::Type type =
+            dataset->isAutonumber(field) ? QMetaType::QString : dataset->fieldType(field);
+        out.append({i, columns[i].title, field, type});
     }
     return out;
 }

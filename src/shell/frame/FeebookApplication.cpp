@@ -1,5 +1,7 @@
 #include "FeebookApplication.h"
 #include "Errors.h"
+#include "KeyboardHabits.h"
+#include "OneLineFields.h"
 #include "Ui.h"
 
 #include <QFont>
@@ -10,6 +12,8 @@ FeebookApplication::FeebookApplication(int& argc, char** argv) : QApplication(ar
     QFont f(QStringLiteral("WenQuanYi Zen Hei"));
     f.setPointSize(10);
     setFont(f);
+    OneLineFields::install(this);
+    installEventFilter(new KeyboardHabits(this));
 }
 
 bool FeebookApplication::guarded(const std::function<void()>& action) {

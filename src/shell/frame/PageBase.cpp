@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +18,7 @@ PageBase::PageBase(const QString& name, TFormmain* main, QWidget* parent)
 QHBoxLayout* PageBase::newRow() {
     finishRow();
     m_row = new QHBoxLayout;
-    m_layout->addLayout(m_row);
+    (m_group ? m_group : m_layout)->addLayout(m_row);
     return m_row;
 }
 
@@ -74,6 +75,19 @@ DbGrid* PageBase::addGrid(const QString& name, Query* query, bool rowNumbers, in
     auto* g = new DbGrid(name, this);
     g->setQuery(query);
     g->setRowNumbers(rowNumbers);
-    m_layout->addWidget(g, stretch);
+    (m_group ? m_group : m_layout)->addWidget(g, stretch);
     return g;
+}
+
+QGroupBox* PageBase::beginGroup(const QString& title, int stretch) {
+    endGroup();
+    auto* box = new QGroupBox(title, this);
+    m_layout->addWidget(box, stretch);
+    m_group = new QVBoxLayout(box);
+    return box;
+}
+
+void PageBase::endGroup() {
+    finishRow();
+    m_group = nullptr;
 }

@@ -4,6 +4,7 @@
 class DbGrid;
 class Query;
 class QCheckBox;
+class QGroupBox;
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
@@ -33,9 +34,13 @@ protected:
     QCheckBox* addCheck(const QString& name, const QString& caption);
     DbGrid* addGrid(const QString& name, Query* query, bool rowNumbers = false, int stretch = 1);
     void finishRow();
+    // Rows and grids added after beginGroup go into a group box of that title, until endGroup.
+    QGroupBox* beginGroup(const QString& title, int stretch = 0);
+    void endGroup();
 
     QVBoxLayout* m_layout;
     QHBoxLayout* m_row = nullptr;
+    QVBoxLayout* m_group = nullptr;
 
 private:
     TFormmain* m_main;

@@ -1,5 +1,4 @@
 #include "SettingsPage.h"
-#include "DbGrid.h"
 #include "TGlobal.h"
 #include "Tdbhouse.h"
 
@@ -53,12 +52,7 @@ SettingsPage::SettingsPage(TFormmain* main, QWidget* parent) : PageBase("TabShee
     }
     m_layout->addWidget(paper);
 
-    auto* other = new QGroupBox(QStringLiteral("其它参数设置"), this);
-    auto* ol = new QVBoxLayout(other);
-    auto* g9 = new DbGrid("DBGrid9", other);
-    g9->setQuery(dbhouse->qcs);
-    ol->addWidget(g9);
-    m_layout->addWidget(other, 1);
+    m_layout->addWidget(buildDictionaryGroup(), 1);
 
     auto* tools = new QHBoxLayout;
     const std::pair<const char*, const char*> buttons[] = {{"SpeedButton36", "数据备份"},

@@ -15,9 +15,16 @@ public:
     void BitBtn57Click();
     void BitBtn71Click();
     void rrbbClick(int index); // 1..4
+    // Dictionary lists "其它参数设置" (SettingsPageDictionary.cpp).
+    void BitBtn49Click();
+    void BitBtn50Click();
+    void BitBtn70Click();
     // Backup, clearing, help.
     void SpeedButton36Click();
     void SpeedButton1Click();
     void BitBtn72Click();
     void SpeedButton27Click();
+
+private:
+    QWidget* buildDictionaryGroup();
 };

@@ -3,8 +3,8 @@
 #include "BaseDataPage.h"
 #include "CardIssuePage.h"
 #include "CardQueryPage.h"
-#include "ComboFill.h"
 #include "ClassStatsPage.h"
+#include "ComboFill.h"
 #include "DbGrid.h"
 #include "EntryPage.h"
 #include "Errors.h"
@@ -33,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWheelEvent>
@@ -83,9 +84,13 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     pg1->addTab(m_baseData, QStringLiteral("基础数据"));
     pg1->addTab(m_settings, QStringLiteral("在线帮助"));
     pg1->addTab(m_refund, QStringLiteral("退款管理"));
-    // The attendance-card pages exist but are never reachable.
-    pg1->setTabVisible(pg1->indexOf(m_cardIssue), false);
-    pg1->setTabVisible(pg1->indexOf(m_cardQuery), false);
+    // The attendance-card pages exist but are never reachable. A hidden tab alone still comes up
+    // with Ctrl+Tab, the arrow keys and the wheel over the tabs; those pass disabled tabs by.
+    // Disabled on the bar only: the pages themselves stay enabled for code that shows them.
+    for (QWidget* hidden : {static_cast<QWidget*>(m_cardIssue), static_cast<QWidget*>(m_cardQuery)}) {
+        pg1->setTabVisible(pg1->indexOf(hidden), false);
+        pg1->tabBar()->setTabEnabled(pg1->indexOf(hidden), false);
+    }
     pg1->setCurrentIndex(0);
     connect(pg1, &QTabWidget::currentChanged, this, [this](int index) {
         // Page changes made by code run no initialisation; only the user's switches do.
@@ -213,13 +218,7 @@ void TFormmain::pg1Change(int index) {
     } else if (page == m_entry) {
         MakeUpPrintMode = false;
     } else if (page == m_cardIssue) {
-        control<QLineEdit>("Edit84")->setText(day(0));
-        Query* qtk = dbhouse->qtk;
-        qtk->close();
-        qtk->clear();
-        qtk->add("select * from x_tkk where drq= :drq order by iid ");
-        qtk->setParam("drq", control<QLineEdit>("Edit84")->text());
-        qtk->open();
+        m_cardIssue->activate();
     } else if (page == m_receiptQuery) {
         m_receiptQuery->BitBtn12Click();
     } else if (page == m_baseData) {

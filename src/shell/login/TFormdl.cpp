@@ -8,6 +8,7 @@
 #include "Ui.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -28,6 +29,10 @@ TFormdl::TFormdl(QWidget* parent) : QDialog(parent) {
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    // The number is kept as typed. Leaving the box, or Enter, puts the list's entry in place of the
+    // typed text when the two match by the completer's rule, so that rule must heed letter case;
+    // the login itself matches numbers without regard to it.
+    ComboBox1->completer()->setCaseSensitivity(Qt::CaseSensitive);
     grid->addWidget(ComboBox1, 0, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("密码"), this), 1, 0);
     Edit1 = new QLineEdit(this);

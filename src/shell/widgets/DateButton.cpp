@@ -37,7 +37,7 @@ void DateButton::click() {
     struct HideButton {
         DateButton* self;
         ~HideButton() {
-            if (self->m_showOnFocus) self->m_button->setVisible(false);
+            if (self->m_showOnFocus && self->m_hideAfterPicker) self->m_button->setVisible(false);
         }
     } hideButton{this};
 

@@ -7,8 +7,8 @@ class QWidget;
 
 // The ">>>" button of a date field: opens TBrDateForm and writes the picked day as yyyy-MM-dd.
 // With showOnFocus the button shows when the field gets the focus and hides when the focus moves
-// anywhere but to the button, and again after every run of the picker; without it the button
-// stays visible. After a pick the focus moves to focusAfter when given.
+// anywhere but to the button, and again after every run of the picker (unless told otherwise);
+// without it the button stays visible. After a pick the focus moves to focusAfter when given.
 class DateButton : public QObject {
     Q_OBJECT
 public:
@@ -18,6 +18,8 @@ public:
     void click();
     // For fields whose button also hides as soon as the button itself loses the focus.
     void setHideWhenButtonLosesFocus(bool hide) { m_hideOnButtonFocusOut = hide; }
+    // For buttons that stay shown after their picker, until their field is entered and left again.
+    void setHideAfterPicker(bool hide) { m_hideAfterPicker = hide; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -28,4 +30,5 @@ private:
     QWidget* m_focusAfter;
     bool m_showOnFocus;
     bool m_hideOnButtonFocusOut = false;
+    bool m_hideAfterPicker = true;
 };

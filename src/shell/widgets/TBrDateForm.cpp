@@ -21,7 +21,7 @@ QLabel* addLabel(QWidget* parent, QHBoxLayout* line, const char* name, const QSt
 QPushButton* addButton(QWidget* parent, QVBoxLayout* column, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    // Enter anywhere in the dialog confirms; only 确定 is a default button.
+    // Enter in the calendar confirms: only 确定 is a default button. Enter on 关闭 closes.
     button->setAutoDefault(false);
     column->addWidget(button);
     return button;

@@ -1,5 +1,6 @@
 #include "DatabaseFiles.h"
 #include "AppPaths.h"
+#include "FileReplacement.h"
 #include "Schema.h"
 #include "TGlobal.h"
 #include "Tdbhouse.h"
@@ -7,33 +8,44 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
+#include <cstdio>
 
 namespace DatabaseFiles {
 bool copyReplacing(const QString& source, const QString& target) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    const qint64 size = in.size();
+    FileReplacement out(target);
+    if (!out.open()) return false;
     QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty())
-        if (out.write(chunk) != chunk.size()) break; // commit below refuses a file with a write error
-    if (in.error() != QFileDevice::NoError) {
-        out.cancelWriting();
-        return false;
+    qint64 copied = 0;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (!out.write(chunk)) return false;
+        copied += chunk.size();
     }
-    return out.commit();
+    // A source that could not be read to its end is no copy either.
+    if (in.error() != QFileDevice::NoError || copied != size) return false;
+    return out.commit(size);
+}
+
+bool restoreReplacing(const QString& source, const QString& database) {
+    // The copy is made and checked on the database's own disk, then takes its place in one rename.
+    const QString copy = database + ".restore";
+    QFile::remove(copy);
+    // copyReplacing has already held the copy's size against the source's.
+    const bool ok =
+        copyReplacing(source, copy) && isProgramDatabase(copy) &&
+        std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(database).constData()) == 0;
+    if (!ok) QFile::remove(copy);
+    return ok;
 }
 
 bool sameFile(const QString& a, const QString& b) {
     const QFileInfo fa(a.trimmed()), fb(b.trimmed());
-    if (QDir::cleanPath(fa.absoluteFilePath())
-            .compare(QDir::cleanPath(fb.absoluteFilePath()), Qt::CaseInsensitive) == 0)
-        return true;
     return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
 }
 

@@ -7,10 +7,15 @@
 namespace DatabaseFiles {
 // Copies source to target through a temporary file beside the target, which then replaces the
 // target in one rename: the target is either the old file or the whole new one, never half of one.
-// False (target untouched) when anything fails.
+// False (target untouched) when anything fails, a write cut short or a size unlike the source's.
 bool copyReplacing(const QString& source, const QString& target);
 
-// True when both paths name the same existing file (letter case ignored, links followed).
+// Puts a copy of source in place of the database file, only once the copy has been checked to be
+// whole and a database of this program. False (database untouched) otherwise.
+bool restoreReplacing(const QString& source, const QString& database);
+
+// True when both paths name the same existing file, links followed. Letter case counts, as it does
+// on this file system: pkwDemo.mdb and PKWDEMO.MDB in one folder are two files.
 bool sameFile(const QString& a, const QString& b);
 
 // True when the file is an SQLite database holding every table of this program.

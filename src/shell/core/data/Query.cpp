@@ -287,6 +287,7 @@ void Query::close() {
     m_fieldIndex.clear();
     forgetNames();
     m_types.clear();
+    m_tables.clear();
     m_fetched = 0;
     m_current = 0;
     m_count = -1;
@@ -377,10 +378,10 @@ void Query::finishStatement() {
     m_statementLive = false;
 }
 
-void Query::readRestOfOtherResults() {
+void Query::readInLiveResults(const QString& connection) {
     const std::vector<Query*> all = allQueries();
     for (Query* q : all)
-        if (q != this && q->m_statementLive && q->m_connection == m_connection) {
+        if (q->m_statementLive && q->m_connection == connection) {
             try {
                 q->fetchAll();
             } catch (const AppError&) {
@@ -394,7 +395,7 @@ void Query::readRestOfOtherResults() {
 void Query::run(bool select) {
     close();
     // A list opened before a write keeps the rows it had: see the class comment.
-    if (!select) readRestOfOtherResults();
+    if (!select) readInLiveResults(m_connection);
     QSqlQuery& q = prepared();
     bindParams(q);
     if (!q.exec()) {
@@ -411,6 +412,7 @@ void Query::run(bool select) {
     for (int i = 0; i < rec.count(); ++i) {
         m_fields.append(rec.fieldName(i));
         m_types.append(QMetaType::Type(rec.field(i).metaType().id()));
+        m_tables.append(rec.field(i).tableName());
     }
     // A name finds the first column of that name in any letter case, as a search from the first
     // column would.
@@ -620,6 +622,16 @@ const char* Query::cell(int row, int column) const {
         m_cachedRow = row;
     }
     return start + m_cachedCells[size_t(column)];
+}
+
+bool Query::isAutonumber(int column) const {
+    if (column < 0 || column >= m_tables.size() || m_tables[column].isEmpty()) return false;
+    // Asked of the table only when wanted: most results never need it.
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.isOpen()) return false;
+    const QSqlRecord table = db.record(m_tables[column]);
+    const int index = table.indexOf(m_fields[column]);
+    return index >= 0 && table.field(index).isAutoValue();
 }
 
 QVariant Query::valueAt(int row, int column) const {

@@ -75,6 +75,8 @@ public:
     QStringList fieldNames() const { return m_fields; }
     int fieldIndex(const QString& field) const;
     QMetaType::Type fieldType(int column) const;
+    // A key the database numbers itself on insert (a table's iid read under its own name).
+    bool isAutonumber(int column) const;
     QVariant value(const QString& field) const;
     QVariant valueAt(int row, int column) const;
     bool isNull(const QString& field) const { return value(field).isNull(); }
@@ -92,6 +94,9 @@ public:
     // Closes every query of the connection and finalizes their statements, so the connection
     // itself can be closed.
     static void closeConnection(const QString& connection);
+    // Reads in the rest of every result of the connection still being read; a write that does
+    // not go through a named query calls it first (see above).
+    static void readInLiveResults(const QString& connection);
 
 signals:
     void opened();
@@ -114,7 +119,6 @@ private:
     void readRows(int rows, bool notify);
     void appendRow();
     void fetchTo(int row) const;
-    void readRestOfOtherResults();
     int countWithStatement() const;
     bool keyMayFollow(int column, const QString& value) const;
     // The position of the column's cell in its chunk's bytes.
@@ -137,6 +141,7 @@ private:
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex;
     QVector<QMetaType::Type> m_types;
+    QStringList m_tables; // the table each column comes from, empty for a computed one
     std::vector<Chunk> m_chunks;
     int m_fetched = 0;
     int m_current = 0;

@@ -91,6 +91,10 @@ QStringList createStatements() {
       << "CREATE INDEX ix_hkb_qkdh ON x_hkb(qkdh)"
       << "CREATE INDEX ix_hkb_zddh ON x_hkb(zddh)"
       << "CREATE INDEX ix_hkb_djrq ON x_hkb(djrq)"
+      // The reconciliation's sums of one kind of payment and the sums per payment method read
+      // these alone, without visiting the rows.
+      << "CREATE INDEX IF NOT EXISTS ix_hkb_bz_djrq ON x_hkb(bz, djrq, hkje)"
+      << "CREATE INDEX IF NOT EXISTS ix_hkb_djrq_skfs ON x_hkb(djrq, skfs, hkje)"
       << "CREATE INDEX ix_dwmcb_dwmc ON x_dwmcb(dwmc, bjmc)"
       << "CREATE INDEX ix_dwmcb_pyzjh ON x_dwmcb(pyzjh)"
       << "CREATE INDEX ix_spb_gg ON x_spb(gg)"
@@ -98,7 +102,9 @@ QStringList createStatements() {
       << "CREATE INDEX ix_fzb_bz ON x_fzb(bz, nr)"
       << "CREATE INDEX ix_tkb_djh ON x_tkb(djh)"
       << "CREATE INDEX ix_tkb_drq ON x_tkb(drq)"
-      << "CREATE INDEX ix_zgxxb_py ON zgxxb(py)";
+      << "CREATE INDEX ix_zgxxb_py ON zgxxb(py)"
+      << "CREATE INDEX ix_tkk_drq ON x_tkk(drq)"
+      << "CREATE INDEX ix_tkk_dwmc ON x_tkk(dwmc)";
     return s;
 }
 

@@ -1,9 +1,10 @@
 #include "IniFile.h"
 #include "Errors.h"
+#include "FileReplacement.h"
 #include "Gbk.h"
+#include "LineBreaks.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 constexpr int MaxValueBytes = 2047;
@@ -74,7 +75,9 @@ QString IniFile::read(const QString& section, const QString& key, const QString&
 
 void IniFile::write(const QString& section, const QString& key, const QString& value) {
     QList<QByteArray> lines = loadLines();
-    const QByteArray newLine = Gbk::encode(key) + '=' + Gbk::encode(value);
+    // A line break would end the value early and leave the rest as a stray line; the value is
+    // written as one line instead (see withoutLineBreaks), and so reads back whole.
+    const QByteArray newLine = Gbk::encode(key) + '=' + Gbk::encode(withoutLineBreaks(value));
     int sectionStart = -1;
     int insertAt = -1;
     bool done = false;
@@ -106,10 +109,10 @@ void IniFile::write(const QString& section, const QString& key, const QString& v
     }
     // The file is replaced as a whole, which would also replace a file marked read-only.
     const bool readOnly = QFile::exists(m_path) && !(QFile::permissions(m_path) & QFileDevice::WriteOwner);
-    QSaveFile f(m_path);
     QByteArray data;
     for (const QByteArray& l : lines)
         data += l + "\r\n";
-    if (readOnly || !f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+    FileReplacement f(m_path);
+    if (readOnly || !f.open() || !f.write(data) || !f.commit(data.size()))
         throw AppError(QStringLiteral("Unable to write to %1").arg(m_path));
 }

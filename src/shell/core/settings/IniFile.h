@@ -10,7 +10,8 @@ public:
 
     // Returns the value, or defaultValue when the key is absent. Values are cut at 2047 bytes.
     QString read(const QString& section, const QString& key, const QString& defaultValue) const;
-    // Writes one key at once to the file; throws AppError "Unable to write to <path>" on failure.
+    // Writes one key at once to the file, the value as one line (line breaks become blanks);
+    // throws AppError "Unable to write to <path>" on failure.
     void write(const QString& section, const QString& key, const QString& value);
 
     const QString& path() const { return m_path; }

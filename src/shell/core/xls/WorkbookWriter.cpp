@@ -13,6 +13,8 @@ enum : quint16 {
     RecBoundSheet = 0x0085,
     RecXf = 0x00E0,
     RecDimensions = 0x0200,
+    RecBlank = 0x0201,
+    RecNumber = 0x0203,
     RecLabel = 0x0204,
     RecWindow2 = 0x023E,
     RecStyle = 0x0293,
@@ -113,17 +115,42 @@ WorkbookWriter::WorkbookWriter(const QString& sheetName) : m_sheetName(sheetName
 void WorkbookWriter::addText(int row, int column, const QString& text) {
     if (row < 0 || row >= MaxRows || column < 0 || column >= MaxColumns) return;
     const QString t = cut(text);
-    // Record header, cell position, format and the string's count and flags in one append.
+    // Record header, cell position and format, then for a text its count and flags, in one append.
     char head[13];
-    qToLittleEndian(quint16(RecLabel), head);
-    qToLittleEndian(quint16(9 + 2 * t.size()), head + 2);
     qToLittleEndian(quint16(row), head + 4);
     qToLittleEndian(quint16(column), head + 6);
     qToLittleEndian(CellXf, head + 8);
-    qToLittleEndian(quint16(t.size()), head + 10);
-    head[12] = 1; // UTF-16
-    m_cells.append(head, sizeof head);
-    addUtf16(m_cells, t);
+    if (t.isEmpty()) {
+        // A text cell of no characters is a record some readers refuse, and with it the whole
+        // file: an empty text is a blank cell.
+        qToLittleEndian(quint16(RecBlank), head);
+        qToLittleEndian(quint16(6), head + 2);
+        m_cells.append(head, 10);
+    } else {
+        qToLittleEndian(quint16(RecLabel), head);
+        qToLittleEndian(quint16(9 + 2 * t.size()), head + 2);
+        qToLittleEndian(quint16(t.size()), head + 10);
+        head[12] = 1; // UTF-16
+        m_cells.append(head, sizeof head);
+        addUtf16(m_cells, t);
+    }
+    cover(row, column);
+}
+
+void WorkbookWriter::addNumber(int row, int column, double value) {
+    if (row < 0 || row >= MaxRows || column < 0 || column >= MaxColumns) return;
+    char record[18];
+    qToLittleEndian(quint16(RecNumber), record);
+    qToLittleEndian(quint16(14), record + 2);
+    qToLittleEndian(quint16(row), record + 4);
+    qToLittleEndian(quint16(column), record + 6);
+    qToLittleEndian(CellXf, record + 8);
+    qToLittleEndian(value, record + 10);
+    m_cells.append(record, sizeof record);
+    cover(row, column);
+}
+
+void WorkbookWriter::cover(int row, int column) {
     if (m_firstRow < 0 || row < m_firstRow) m_firstRow = row;
     m_lastRow = qMax(m_lastRow, row);
     if (m_firstColumn < 0 || column < m_firstColumn) m_firstColumn = column;

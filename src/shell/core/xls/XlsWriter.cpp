@@ -52,6 +52,9 @@ bool XlsWriter::XlsOpen(const QString& fileName) {
         return false;
     }
     XlsWriteBof(0x0005, 0x0010);
+    // Without it a reader takes the texts for its own desktop's code page, and Chinese turns into
+    // Latin letters on any desktop that does not run GBK.
+    XlsWriteCodePage(CodePage);
     XlsWriteFormatCount(21);
     for (const char* format : BuiltInFormats)
         XlsWriteFormat(QString::fromLatin1(format));
@@ -145,6 +148,11 @@ void XlsWriter::XlsWriteBof(int version, int sheetType) {
     XlsWriteRecordHeader(RecBof, 4);
     XlsWriteWord(quint16(version));
     XlsWriteWord(quint16(sheetType));
+}
+
+void XlsWriter::XlsWriteCodePage(int codePage) {
+    XlsWriteRecordHeader(RecCodePage, 2);
+    XlsWriteWord(quint16(codePage));
 }
 
 void XlsWriter::XlsWriteEof() {

@@ -21,7 +21,10 @@ public:
         RecEof = 0x000A,
         RecFormat = 0x001E,
         RecFormatCount = 0x001F,
+        RecCodePage = 0x0042,
     };
+    // The code page of every text in the file: GBK.
+    static constexpr int CodePage = 936;
     // Texts are counted by one byte.
     static constexpr int MaxTextBytes = 255;
     // Number formats every file begins with.
@@ -32,8 +35,8 @@ public:
     XlsWriter(const XlsWriter&) = delete;
     XlsWriter& operator=(const XlsWriter&) = delete;
 
-    // Creates the file (replacing one that exists once closed), writes BOF, FORMATCOUNT 21 and the built-in
-    // formats, and resets the cell attributes. False when the file cannot be created.
+    // Creates the file (replacing one that exists once closed), writes BOF, CODEPAGE, FORMATCOUNT 21 and
+    // the built-in formats, and resets the cell attributes. False when the file cannot be created.
     bool XlsOpen(const QString& fileName);
     // Writes EOF and closes the file. False when any write since XlsOpen failed.
     bool XlsClose();
@@ -55,6 +58,7 @@ public:
     void XlsWriteFormat(const QString& text);
     void XlsWriteFormatCount(int count);
     void XlsWriteBof(int version, int sheetType);
+    void XlsWriteCodePage(int codePage);
     void XlsWriteEof();
 
     void XlsWriteRecordHeader(int type, int length);

@@ -1,0 +1,74 @@
+#include "RatioReport.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (!median && !single) continue;
+            const std::string& name = run.run_name.function_name;
+            if (m_medians.count(name) == 0) m_order.push_back(name);
+            m_medians[name] = run.GetAdjustedRealTime() * toMilliseconds(run.time_unit);
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::vector<std::string> rows;
+        for (const std::string& name : m_order) {
+            const auto at = name.find("/page/");
+            if (at == std::string::npos) continue;
+            const std::string raw = name.substr(0, at) + "/raw/" + name.substr(at + 6);
+            if (m_medians.count(raw) == 0) continue;
+            char line[256];
+            const double page = m_medians[name], direct = m_medians[raw];
+            std::snprintf(line, sizeof line, "%-24s %-8s %12.3f %12.3f %8.2f", name.substr(0, at).c_str(),
+                          name.substr(at + 6).c_str(), page, direct, direct > 0 ? page / direct : 0.0);
+            rows.push_back(line);
+        }
+        if (rows.empty()) return;
+        std::ostream& out = GetOutputStream();
+        char head[256];
+        std::snprintf(head, sizeof head, "%-24s %-8s %12s %12s %8s", "action", "case", "page ms", "raw ms",
+                      "ratio");
+        out << "\nMedians: the page's action beside the same statements raw on SQLite\n" << head << '\n';
+        for (const std::string& row : rows)
+            out << row << '\n';
+        out.flush();
+    }
+
+private:
+    static double toMilliseconds(benchmark::TimeUnit unit) {
+        switch (unit) {
+        case benchmark::kNanosecond:
+            return 1e-6;
+        case benchmark::kMicrosecond:
+            return 1e-3;
+        case benchmark::kMillisecond:
+            return 1;
+        case benchmark::kSecond:
+            return 1e3;
+        }
+        return 1;
+    }
+
+    std::map<std::string, double> m_medians;
+    std::vector<std::string> m_order;
+};
+} // namespace
+
+void RunBenchmarksWithRatios() {
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+}

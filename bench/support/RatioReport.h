@@ -1,0 +1,7 @@
+#pragma once
+
+// Runs the benchmarks as RunSpecifiedBenchmarks does and then prints a table that sets the median
+// of each benchmark named "<action>/page/<case>" beside the median of "<action>/raw/<case>"
+// (the same statements straight on SQLite), with page / raw. Without repetitions a benchmark's
+// single figure stands for its median.
+void RunBenchmarksWithRatios();

@@ -1,0 +1,348 @@
+#include "BaseDataPage.h"
+#include "Errors.h"
+#include "PageSession.h"
+#include "TFormdyzl.h"
+#include "Tdbhouse.h"
+#include "TestMain.h"
+#include "WorkbookReader.h"
+#include "WorkbookWriter.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+const QString StudentTitles[] = {"姓名", "备注",     "家长", "联系电话", "QQ号",
+                                 "性别", "学校名称", "年级", "班级"};
+
+// A workbook of the given rows, the first being the sheet's row 1: a double is a number cell,
+// anything else a text cell, blank when empty.
+QString writeWorkbook(const QString& path, const QList<QVariantList>& rows) {
+    WorkbookWriter book;
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const QVariant& v = rows[r][c];
+            if (v.typeId() == QMetaType::Double)
+                book.addNumber(r, c, v.toDouble());
+            else
+                book.addText(r, c, v.toString());
+        }
+    if (!book.save(path)) qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QVariantList studentTitles() {
+    QVariantList titles;
+    for (const QString& t : StudentTitles)
+        titles << t;
+    return titles;
+}
+
+// A student's row of the workbook: name, columns 3 to 8, class.
+QVariantList studentRow(const QString& name, const QVariantList& details, const QString& cls) {
+    QVariantList row{name, "不读"};
+    row << details;
+    while (row.size() < 8)
+        row << QString();
+    row << cls;
+    return row;
+}
+
+// "导入数据" pressed, then in the dialog the import button with the question answered Yes and
+// the file chosen, then "返回". Returns the progress bar's range and position as the dialog closes.
+struct BarState {
+    int maximum = -1, value = -1;
+};
+BarState importFile(PageSession& s, const QString& button, const QString& file) {
+    BarState bar;
+    s.env.ui.answers.enqueue(true);
+    s.env.ui.fileNames.enqueue(file);
+    s.env.ui.dialogs.enqueue([&bar, button](QDialog* d) {
+        auto* dlg = static_cast<TFormdyzl*>(d);
+        PageSession::press(d->findChild<QPushButton*>(button));
+        bar = {dlg->pg1->maximum(), dlg->pg1->value()};
+        PageSession::press(dlg->spSkinButton5);
+        return d->result();
+    });
+    s.press("BitBtn37");
+    return bar;
+}
+
+QString student(const TestEnv& env, const QString& name, const QString& cls) {
+    return env
+        .scalar("select pyzjh||'/'||jz||'/'||lxdh||'/'||qqhm||'/'||xb||'/'||xxmc||'/'||njmc from x_dwmcb "
+                "where dwmc=? and bjmc=?",
+                {name, cls})
+        .toString();
+}
+} // namespace
+
+// The import of students and fee items from workbooks.
+class TestImport : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { QCOMPARE(QApplication::activeModalWidget(), nullptr); }
+
+    void readerGivesEveryCellAsTrimmedText() {
+        QTemporaryDir dir;
+        const QList<std::pair<QVariant, QString>> cells = {
+            {12.5, "12.5"},
+            {100.0, "100"},
+            {13800138000.0, "13800138000"},
+            {0.1, "0.1"},
+            {-2.25, "-2.25"},
+            {1e20, "100000000000000000000"},
+            {QString("  张 三 "), "张 三"},
+            {QString("\tabc\n"), "abc"},
+        };
+        QList<QVariantList> rows{{"标题"}};
+        for (const auto& [value, text] : cells)
+            rows << QVariantList{value, QString(), "x"};
+        const WorkbookReader book(writeWorkbook(dir.filePath("cells.xls"), rows));
+        QCOMPARE(book.rowCount(), int(cells.size()) + 1);
+        for (int i = 0; i < cells.size(); ++i)
+            QCOMPARE(book.text(i + 2, 1), cells[i].second);
+        // Blank cells, cells never written and cells outside the used range read as empty text.
+        QCOMPARE(book.text(2, 2), QString());
+        QCOMPARE(book.text(1, 3), QString());
+        QCOMPARE(book.text(2, 4), QString());
+        QCOMPARE(book.text(int(cells.size()) + 2, 1), QString());
+    }
+
+    void shippedSamplesImport() {
+        PageSession s;
+        s.open("TabSheet3");
+        BaseDataPage* p = s.w->baseDataPage();
+        const QString samples = QStringLiteral(FEEBOOK_SOURCE_DIR "/导入模板/");
+        importFile(s, "spSkinButton1", samples + "姓名导入格式.xls");
+        QCOMPARE(s.env.ui.lastFilter, QString("excel|*.xls"));
+        importFile(s, "spSkinButton2", samples + "项目名称导入格式.xls");
+        QCOMPARE(s.env.ui.texts(), (QStringList{"您确定要导入客户信息吗", "导入成功！",
+                                                "您确定要导入商品信息吗", "导入成功！"}));
+        QCOMPARE(s.env.ui.shown[0].title, QString("询问"));
+        QVERIFY(s.env.ui.unexpected.isEmpty());
+
+        QCOMPARE(PageSession::column(p->DBGrid2, "dwmc"), (QStringList{"张三", "李四", "王小明"}));
+        QCOMPARE(student(s.env, "张三", "一年级1班"),
+                 QString("zs/张建国/13800138000/10001/男/实验小学/一年级"));
+        QCOMPARE(student(s.env, "王小明", "二年级2班"),
+                 QString("wxm/王强/13700137000/10003/男/实验小学/二年级"));
+        QCOMPARE(PageSession::column(p->DBGrid3, "gg"),
+                 (QStringList{"语文辅导", "数学辅导", "英语口语", "美术"}));
+        QCOMPARE(s.env.scalar("select pyzjh||'/'||dj from x_spb where gg='英语口语'").toString(),
+                 QString("yyky/650.5"));
+    }
+
+    void labelsOpenTheSampleFolder() {
+        PageSession s;
+        s.open("TabSheet3");
+        s.env.ui.dialogs.enqueue([](QDialog* d) {
+            for (const char* label : {"Label1", "Label2"})
+                QTest::mouseClick(d->findChild<QLabel*>(label), Qt::LeftButton);
+            return int(QDialog::Rejected);
+        });
+        s.press("BitBtn37");
+        const QString folder = s.env.folder() + "导入模板";
+        QCOMPARE(s.env.ui.openedFolders, (QStringList{folder, folder}));
+    }
+
+    void titlesOnlyImportNothing_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("students") << "spSkinButton1"
+                                  << "x_dwmcb";
+        QTest::newRow("fee items") << "spSkinButton2"
+                                   << "x_spb";
+    }
+    void titlesOnlyImportNothing() {
+        QFETCH(QString, button);
+        QFETCH(QString, table);
+        PageSession s;
+        s.open("TabSheet3");
+        const BarState bar =
+            importFile(s, button, writeWorkbook(s.env.path("titles.xls"), {studentTitles()}));
+        QCOMPARE(s.env.ui.lastText(), QString("导入成功！"));
+        QCOMPARE(s.env.count(table), 0);
+        QCOMPARE(bar.maximum, 1);
+        QCOMPARE(bar.value, 0);
+    }
+
+    void studentRowsReplaceByNameAndClass() {
+        PageSession s;
+        s.env.exec("insert into x_dwmcb(dwmc,pyzjh,jz,lxdh,qqhm,xb,xxmc,njmc,bjmc) values "
+                   "('张三','old','旧家长','1','2','女','旧校','旧年级','一班'),"
+                   "('张三','zs','二班家长','3','4','男','一中','一年级','二班')");
+        const int oldIid = s.env.scalar("select iid from x_dwmcb where bjmc='一班'").toInt();
+        s.open("TabSheet3");
+        BaseDataPage* p = s.w->baseDataPage();
+        const QString file = writeWorkbook(
+            s.env.path("students.xls"),
+            {studentTitles(),
+             // Trimmed, numbers as their digits, an empty QQ cell gives empty text.
+             studentRow("  张三 ", {" 张父 ", 13800138000.0, QString(), "男", "一中", "一年级"}, "一班"),
+             studentRow("李四", {"李母"}, QString()), studentRow(QString(), {"无名"}, "一班"),
+             studentRow("王五", {"王父", "13900000000", 10086.0, "男", "二中", "二年级"}, "二班")});
+
+        const BarState bar = importFile(s, "spSkinButton1", file);
+        QCOMPARE(s.env.ui.texts(), (QStringList{"您确定要导入客户信息吗", "导入成功！"}));
+        QCOMPARE(bar.maximum, 5);
+        QCOMPARE(bar.value, 0);
+        QVERIFY(s.env.scalar("select iid from x_dwmcb where dwmc='张三' and bjmc='一班'").toInt() > oldIid);
+        QCOMPARE(student(s.env, "张三", "一班"), QString("zs/张父/13800138000//男/一中/一年级"));
+        QCOMPARE(s.env.count("x_dwmcb", "qqhm is null"), 0);
+        QCOMPARE(student(s.env, "张三", "二班"), QString("zs/二班家长/3/4/男/一中/一年级"));
+        QCOMPARE(student(s.env, "王五", "二班"), QString("ww/王父/13900000000/10086/男/二中/二年级"));
+        // Rows without name or class are left out; the rows after them are still imported.
+        QCOMPARE(s.env.count("x_dwmcb", "dwmc='李四' or jz='无名'"), 0);
+        QCOMPARE(PageSession::column(p->DBGrid2, "bjmc"), (QStringList{"二班", "一班", "二班"}));
+
+        // The same workbook again: still one row per name and class.
+        importFile(s, "spSkinButton1", file);
+        QCOMPARE(s.env.count("x_dwmcb"), 3);
+        QCOMPARE(s.env.count("x_dwmcb", "dwmc='张三' and bjmc='一班'"), 1);
+    }
+
+    void itemRowsReplaceByName() {
+        PageSession s;
+        s.env.exec("insert into x_spb(gg,pyzjh,xh,pm,dw,dj) values('English','old','型号','','',100),"
+                   "('书法','sf','','','',30)");
+        s.open("TabSheet3");
+        BaseDataPage* p = s.w->baseDataPage();
+        const QString file = writeWorkbook(s.env.path("items.xls"), {{"项目名称", "单价"},
+                                                                     {"语文", "abc"},
+                                                                     {"数学", " 12.5 "},
+                                                                     {"美术", 12.5},
+                                                                     {"舞蹈"},
+                                                                     {"围棋", "1,000"},
+                                                                     {QString(), "50"},
+                                                                     {"english", "80"}});
+        importFile(s, "spSkinButton2", file);
+        QCOMPARE(s.env.ui.lastText(), QString("导入成功！"));
+        const auto price = [&](const QString& name) {
+            return s.env.scalar("select dj from x_spb where gg=?", {name});
+        };
+        QCOMPARE(price("语文"), QVariant(0.0));
+        QCOMPARE(price("数学"), QVariant(12.5));
+        QCOMPARE(price("美术"), QVariant(12.5));
+        QCOMPARE(price("舞蹈"), QVariant(0.0));
+        QCOMPARE(price("围棋"), QVariant(0.0));
+        // Names compare without regard to case: the workbook's spelling replaces the old row.
+        QCOMPARE(s.env.scalar("select gg||'/'||pyzjh||'/'||dj from x_spb where gg='English'").toString(),
+                 QString("english/english/80.0"));
+        QCOMPARE(s.env.scalar("select pyzjh from x_spb where gg='围棋'").toString(), QString("wq"));
+        QCOMPARE(PageSession::column(p->DBGrid3, "gg"),
+                 (QStringList{"书法", "语文", "数学", "美术", "舞蹈", "围棋", "english"}));
+
+        importFile(s, "spSkinButton2", file);
+        QCOMPARE(s.env.count("x_spb"), 7);
+        QCOMPARE(s.env.scalar("select count(distinct gg) from x_spb").toInt(), 7);
+    }
+
+    void fileThatIsNoWorkbookImportsNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("text renamed")
+            << "名单.xls" << QByteArray("姓名\t班级\n张三\t一班\n") << "不是可以读取的";
+        QTest::newRow("empty file") << "空.xls" << QByteArray() << "不是可以读取的";
+        QTest::newRow("password") << "加密.xls" << QByteArray("password") << "设有密码";
+        QTest::newRow("newer workbook")
+            << "名单.xlsx" << QByteArray("PK\x03\x04 rest of a zip", 20) << ".xlsx";
+        QTest::newRow("newer workbook renamed")
+            << "名单2.xls" << QByteArray("PK\x03\x04 rest of a zip", 20) << ".xlsx";
+    }
+    void fileThatIsNoWorkbookImportsNothing() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, says);
+        PageSession s;
+        s.env.exec("insert into x_dwmcb(dwmc,pyzjh,bjmc) values('张三','zs','一班')");
+        s.open("TabSheet3");
+        const QString path = s.env.path(name);
+        if (content == "password") {
+            // A workbook saved with a password carries FILEPASS among its first records. Put in
+            // place of the window record, with two short records, it fills the same bytes.
+            writeWorkbook(path, {studentTitles(), studentRow("张三", {}, "一班")});
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QByteArray bytes = file.readAll();
+            const int window = int(bytes.indexOf(QByteArray::fromHex("3d001200")));
+            QVERIFY(window > 0);
+            bytes.replace(window, 22,
+                          QByteArray::fromHex("2f000600000034127856"
+                                              "130002000000"
+                                              "af0102000000"));
+            file.seek(0);
+            file.write(bytes);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        importFile(s, "spSkinButton1", path);
+        QCOMPARE(s.env.ui.errors().size(), 1);
+        QVERIFY2(s.env.ui.errors()[0].contains(name), qPrintable(s.env.ui.errors()[0]));
+        QVERIFY2(s.env.ui.errors()[0].contains(says), qPrintable(s.env.ui.errors()[0]));
+        QVERIFY(!s.env.ui.texts().contains("导入成功！"));
+        QCOMPARE(s.env.scalar("select group_concat(dwmc||pyzjh||bjmc) from x_dwmcb").toString(),
+                 QString("张三zs一班"));
+    }
+
+    void failingRowKeepsItsStudentAndEndsTheImport() {
+        PageSession s;
+        s.env.exec("insert into x_dwmcb(dwmc,pyzjh,jz,bjmc) values('坏','h','原家长','一班')");
+        s.env.exec("create trigger refuse before insert on x_dwmcb when new.dwmc='坏' "
+                   "begin select raise(abort, '拒绝写入'); end");
+        s.open("TabSheet3");
+        BaseDataPage* p = s.w->baseDataPage();
+        const QString file =
+            writeWorkbook(s.env.path("students.xls"),
+                          {studentTitles(), studentRow("甲", {"甲父"}, "一班"),
+                           studentRow("坏", {"新家长"}, "一班"), studentRow("乙", {"乙父"}, "一班")});
+        const BarState bar = importFile(s, "spSkinButton1", file);
+        QCOMPARE(s.env.ui.errors().size(), 1);
+        const QString error = s.env.ui.errors()[0];
+        QVERIFY2(error.contains("拒绝写入") && error.contains("第3行") && error.contains("已导入1行"),
+                 qPrintable(error));
+        QVERIFY(!s.env.ui.texts().contains("导入成功！"));
+        QCOMPARE(bar.value, 0);
+        // The rows before stay, the failing row's student keeps its row, the rows after are not read.
+        QCOMPARE(s.env.scalar("select group_concat(dwmc||jz, ',') from (select * from x_dwmcb order by iid)")
+                     .toString(),
+                 QString("坏原家长,甲甲父"));
+        QCOMPARE(PageSession::column(p->DBGrid2, "dwmc"), (QStringList{"坏", "甲"}));
+    }
+
+    void noAnswerOrNoFileImportsNothing() {
+        PageSession s;
+        s.open("TabSheet3");
+        s.env.ui.answers.enqueue(false);
+        s.env.ui.answers.enqueue(true);
+        s.env.ui.fileNames.enqueue(QString());
+        s.env.ui.dialogs.enqueue([](QDialog* d) {
+            auto* dlg = static_cast<TFormdyzl*>(d);
+            PageSession::press(dlg->spSkinButton1);
+            PageSession::press(dlg->spSkinButton2);
+            PageSession::press(dlg->spSkinButton5);
+            return d->result();
+        });
+        s.press("BitBtn37");
+        QCOMPARE(s.env.ui.texts(), (QStringList{"您确定要导入客户信息吗", "您确定要导入商品信息吗"}));
+        QVERIFY(s.env.ui.unexpected.isEmpty());
+        QVERIFY(s.env.ui.fileNames.isEmpty());
+    }
+
+    void importNeedsBaseDataPermission() {
+        PageSession s("单据录入保存|应收款|");
+        s.open("TabSheet3");
+        s.press("BitBtn37");
+        QCOMPARE(s.env.ui.texts(), QStringList{"您没有此权限！"});
+        QVERIFY(s.env.ui.unexpected.isEmpty());
+    }
+};
+
+FEEBOOK_TEST_MAIN(TestImport)
+#include "tst_import.moc"
