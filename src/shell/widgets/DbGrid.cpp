@@ -97,7 +97,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !m_query || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     const int field = m_fieldIndex.value(index.column(), -1);
     if (field < 0) return {};
-    return Query::displayText(m_query->valueAt(index.row(), field));
+    return m_query->textAt(index.row(), field);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -25,5 +25,7 @@ PreparedStatement& PreparedStatement::bind(const QString& name, const QVariant& 
 }
 
 void PreparedStatement::exec() {
+    // Lists open on the connection keep the rows they showed, as before any write.
+    Query::readInLiveResults(Tdbhouse::ConnectionName);
     if (!m_query.exec()) throw DatabaseError(m_query.lastError().text());
 }

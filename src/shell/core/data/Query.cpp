@@ -378,10 +378,10 @@ void Query::finishStatement() {
     m_statementLive = false;
 }
 
-void Query::readRestOfOtherResults() {
+void Query::readInLiveResults(const QString& connection) {
     const std::vector<Query*> all = allQueries();
     for (Query* q : all)
-        if (q != this && q->m_statementLive && q->m_connection == m_connection) {
+        if (q->m_statementLive && q->m_connection == connection) {
             try {
                 q->fetchAll();
             } catch (const AppError&) {
@@ -395,7 +395,7 @@ void Query::readRestOfOtherResults() {
 void Query::run(bool select) {
     close();
     // A list opened before a write keeps the rows it had: see the class comment.
-    if (!select) readRestOfOtherResults();
+    if (!select) readInLiveResults(m_connection);
     QSqlQuery& q = prepared();
     bindParams(q);
     if (!q.exec()) {
@@ -448,7 +448,7 @@ void Query::readRows(int rows, bool notify) {
         }
         appendRow();
     }
-    if (!m_statementLive && !m_chunks.empty()) m_chunks.back().bytes.squeeze();
+    if (!m_statementLive && !m_chunks.empty()) m_chunks.back().bytes.shrink_to_fit();
     if (notify && m_fetched > before) emit rowsFetched(m_fetched);
     if (!error.isEmpty()) throw DatabaseError(error);
 }
@@ -456,8 +456,8 @@ void Query::readRows(int rows, bool notify) {
 void Query::appendRow() {
     if (m_chunks.empty() || m_chunks.back().rowStart.size() == ChunkRows) {
         // A full chunk gives back what its buffer grew by; the next is made about its size.
-        if (!m_chunks.empty()) m_chunks.back().bytes.squeeze();
-        const qsizetype guess = m_chunks.empty() ? 0 : m_chunks.back().bytes.size();
+        if (!m_chunks.empty()) m_chunks.back().bytes.shrink_to_fit();
+        const size_t guess = m_chunks.empty() ? 0 : m_chunks.back().bytes.size();
         m_chunks.emplace_back();
         m_chunks.back().rowStart.reserve(ChunkRows);
         if (guess > 0) m_chunks.back().bytes.reserve(guess + guess / 8);
@@ -468,7 +468,7 @@ void Query::appendRow() {
     const int columns = int(m_types.size());
     for (int i = 0; i < columns; ++i)
         putCell(row, m_statement->value(i), m_types[i]);
-    chunk.bytes.append(row.data(), qsizetype(row.size()));
+    chunk.bytes.append(row.data(), row.size());
     ++m_fetched;
 }
 
@@ -606,22 +606,12 @@ QMetaType::Type Query::fieldType(int column) const {
     return column >= 0 && column < m_types.size() ? m_types[column] : QMetaType::UnknownType;
 }
 
-bool Query::isAutonumber(int column) const {
-    if (column < 0 || column >= m_tables.size() || m_tables[column].isEmpty()) return false;
-    // Asked of the table only when wanted: most results never need it.
-    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.isOpen()) return false;
-    const QSqlRecord table = db.record(m_tables[column]);
-    const int index = table.indexOf(m_fields[column]);
-    return index >= 0 && table.field(index).isAutoValue();
-}
-
 const char* Query::cell(int row, int column) const {
     if (row < 0 || column < 0 || column >= m_fields.size()) return nullptr;
     fetchTo(row);
     if (row >= m_fetched) return nullptr;
     const Chunk& chunk = m_chunks[size_t(row / ChunkRows)];
-    const char* start = chunk.bytes.constData();
+    const char* start = chunk.bytes.data();
     if (m_cachedRow != row) {
         m_cachedCells.resize(m_types.size());
         const char* p = start + chunk.rowStart[size_t(row % ChunkRows)];
@@ -632,6 +622,16 @@ const char* Query::cell(int row, int column) const {
         m_cachedRow = row;
     }
     return start + m_cachedCells[size_t(column)];
+}
+
+bool Query::isAutonumber(int column) const {
+    if (column < 0 || column >= m_tables.size() || m_tables[column].isEmpty()) return false;
+    // Asked of the table only when wanted: most results never need it.
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.isOpen()) return false;
+    const QSqlRecord table = db.record(m_tables[column]);
+    const int index = table.indexOf(m_fields[column]);
+    return index >= 0 && table.field(index).isAutoValue();
 }
 
 QVariant Query::valueAt(int row, int column) const {

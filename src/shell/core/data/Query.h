@@ -94,6 +94,9 @@ public:
     // Closes every query of the connection and finalizes their statements, so the connection
     // itself can be closed.
     static void closeConnection(const QString& connection);
+    // Reads in the rest of every result of the connection still being read; a write that does
+    // not go through a named query calls it first (see above).
+    static void readInLiveResults(const QString& connection);
 
 signals:
     void opened();
@@ -105,7 +108,7 @@ signals:
 private:
     // The rows of one chunk: each row is its cells one after another, a type tag and the value.
     struct Chunk {
-        QByteArray bytes;
+        std::string bytes;
         std::vector<quint32> rowStart;
     };
 
@@ -116,7 +119,6 @@ private:
     void readRows(int rows, bool notify);
     void appendRow();
     void fetchTo(int row) const;
-    void readRestOfOtherResults();
     int countWithStatement() const;
     bool keyMayFollow(int column, const QString& value) const;
     // The position of the column's cell in its chunk's bytes.
