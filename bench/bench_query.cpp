@@ -2,8 +2,8 @@
 // named query and grid next to the same statements stepped directly through SQLite's C API on a
 // connection of its own, in the same run. After the run a table gives the medians and their ratio.
 #include "AppPaths.h"
-#include "BenchDatabase.h"
 #include "BenchGrids.h"
+#include "BenchProgram.h"
 #include "BenchUi.h"
 #include "DbGrid.h"
 #include "Tdbhouse.h"
@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QDate>
 #include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -123,19 +122,13 @@ void runOn(Query* q, const Statement& s) {
 
 // A program folder with the ten-year file, connected, with the two grids of the query pages, and
 // a second, plain SQLite connection to the same file.
-struct QueryFixture {
-    QTemporaryDir dir;
-    Tdbhouse data;
+struct QueryFixture : BenchProgram {
     BenchUi ui;
     DbGrid receipts{QStringLiteral("DBGrid1")};
     DbGrid lines{QStringLiteral("DBGrid5")};
     sqlite3* raw = nullptr;
 
-    QueryFixture() {
-        AppPaths::setProgramFolder(dir.path(), QStringLiteral("Feebook"));
-        dbhouse = &data;
-        FillBenchDatabase(AppPaths::databaseFile(), Receipts);
-        data.connectDatabase();
+    QueryFixture() : BenchProgram(Receipts) {
         receipts.setQuery(data.qdjcx);
         receipts.setRowNumbers(true);
         receipts.setColumns(receiptList().columns);
@@ -146,27 +139,11 @@ struct QueryFixture {
                             SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             qFatal("cannot open the database: %s", sqlite3_errmsg(raw));
     }
-    ~QueryFixture() {
-        sqlite3_close(raw);
-        data.disconnectDatabase();
-        dbhouse = nullptr;
-        AppPaths::setProgramFolder(QString());
-    }
+    ~QueryFixture() { sqlite3_close(raw); }
 };
 
-QueryFixture* g_fixture = nullptr;
-
-// Built on first use, so that listing the benchmarks fills no database; gone with the application,
-// before the database driver.
 QueryFixture& fixture() {
-    if (!g_fixture) {
-        g_fixture = new QueryFixture;
-        qAddPostRoutine([] {
-            delete g_fixture;
-            g_fixture = nullptr;
-        });
-    }
-    return *g_fixture;
+    return sharedFixture<QueryFixture>();
 }
 
 // Raw SQLite: prepare, bind by name, step `rows` rows (all when negative) reading every column
@@ -265,20 +242,20 @@ void openRaw(const ListShape& shape, int days) {
     benchmark::DoNotOptimize(sums);
 }
 
-void BM_ReceiptList(benchmark::State& state) {
+void benchList(benchmark::State& state, const char* name, Query* list, DbGrid& grid, const ListShape& shape) {
     const int days = int(state.range(0));
     compare(
-        state, openAction("receipts", days), [&] { openRaw(receiptList(), days); },
-        [&] { openOurs(fixture().data.qdjcx, fixture().receipts, receiptList(), days); });
-    fixture().data.qdjcx->close();
+        state, openAction(name, days), [&] { openRaw(shape, days); },
+        [&] { openOurs(list, grid, shape, days); });
+    list->close();
+}
+
+void BM_ReceiptList(benchmark::State& state) {
+    benchList(state, "receipts", fixture().data.qdjcx, fixture().receipts, receiptList());
 }
 
 void BM_LineList(benchmark::State& state) {
-    const int days = int(state.range(0));
-    compare(
-        state, openAction("lines", days), [&] { openRaw(lineList(), days); },
-        [&] { openOurs(fixture().data.qmxcx, fixture().lines, lineList(), days); });
-    fixture().data.qmxcx->close();
+    benchList(state, "lines", fixture().data.qmxcx, fixture().lines, lineList());
 }
 
 const QString WalkAction = QStringLiteral("walk all receipts, every column as text");
