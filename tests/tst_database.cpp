@@ -25,6 +25,14 @@ private slots:
         QVERIFY(!mm.contains(TestEnv::AdminPassword));
     }
 
+    void connectingAddsIndexesAnOlderFileLacks() {
+        TestEnv env;
+        env.exec("drop index ix_tkk_drq");
+        env.exec("drop index ix_hkb_bz_djrq");
+        dbhouse->connectDatabase();
+        QCOMPARE(env.count("sqlite_master", "type='index' and name in ('ix_tkk_drq','ix_hkb_bz_djrq')"), 2);
+    }
+
     void receiptLeftWithoutShfReadsNotAudited() {
         TestEnv env;
         env.exec("insert into x_djb(djh, drq, hjje) values('20261213001', '2026-12-13', 100)");

@@ -83,30 +83,40 @@ QStringList createStatements() {
                            text("jedx"), date("drq"), real("je")});
 
     // What the pages filter, join and sort on.
-    s << "CREATE INDEX ix_djb_djh ON x_djb(djh)"
-      << "CREATE INDEX ix_djb_drq ON x_djb(drq)"
-      << "CREATE INDEX ix_djb_dwmc ON x_djb(dwmc)"
-      << "CREATE INDEX ix_djmxb_djh ON x_djmxb(djh)"
-      << "CREATE INDEX ix_djmxb_djrq ON x_djmxb(djrq)"
-      << "CREATE INDEX ix_hkb_qkdh ON x_hkb(qkdh)"
-      << "CREATE INDEX ix_hkb_zddh ON x_hkb(zddh)"
-      << "CREATE INDEX ix_hkb_djrq ON x_hkb(djrq)"
+    s << "CREATE INDEX IF NOT EXISTS ix_djb_djh ON x_djb(djh)"
+      << "CREATE INDEX IF NOT EXISTS ix_djb_drq ON x_djb(drq)"
+      << "CREATE INDEX IF NOT EXISTS ix_djb_dwmc ON x_djb(dwmc)"
+      << "CREATE INDEX IF NOT EXISTS ix_djmxb_djh ON x_djmxb(djh)"
+      << "CREATE INDEX IF NOT EXISTS ix_djmxb_djrq ON x_djmxb(djrq)"
+      << "CREATE INDEX IF NOT EXISTS ix_hkb_qkdh ON x_hkb(qkdh)"
+      << "CREATE INDEX IF NOT EXISTS ix_hkb_zddh ON x_hkb(zddh)"
+      << "CREATE INDEX IF NOT EXISTS ix_hkb_djrq ON x_hkb(djrq)"
       // The reconciliation's sums of one kind of payment and the sums per payment method read
       // these alone, without visiting the rows.
       << "CREATE INDEX IF NOT EXISTS ix_hkb_bz_djrq ON x_hkb(bz, djrq, hkje)"
       << "CREATE INDEX IF NOT EXISTS ix_hkb_djrq_skfs ON x_hkb(djrq, skfs, hkje)"
-      << "CREATE INDEX ix_dwmcb_dwmc ON x_dwmcb(dwmc, bjmc)"
-      << "CREATE INDEX ix_dwmcb_pyzjh ON x_dwmcb(pyzjh)"
+      << "CREATE INDEX IF NOT EXISTS ix_dwmcb_dwmc ON x_dwmcb(dwmc, bjmc)"
+      << "CREATE INDEX IF NOT EXISTS ix_dwmcb_pyzjh ON x_dwmcb(pyzjh)"
       << "CREATE INDEX IF NOT EXISTS ix_dwmcb_njmc ON x_dwmcb(njmc, bjmc)"
-      << "CREATE INDEX ix_spb_gg ON x_spb(gg)"
-      << "CREATE INDEX ix_spb_pyzjh ON x_spb(pyzjh)"
-      << "CREATE INDEX ix_fzb_bz ON x_fzb(bz, nr)"
-      << "CREATE INDEX ix_tkb_djh ON x_tkb(djh)"
-      << "CREATE INDEX ix_tkb_drq ON x_tkb(drq)"
-      << "CREATE INDEX ix_zgxxb_py ON zgxxb(py)"
-      << "CREATE INDEX ix_tkk_drq ON x_tkk(drq)"
-      << "CREATE INDEX ix_tkk_dwmc ON x_tkk(dwmc)";
+      << "CREATE INDEX IF NOT EXISTS ix_spb_gg ON x_spb(gg)"
+      << "CREATE INDEX IF NOT EXISTS ix_spb_pyzjh ON x_spb(pyzjh)"
+      << "CREATE INDEX IF NOT EXISTS ix_fzb_bz ON x_fzb(bz, nr)"
+      << "CREATE INDEX IF NOT EXISTS ix_tkb_djh ON x_tkb(djh)"
+      << "CREATE INDEX IF NOT EXISTS ix_tkb_drq ON x_tkb(drq)"
+      << "CREATE INDEX IF NOT EXISTS ix_zgxxb_py ON zgxxb(py)"
+      << "CREATE INDEX IF NOT EXISTS ix_tkk_drq ON x_tkk(drq)"
+      << "CREATE INDEX IF NOT EXISTS ix_tkk_dwmc ON x_tkk(dwmc)";
     return s;
+}
+
+void ensureIndexes(QSqlDatabase& db) {
+    for (const QString& sql : createStatements()) {
+        if (!sql.startsWith("CREATE INDEX")) continue;
+        // A file made by an earlier version lacks the newer indexes; without one a page is only
+        // slower, so a failure here does not keep the file from being used.
+        QSqlQuery q(db);
+        q.exec(sql);
+    }
 }
 
 QStringList tableNames() {

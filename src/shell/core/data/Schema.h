@@ -8,6 +8,8 @@ QStringList createStatements();
 // Creates every table and index on an empty database, with the first dictionary values and
 // the built-in administrator "086" (whose password is set at the first start).
 void create(QSqlDatabase& db);
+// Adds the indexes a file made by an earlier version lacks.
+void ensureIndexes(QSqlDatabase& db);
 // The tables a database of this program must hold (a restore checks for them).
 QStringList tableNames();
 bool hasProgramTables(QSqlDatabase& db);

@@ -119,6 +119,7 @@ void Tdbhouse::connectDatabase() {
         db.close();
         throw DatabaseError(why);
     }
+    Schema::ensureIndexes(db);
 }
 
 bool Tdbhouse::createDatabaseIfMissing() {
