@@ -12,6 +12,7 @@
 #include "RawStatement.h"
 #include "SummaryStatsPage.h"
 #include "TFormmain.h"
+#include "Tdbhouse.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -184,6 +185,10 @@ void registerAll() {
             add(std::string(a.name) + "/raw/" + r.name, [a, r](benchmark::State& state) {
                 a.page(r);
                 const QStringList sql = a.statements();
+                // An unfinished list holds a read lock on the file, which the raw connection's
+                // writes would wait on.
+                for (Query* q : dbhouse->queries())
+                    q->close();
                 int rows = 0;
                 for (auto _ : state)
                     rows = a.raw(r, sql);
