@@ -107,6 +107,9 @@ void ItemStatsPage::refillWorkTable(const QDate& from, const QDate& to) {
         AddFilter({groups}, " and bjmc= :bjmc ", "bjmc", ComboBox28->currentText());
     groups->add(" group by gg,njmc,bjmc order by gg,njmc,bjmc ");
     groups->open();
+    // Every group is walked below anyway: reading them in now counts them without running the
+    // grouping a second time.
+    groups->fetchAll();
 
     // A range of 0 to 0 would show a busy indicator; 0 of 1 is the empty bar of a run without groups.
     pgxm->setRange(0, qMax(1, groups->recordCount()));
