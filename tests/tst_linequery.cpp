@@ -15,7 +15,7 @@
 
 namespace {
 // Lines of March 2024 and one of April. Besides what the filters pick: a line without a student
-// name, an incoming one, and three specifications or units of one item.
+// name, an incoming one, and three models or units of one item.
 const QList<LineRow> Lines = {
     {"20240301001", "2024-03-01", "张三", "钢琴", 2, 300, "三年级", "三(1)班", "出库单", "一对一", "课时",
      "2024春", "现金"},
@@ -35,7 +35,7 @@ const QList<LineRow> Lines = {
      "2024春", "现金"},
 };
 
-// Summary rows as "item/specification/unit/quantity/amount", sorted.
+// Summary rows as "item/model/unit/quantity/amount", sorted.
 QStringList summaryRows() {
     QStringList rows = QueryRows(dbhouse->qtj, {"gg", "xh", "dw", "sl", "je"});
     rows.sort();
@@ -181,7 +181,7 @@ private slots:
             << QStringList{"2024-03-01", "2024-03-31", "", ""}
             << QStringList{"书法/硬笔/课时/1/70",    "美术/素描/课时/1/80",  "舞蹈/中国舞/课时/1/500",
                            "钢琴/一对一/课时/2/300", "钢琴/小组/课时/4/600", "钢琴/一对一/次/1/150"};
-        QTest::newRow("a specification's lines add up")
+        QTest::newRow("a model's lines add up")
             << QStringList{"2024-03-01", "2024-04-30", "", ""} << wholeSpring;
         QTest::newRow("no dates") << QStringList{"", "", "", ""} << wholeSpring;
         QTest::newRow("grade") << QStringList{"2024-03-01", "2024-03-31", "三年级", ""}

@@ -3,7 +3,7 @@
 
 class QLabel;
 
-// TabSheet6 "数据汇总统计": quantity and amount per fee item, specification and unit over a date
+// TabSheet6 "数据汇总统计": quantity and amount per fee item, model (型号) and unit over a date
 // range, optionally of one grade and one class.
 class SummaryStatsPage : public PageBase {
     Q_OBJECT
