@@ -506,6 +506,64 @@ private slots:
         QCOMPARE(s["njmc"].toString(), QString("三年级"));
     }
 
+    // The printed receipt writes a total that is not negative in capitals, which stop at nine
+    // integer digits: a total that could never print is refused before anything is stored.
+    void totalMustBeWritableInCapitals_data() {
+        QTest::addColumn<bool>("onlysave");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("refusal"); // empty: stored
+        QTest::newRow("nine integer digits") << false << "999999999.99"
+                                             << "0"
+                                             << "999999999.99"
+                                             << "";
+        QTest::newRow("ten integer digits") << false << "1000000000"
+                                            << "0"
+                                            << "1000000000"
+                                            << "金额 1000000000 过大，无法写成大写金额";
+        QTest::newRow("ten integer digits, onlysave") << true << "99999999999"
+                                                      << "0"
+                                                      << "99999999999"
+                                                      << "金额 99999999999 过大，无法写成大写金额";
+        QTest::newRow("negative, printed without capitals") << false << "1"
+                                                            << "1000000001"
+                                                            << "-1000000000"
+                                                            << "";
+    }
+    void totalMustBeWritableInCapitals() {
+        QFETCH(bool, onlysave);
+        QFETCH(QString, price);
+        QFETCH(QString, discount);
+        QFETCH(QString, total);
+        QFETCH(QString, refusal);
+        TestEnv env;
+        EntryPage* p = startPage(env);
+        fillHeader(p);
+        const EntryPage::ReceiptLine& l = p->line(1);
+        l.name->setText("钢琴");
+        l.quantity->setText("1");
+        l.price->setText(price);
+        l.discount->setText(discount);
+        p->Edit101->setText("600");
+        QCOMPARE(p->Edit46->text(), total);
+        const QString number = p->Edit45->text();
+        env.ui.clear();
+
+        QCOMPARE(pressSave(p, onlysave), refusal.isEmpty());
+        if (refusal.isEmpty()) {
+            QVERIFY(env.ui.shown.isEmpty());
+            QCOMPARE(row("select hjje from x_djb where djh=?", {number})["hjje"].toDouble(),
+                     total.toDouble());
+            return;
+        }
+        QCOMPARE(env.ui.errors(), QStringList{refusal});
+        for (const char* table : {"x_djb", "x_djmxb", "x_hkb", "x_dwmcb", "x_spb"})
+            QCOMPARE(env.count(table), 0);
+        QCOMPARE(p->Edit45->text(), number);
+        QCOMPARE(p->Edit46->text(), total);
+    }
+
     // A save that fails anywhere leaves the file as it was and the receipt on the page.
     void failingSaveChangesNothing_data() {
         QTest::addColumn<bool>("onlysave");

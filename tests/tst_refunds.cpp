@@ -220,6 +220,10 @@ private slots:
                                          << "12"
                                          << "2024-02-30"
                                          << "error";
+        // Its voucher could never be printed.
+        QTest::newRow("amount beyond the capitals")
+            << "张三"
+            << "99999999999" << today() << "金额 99999999999 过大，无法写成大写金额";
     }
     void saveRefusesOrStoresNothing() {
         QFETCH(QString, name);

@@ -1,4 +1,5 @@
 #include "ReceiptSave.h"
+#include "Capitals.h"
 #include "DocNumbers.h"
 #include "Numbers.h"
 #include "Pinyin.h"
@@ -35,6 +36,9 @@ ReceiptSave::ReceiptSave(const Texts& texts) : m_t(texts) {
     m_date = Numbers::toDate(m_t.date);
     m_totalQuantity = Numbers::toFloat(m_t.totalQuantity);
     m_total = Numbers::toFloat(m_t.total);
+    // The printed receipt writes a total that is not negative in capitals; one it could never
+    // print is not stored.
+    if (m_total >= 0) checkWritableInCapitals(m_t.total);
     for (int s = DiscountSlots; s < SlotCount; ++s) {
         m_values[s].quantity = Numbers::toFloat(m_t.items[s].quantity);
         m_values[s].price = Numbers::toFloat(m_t.items[s].price);

@@ -26,7 +26,8 @@ public:
         std::array<Slot, SlotCount> items;
     };
 
-    // Throws ConversionError for the first number or date that does not convert.
+    // Throws ConversionError for the first number or date that does not convert, and for a
+    // total that could not be printed in capitals.
     explicit ReceiptSave(const Texts& texts);
 
     // Throws DatabaseError (after the rollback) when a statement fails.

@@ -156,6 +156,8 @@ void TFormxzysk::BitBtn6Click() {
                        {"je", Numbers::toFloat(Edit9->text())},
                        {"jkfs", ComboBox5->currentText()},
                        {"djh", edjh->text()}};
+    // A refund whose voucher could never be printed is not stored.
+    checkWritableInCapitals(Edit9->text());
     RefundEditMode = stored;
     if (stored) {
         // A change keeps the date and the operator of the addition.
