@@ -137,6 +137,10 @@ private slots:
         QCOMPARE(s.env.ui.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
         QCOMPARE(students(s.env), before);
         QVERIFY(!dbhouse->qcx->active());
+        // A bar of range 0..0 would be drawn running.
+        const QProgressBar* bar = s.w->baseDataPage()->ppgg1;
+        QVERIFY(bar->maximum() > bar->minimum());
+        QCOMPARE(bar->value(), 0);
     }
 
     void cancelChangesNothing() {

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QProgressBar>
+#include <algorithm>
 
 namespace {
 // Class names compare as the column does: ASCII letters without regard to case.
@@ -53,7 +54,8 @@ void BaseDataPage::BitBtn80Click() {
     Query* qcx = dbhouse->qcx;
     OpenQuery(qcx, "select * from x_dwmcb where njmc= :njmc and bjmc= :bjmc order by iid ",
               {{"njmc", fromGrade}, {"bjmc", fromClass}});
-    ppgg1->setRange(0, qcx->recordCount());
+    // A range of 0..0 draws a running bar; an empty class leaves it still.
+    ppgg1->setRange(0, std::max(1, qcx->recordCount()));
     ppgg1->setValue(0);
     // Within one class the row just written is the one to keep: removing the name from the
     // source class would remove the student itself.
