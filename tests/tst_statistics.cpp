@@ -152,6 +152,38 @@ private slots:
         QCOMPARE(classes->DBGrid11->model()->rowCount(), 4);
     }
 
+    // A date that does not convert leaves an empty grid, never the last result under the new
+    // dates; its message quotes at most the first 40 characters typed.
+    void classPageClosesItsGridOnABadDate_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("quoted");
+        const QString forty(40, 'x');
+        const QString page = "2024-03-31" + QString(9990, QChar(u'页'));
+        const QString emojiAtTheCut = QString(39, 'x') + QString::fromUtf8("😀") + "2024";
+        QTest::newRow("no such day") << "2024-02-30"
+                                     << "2024-03-31"
+                                     << "2024-02-30";
+        QTest::newRow("forty characters, whole") << "2024-03-01" << forty << forty;
+        QTest::newRow("a pasted page, its start") << page << "2024-03-31" << page.left(40) + "…";
+        QTest::newRow("a character of two units at the cut")
+            << "2024-03-01" << emojiAtTheCut << emojiAtTheCut.left(41) + "…";
+    }
+    void classPageClosesItsGridOnABadDate() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, quoted);
+        setClassDates("2024-03-01", "2024-03-31");
+        PressOnPage(*s, classes->BitBtn62);
+        QCOMPARE(classes->DBGrid11->model()->rowCount(), 4);
+        setClassDates(from, to);
+        PressOnPage(*s, classes->BitBtn62);
+        QCOMPARE(s->env.ui.errors(),
+                 QStringList{"'" + quoted + "' 不是有效的日期，日期请按 yyyy-MM-dd 填写"});
+        QCOMPARE(classes->DBGrid11->model()->rowCount(), 0);
+        QVERIFY(!dbhouse->qbjtj->active());
+    }
+
     void groupsPerItemWithHeadCounts_data() {
         QTest::addColumn<QStringList>("filters"); // from, to, item, grade, class
         QTest::addColumn<QStringList>("rows");

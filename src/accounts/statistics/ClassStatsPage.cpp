@@ -43,6 +43,9 @@ void ClassStatsPage::BitBtn62Click() {
     if (Edit92->text().isEmpty() || Edit109->text().isEmpty())
         Ui::refuse(QStringLiteral("填单日期不能为空！"));
 
+    // Closed before the dates convert: a wrong one leaves the grid empty, not the last result
+    // under the new dates.
+    dbhouse->qbjtj->close();
     OpenQuery(dbhouse->qbjtj,
               "select njmc,bjmc ,sum(je) as expr1001 from x_djmxb   "
               " where djrq>= :rq0 "

@@ -11,6 +11,18 @@ namespace {
     throw ConversionError(QStringLiteral("'%1' 不是有效的数值").arg(text));
 }
 
+// A pasted page of text would make the message as long; the start names the field's content
+// well enough.
+QString quotedStart(const QString& text) {
+    constexpr int MaxCharacters = 40;
+    qsizetype end = 0;
+    for (int n = 0; n < MaxCharacters && end < text.size(); ++n)
+        end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate()
+                   ? 2
+                   : 1;
+    return end < text.size() ? text.left(end) + QStringLiteral("…") : text;
+}
+
 bool parseExtended(const QString& text, long double* out) {
     // ASCII digits only, '.' as the point whatever the process locale says.
     static const QRegularExpression re(
@@ -52,7 +64,8 @@ QDate toDate(const QString& text) {
     const QDate d =
         m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) : QDate();
     if (!d.isValid())
-        throw ConversionError(QStringLiteral("'%1' 不是有效的日期，日期请按 yyyy-MM-dd 填写").arg(text));
+        throw ConversionError(
+            QStringLiteral("'%1' 不是有效的日期，日期请按 yyyy-MM-dd 填写").arg(quotedStart(text)));
     return d;
 }
 
