@@ -144,6 +144,17 @@ private slots:
         QCOMPARE(permissionsOf(s.env, "b01"), text);
     }
 
+    void passwordFieldsShowAStarPerCharacter() {
+        PageSession s;
+        s.open("TabSheet3");
+        BaseDataPage* p = s.w->baseDataPage();
+        for (QLineEdit* e : {p->Edit58, p->Edit59}) {
+            QTest::keyClicks(e, "Secret-9");
+            QCOMPARE(e->text(), QString("Secret-9"));
+            QCOMPARE(e->displayText(), QString(8, '*'));
+        }
+    }
+
     void newOperatorLogsInWithThePasswordGiven() {
         PageSession s;
         s.open("TabSheet3");

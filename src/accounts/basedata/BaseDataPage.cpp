@@ -1,6 +1,7 @@
 #include "BaseDataPage.h"
 #include "DbGrid.h"
 #include "GridExport.h"
+#include "PasswordStars.h"
 #include "PermissionBoxes.h"
 #include "Permissions.h"
 #include "Pinyin.h"
@@ -193,7 +194,7 @@ void BaseDataPage::buildOperators() {
     Edit58 = panelEdit(g.panel, "Edit58", QStringLiteral("登录密码："), 2, 0);
     Edit59 = panelEdit(g.panel, "Edit59", QStringLiteral("确认密码："), 3, 0);
     for (QLineEdit* e : {Edit58, Edit59})
-        e->setEchoMode(QLineEdit::Password);
+        showStarsForPassword(e);
     GroupBox14 = new QGroupBox(QStringLiteral("操作员权限范围(设置好权限后，退出软件再进入生效)"), GroupBox7);
     GroupBox14->setObjectName("GroupBox14");
     m_permissions = std::make_unique<PermissionBoxes>(GroupBox14);
