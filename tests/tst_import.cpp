@@ -153,23 +153,31 @@ private slots:
         QCOMPARE(s.env.ui.openedFolders, (QStringList{folder, folder}));
     }
 
-    void titlesOnlyImportNothing_data() {
+    // A sheet of titles only, or an empty first sheet whatever the sheets after it hold.
+    void noDataRowsImportNothing_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("fixture");
         QTest::newRow("students") << "spSkinButton1"
-                                  << "x_dwmcb";
+                                  << "x_dwmcb" << QString();
         QTest::newRow("fee items") << "spSkinButton2"
-                                   << "x_spb";
+                                   << "x_spb" << QString();
+        QTest::newRow("empty first sheet") << "spSkinButton1"
+                                           << "x_dwmcb"
+                                           << "empty-first-sheet.xls";
     }
-    void titlesOnlyImportNothing() {
+    void noDataRowsImportNothing() {
         QFETCH(QString, button);
         QFETCH(QString, table);
+        QFETCH(QString, fixture);
         PageSession s;
         s.open("TabSheet3");
-        const BarState bar =
-            importFile(s, button, writeWorkbook(s.env.path("titles.xls"), {studentTitles()}));
+        const QString file = fixture.isEmpty() ? writeWorkbook(s.env.path("titles.xls"), {studentTitles()})
+                                               : testData(fixture);
+        const BarState bar = importFile(s, button, file);
         QCOMPARE(s.env.ui.lastText(), QString("导入成功！"));
         QCOMPARE(s.env.count(table), 0);
+        // Not 0..0, which shows a running bar.
         QCOMPARE(bar.maximum, 1);
         QCOMPARE(bar.value, 0);
     }
