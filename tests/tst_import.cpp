@@ -71,6 +71,10 @@ BarState importFile(PageSession& s, const QString& button, const QString& file) 
     return bar;
 }
 
+QString testData(const QString& name) {
+    return QStringLiteral(FEEBOOK_TEST_DATA "/") + name;
+}
+
 QString student(const TestEnv& env, const QString& name, const QString& cls) {
     return env
         .scalar("select pyzjh||'/'||jz||'/'||lxdh||'/'||qqhm||'/'||xb||'/'||xxmc||'/'||njmc from x_dwmcb "
@@ -149,25 +153,91 @@ private slots:
         QCOMPARE(s.env.ui.openedFolders, (QStringList{folder, folder}));
     }
 
-    void titlesOnlyImportNothing_data() {
+    // A sheet of titles only, or an empty first sheet whatever the sheets after it hold.
+    void noDataRowsImportNothing_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("fixture");
         QTest::newRow("students") << "spSkinButton1"
-                                  << "x_dwmcb";
+                                  << "x_dwmcb" << QString();
         QTest::newRow("fee items") << "spSkinButton2"
-                                   << "x_spb";
+                                   << "x_spb" << QString();
+        QTest::newRow("empty first sheet") << "spSkinButton1"
+                                           << "x_dwmcb"
+                                           << "empty-first-sheet.xls";
     }
-    void titlesOnlyImportNothing() {
+    void noDataRowsImportNothing() {
         QFETCH(QString, button);
         QFETCH(QString, table);
+        QFETCH(QString, fixture);
         PageSession s;
         s.open("TabSheet3");
-        const BarState bar =
-            importFile(s, button, writeWorkbook(s.env.path("titles.xls"), {studentTitles()}));
+        const QString file = fixture.isEmpty() ? writeWorkbook(s.env.path("titles.xls"), {studentTitles()})
+                                               : testData(fixture);
+        const BarState bar = importFile(s, button, file);
         QCOMPARE(s.env.ui.lastText(), QString("导入成功！"));
         QCOMPARE(s.env.count(table), 0);
+        // Not 0..0, which shows a running bar.
         QCOMPARE(bar.maximum, 1);
         QCOMPARE(bar.value, 0);
+    }
+
+    // Cells calculated by formulas import the results the spreadsheet program stored with them.
+    void formulaCellsImportTheirResults_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<QString>("imported");
+        // Names, parent, QQ number, grade and class made by formulas; then a parent =1/0 and a
+        // QQ number =1<2; a class ="" leaves its row out.
+        QTest::newRow("students")
+            << "spSkinButton1"
+            << "formula-students.xls"
+            << "x_dwmcb"
+            << "dwmc||'/'||jz||'/'||lxdh||'/'||qqhm||'/'||njmc||'/'||bjmc"
+            << "张三/张建国/13800138000/10001/一年级/一年级1班,李四//13800138001/TRUE/一年级/一年级1班";
+        // Prices =100+0.5, =B2*2 and =1/0; a name made by a formula.
+        QTest::newRow("fee items") << "spSkinButton2"
+                                   << "formula-items.xls"
+                                   << "x_spb"
+                                   << "gg||'/'||dj||'/'||pyzjh"
+                                   << "钢琴/100.5/gq,书法/201.0/sf,围棋/0.0/wq";
+    }
+    void formulaCellsImportTheirResults() {
+        QFETCH(QString, button);
+        QFETCH(QString, fixture);
+        QFETCH(QString, table);
+        QFETCH(QString, columns);
+        QFETCH(QString, imported);
+        PageSession s;
+        s.open("TabSheet3");
+        importFile(s, button, testData(fixture));
+        QCOMPARE(s.env.ui.lastText(), QString("导入成功！"));
+        QVERIFY(s.env.ui.errors().isEmpty());
+        QCOMPARE(s.env
+                     .scalar("select group_concat(" + columns + ", ',') from (select * from " + table +
+                             " order by iid)")
+                     .toString(),
+                 imported);
+    }
+
+    // Texts of thousands of characters run on through several records, typed in or calculated.
+    void longTextsImportWhole() {
+        PageSession s;
+        s.open("TabSheet3");
+        importFile(s, "spSkinButton1", testData("long-text.xls"));
+        QCOMPARE(s.env.ui.lastText(), QString("导入成功！"));
+        const auto rows = [&](const QString& name, const QString& parent, const QString& school) {
+            return s.env
+                .scalar("select count(*) from x_dwmcb where dwmc=? and jz=? and xxmc=? and bjmc='一班'",
+                        {name, parent, school})
+                .toInt();
+        };
+        QCOMPARE(rows("张三", QString("甲乙丙丁戊己庚辛壬癸").repeated(850), QString("ab").repeated(4600)),
+                 1);
+        QCOMPARE(rows("李四", QString("0123456789").repeated(900), QString("长").repeated(8200)), 1);
+        QCOMPARE(s.env.count("x_dwmcb"), 2);
     }
 
     void studentRowsReplaceByNameAndClass() {

@@ -111,7 +111,8 @@ void TFormdyzl::importWorkbook(const QString& question, Importer importer,
     if (fileName.isEmpty()) return;
     // A file that is no readable workbook ends here, before anything is written.
     const WorkbookReader book(fileName);
-    pg1->setRange(0, book.rowCount());
+    // An empty sheet has no rows, and a range of 0..0 would show a running bar.
+    pg1->setRange(0, qMax(1, book.rowCount()));
     pg1->setValue(0);
     ImportOutcome outcome;
     try {

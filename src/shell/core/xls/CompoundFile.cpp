@@ -7,12 +7,6 @@ namespace CompoundFile {
 namespace {
 constexpr int SectorSize = 512;
 constexpr int EntriesPerSector = SectorSize / 4;
-constexpr int HeaderDifatEntries = 109;
-constexpr quint32 FreeSect = 0xFFFFFFFF;
-constexpr quint32 EndOfChain = 0xFFFFFFFE;
-constexpr quint32 FatSect = 0xFFFFFFFD;
-constexpr quint32 DifatSect = 0xFFFFFFFC;
-constexpr quint32 NoStream = 0xFFFFFFFF;
 
 void put16(QByteArray& b, int at, quint16 v) {
     qToLittleEndian(v, b.data() + at);
@@ -120,8 +114,9 @@ bool write(FileReplacement& out, const QString& streamName, const QList<QByteArr
     QByteArray unused(128, '\0');
     for (int at : {68, 72, 76})
         put32(unused, at, NoStream);
-    const QByteArray dir = dirEntry(QStringLiteral("Root Entry"), 5, 1, EndOfChain, 0) +
-                           dirEntry(streamName, 2, NoStream, 0, quint32(streamSize)) + unused + unused;
+    const QByteArray dir = dirEntry(QStringLiteral("Root Entry"), RootEntry, 1, EndOfChain, 0) +
+                           dirEntry(streamName, StreamEntry, NoStream, 0, quint32(streamSize)) + unused +
+                           unused;
     if (!out.write(dir)) return false;
 
     // The FAT, written sector by sector so a large stream needs no second copy in memory.

@@ -2,14 +2,24 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 
 class FileReplacement;
 
-// Writes an OLE compound file (version 3, 512-byte sectors) holding one stream, the container
-// of Excel 97-2003 workbooks.
+// OLE compound files, the container of Excel 97-2003 workbooks.
 namespace CompoundFile {
-// Streams shorter than this would belong in the mini stream; they are padded with zeros instead,
-// as readers accept trailing bytes after a workbook's last record.
+// Numbers of the format.
+constexpr int HeaderDifatEntries = 109;
+constexpr quint32 FreeSect = 0xFFFFFFFF;
+constexpr quint32 EndOfChain = 0xFFFFFFFE;
+constexpr quint32 FatSect = 0xFFFFFFFD;
+constexpr quint32 DifatSect = 0xFFFFFFFC;
+constexpr quint32 NoStream = 0xFFFFFFFF;
+enum : quint8 { StreamEntry = 2, RootEntry = 5 };
+
+// Writing makes a file of version 3 (512-byte sectors) holding one stream. Streams shorter than
+// this would belong in the mini stream; they are padded with zeros instead, as readers accept
+// trailing bytes after a workbook's last record.
 constexpr int MinimumStreamSize = 4096;
 
 // The stream is the pieces one after the other, so large parts need not be joined first.
@@ -17,4 +27,9 @@ constexpr int MinimumStreamSize = 4096;
 bool write(FileReplacement& out, const QString& streamName, const QList<QByteArray>& stream);
 // The size of the whole file write() makes of the stream.
 qint64 fileSize(const QList<QByteArray>& stream);
+
+// Reads files of versions 3 and 4: the stream of that name directly below the root storage,
+// names compared without regard to case; nothing when the file is no compound file, lacks the
+// stream or is damaged.
+std::optional<QByteArray> readStream(const QByteArray& file, const QString& streamName);
 } // namespace CompoundFile

@@ -1,72 +1,324 @@
 #include "WorkbookReader.h"
+#include "BiffRecords.h"
+#include "CompoundFile.h"
 #include "Errors.h"
+#include "NumberFormats.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
-#include <freexl.h>
+#include <QList>
+#include <QtEndian>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <unicode/ucnv.h>
 
 namespace {
+constexpr quint16 Biff8 = 0x0600, Biff5 = 0x0500;
+constexpr quint16 GlobalsKind = 0x0005, WorksheetKind = 0x0010;
+constexpr quint32 MaxRows = 65536;
+
+// A workbook saved with a password has the rest of its records encrypted.
+struct PasswordSet {};
+
+quint32 cellKey(quint32 row, quint32 column) {
+    return row << 16 | column;
+}
+
+// A number of 30 bits: the high bits of a double, or an integer; either may be hundredths.
+double rkValue(quint32 rk) {
+    double value;
+    if (rk & 0x02) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFC) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) ? value / 100 : value;
+}
+
+// Texts of Excel 5.0/95 workbooks are bytes in the code page the workbook names.
+class CodePage {
+public:
+    void set(quint16 number) {
+        QByteArray name;
+        switch (number) {
+        case 367:
+            name = "US-ASCII";
+            break;
+        case 10000:
+        case 32768:
+            name = "macintosh";
+            break;
+        case 32769:
+            name = "windows-1252";
+            break;
+        default:
+            name = "windows-" + QByteArray::number(number);
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        m_converter.reset(ucnv_open(name.constData(), &status));
+        if (U_FAILURE(status)) m_converter.reset();
+    }
+
+    QString decode(const QByteArray& bytes) const {
+        if (!m_converter) return QString::fromLatin1(bytes);
+        QString text(bytes.size() * 2 + 1, Qt::Uninitialized);
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length =
+            ucnv_toUChars(m_converter.get(), reinterpret_cast<UChar*>(text.data()), int32_t(text.size()),
+                          bytes.constData(), int32_t(bytes.size()), &status);
+        if (U_FAILURE(status)) return QString::fromLatin1(bytes);
+        text.truncate(length);
+        return text;
+    }
+
+private:
+    struct Close {
+        void operator()(UConverter* c) const { ucnv_close(c); }
+    };
+    std::unique_ptr<UConverter, Close> m_converter;
+};
+
+// The workbook stream: the global records, then the cells of the first worksheet.
+class WorkbookStream {
+public:
+    explicit WorkbookStream(const QByteArray& data) : m_records(data) {}
+
+    void read() {
+        Biff::Record r;
+        if (!m_records.next(r) || r.type() != Biff::Bof) throw Biff::Malformed{};
+        m_version = r.u16();
+        if ((m_version != Biff8 && m_version != Biff5) || r.u16() != GlobalsKind) throw Biff::Malformed{};
+        m_codePage.set(1252);
+        std::optional<quint32> sheetAt;
+        while (m_records.next(r) && r.type() != Biff::Eof)
+            switch (r.type()) {
+            case Biff::FilePass:
+                throw PasswordSet{};
+            case Biff::CodePage:
+                m_codePage.set(r.u16());
+                break;
+            case Biff::DateMode:
+                m_from1904 = r.u16() == 1;
+                break;
+            case Biff::Format: {
+                const quint16 index = r.u16();
+                m_formats.insert(index, NumberFormats::ofCode(text(r, 1)));
+                break;
+            }
+            case Biff::Xf:
+                r.skip(2);
+                m_xfFormats << r.u16();
+                break;
+            case Biff::Sst:
+                if (biff8()) readSharedStrings(r);
+                break;
+            case Biff::BoundSheet: {
+                const quint32 at = r.u32();
+                r.u8();                                    // visibility
+                if (!sheetAt && r.u8() == 0) sheetAt = at; // a worksheet, not a chart or macros
+                break;
+            }
+            default:
+                break;
+            }
+        if (sheetAt) readSheet(*sheetAt);
+    }
+
+    int rows = 0;
+    QHash<quint32, QString> cells;
+
+private:
+    bool biff8() const { return m_version == Biff8; }
+
+    // BIFF8 strings give their length in two bytes; BIFF5 ones in one for a format code, two
+    // for a cell.
+    QString text(Biff::Record& r, int biff5LengthBytes) {
+        return biff8() ? r.unicodeString(2) : m_codePage.decode(r.byteString(biff5LengthBytes));
+    }
+
+    void readSharedStrings(Biff::Record& r) {
+        r.u32(); // references to the strings in the whole workbook
+        const quint32 count = r.u32();
+        // Reserve no more than the record could hold, whatever its count says.
+        m_strings.reserve(qMin<qsizetype>(count, r.remaining() / 3));
+        for (quint32 i = 0; i < count; ++i)
+            m_strings << r.unicodeString(2);
+    }
+
+    void readSheet(quint32 at) {
+        Biff::Record r;
+        m_records.seek(at);
+        if (!m_records.next(r) || r.type() != Biff::Bof) throw Biff::Malformed{};
+        r.u16();
+        if (r.u16() != WorksheetKind) throw Biff::Malformed{};
+        // Charts drawn on the sheet nest records of their own between BOF and EOF.
+        int nested = 0;
+        while (m_records.next(r)) {
+            if (r.type() == Biff::Bof) {
+                ++nested;
+            } else if (r.type() == Biff::Eof) {
+                if (nested-- == 0) break;
+            } else if (nested == 0) {
+                readCell(r);
+            }
+        }
+    }
+
+    void readCell(Biff::Record& r) {
+        switch (r.type()) {
+        case Biff::Dimensions: {
+            // The first row, then the row after the last, which counts the rows in use.
+            quint32 end;
+            if (biff8()) {
+                r.u32();
+                end = r.u32();
+            } else {
+                r.u16();
+                end = r.u16();
+            }
+            rows = int(qMax(quint32(rows), qMin(end, MaxRows)));
+            return;
+        }
+        case Biff::MulRk: {
+            const quint16 row = r.u16();
+            // Format and number for each column, then the last column.
+            for (quint16 column = r.u16(); r.remaining() > 2; ++column) {
+                const quint16 xf = r.u16();
+                put(row, column, number(xf, rkValue(r.u32())));
+            }
+            return;
+        }
+        case Biff::MulBlank:
+            put(r.u16(), 0, QString());
+            return;
+        case Biff::String:
+            if (m_pendingFormula) put(*m_pendingFormula >> 16, *m_pendingFormula & 0xFFFF, text(r, 2));
+            m_pendingFormula.reset();
+            return;
+        case Biff::LabelSst:
+        case Biff::Label:
+        case Biff::RString:
+        case Biff::Number:
+        case Biff::Rk:
+        case Biff::BoolErr:
+        case Biff::Blank:
+        case Biff::Formula:
+            break;
+        default:
+            return;
+        }
+        const quint16 row = r.u16(), column = r.u16(), xf = r.u16();
+        switch (r.type()) {
+        case Biff::LabelSst: {
+            const quint32 index = r.u32();
+            if (index >= quint32(m_strings.size())) throw Biff::Malformed{};
+            put(row, column, m_strings[index]);
+            break;
+        }
+        case Biff::Label:
+        case Biff::RString:
+            put(row, column, text(r, 2));
+            break;
+        case Biff::Number:
+            put(row, column, number(xf, r.f64()));
+            break;
+        case Biff::Rk:
+            put(row, column, number(xf, rkValue(r.u32())));
+            break;
+        case Biff::BoolErr: {
+            const quint8 value = r.u8();
+            put(row, column, r.u8() ? QString() : truth(value));
+            break;
+        }
+        case Biff::Formula:
+            readFormulaResult(r, row, column, xf);
+            break;
+        default:
+            put(row, column, QString());
+        }
+    }
+
+    // The result as last calculated: a number, or marked by 0xFFFF in its last two bytes a
+    // text (in the STRING record that follows), a truth value, an error or an empty text.
+    void readFormulaResult(Biff::Record& r, quint16 row, quint16 column, quint16 xf) {
+        m_pendingFormula.reset();
+        char result[8];
+        for (char& c : result)
+            c = char(r.u8());
+        if (quint8(result[6]) != 0xFF || quint8(result[7]) != 0xFF) {
+            put(row, column, number(xf, qFromLittleEndian<double>(result)));
+            return;
+        }
+        put(row, column, QString());
+        if (result[0] == 0) m_pendingFormula = cellKey(row, column);
+        if (result[0] == 1) put(row, column, truth(quint8(result[2])));
+    }
+
+    static QString truth(quint8 value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+
+    QString number(quint16 xf, double value) const {
+        const int format = xf < m_xfFormats.size() ? m_xfFormats[xf] : 0;
+        const auto defined = m_formats.constFind(format);
+        const NumberFormats::Shows shows =
+            defined != m_formats.constEnd() ? *defined : NumberFormats::builtIn(format);
+        return NumberFormats::text(value, shows, m_from1904);
+    }
+
+    void put(quint32 row, quint32 column, const QString& value) {
+        rows = int(qMax(quint32(rows), row + 1));
+        const QString trimmed = value.trimmed();
+        if (!trimmed.isEmpty()) cells.insert(cellKey(row, column), trimmed);
+    }
+
+    Biff::Stream m_records;
+    quint16 m_version = 0;
+    CodePage m_codePage;
+    bool m_from1904 = false;
+    QHash<int, NumberFormats::Shows> m_formats;
+    QList<quint16> m_xfFormats;
+    QStringList m_strings;
+    std::optional<quint32> m_pendingFormula;
+};
+
 // An .xlsx workbook is a zip archive, whatever its file is called.
-bool isZipArchive(const QString& fileName) {
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("PK\x03\x04", 4);
+bool isZipArchive(const QByteArray& data) {
+    return data.startsWith(QByteArray("PK\x03\x04", 4));
 }
 } // namespace
 
 WorkbookReader::WorkbookReader(const QString& fileName) {
     const QString name = QFileInfo(fileName).fileName();
-    if (fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) || isZipArchive(fileName))
-        fail(QStringLiteral("“%1”是Excel 2007或更新版本的工作簿(.xlsx)，本软件不能读取。\n"
-                            "请在Excel中将它另存为“Excel 97-2003 工作簿(*.xls)”后再导入。")
-                 .arg(name));
-    if (!QFileInfo::exists(fileName)) fail(QStringLiteral("找不到文件“%1”。").arg(name));
+    const QString newerFormat = QStringLiteral("“%1”是Excel 2007或更新版本的工作簿(.xlsx)，本软件不能读取。\n"
+                                               "请在Excel中将它另存为“Excel 97-2003 工作簿(*.xls)”后再导入。")
+                                    .arg(name);
+    if (fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) throw AppError(newerFormat);
+    if (!QFileInfo::exists(fileName)) throw AppError(QStringLiteral("找不到文件“%1”。").arg(name));
     const QString unreadable =
         QStringLiteral("“%1”不是可以读取的Excel 97-2003工作簿(.xls)，没有导入任何数据。").arg(name);
-    if (freexl_open(QFile::encodeName(fileName).constData(), &m_handle) != FREEXL_OK || !m_handle)
-        fail(unreadable);
-    unsigned int password = 0;
-    if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
-        password == FREEXL_BIFF_OBFUSCATED)
-        fail(QStringLiteral("工作簿“%1”设有密码，不能读取。\n请在Excel中取消它的密码后再导入。").arg(name));
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_select_active_worksheet(m_handle, 0) != FREEXL_OK ||
-        freexl_worksheet_dimensions(m_handle, &rows, &columns) != FREEXL_OK)
-        fail(unreadable);
-    m_rows = int(rows);
-    m_columns = columns;
-}
-
-void WorkbookReader::fail(const QString& message) {
-    // FreeXL holds memory even after a failed open; no destructor runs for a throwing constructor.
-    if (m_handle) freexl_close(m_handle);
-    m_handle = nullptr;
-    throw AppError(message);
-}
-
-WorkbookReader::~WorkbookReader() {
-    if (m_handle) freexl_close(m_handle);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) throw AppError(unreadable);
+    const QByteArray data = file.readAll();
+    if (isZipArchive(data)) throw AppError(newerFormat);
+    // Excel 97-2003 names the stream Workbook, Excel 5.0/95 Book.
+    std::optional<QByteArray> stream = CompoundFile::readStream(data, QStringLiteral("Workbook"));
+    if (!stream) stream = CompoundFile::readStream(data, QStringLiteral("Book"));
+    if (!stream) throw AppError(unreadable);
+    try {
+        WorkbookStream workbook(*stream);
+        workbook.read();
+        m_rows = workbook.rows;
+        m_cells = std::move(workbook.cells);
+    } catch (const Biff::Malformed&) {
+        throw AppError(unreadable);
+    } catch (const PasswordSet&) {
+        throw AppError(
+            QStringLiteral("工作簿“%1”设有密码，不能读取。\n请在Excel中取消它的密码后再导入。").arg(name));
+    }
 }
 
 QString WorkbookReader::text(int row, int column) const {
-    if (row < 1 || row > m_rows || column < 1 || column > m_columns) return {};
-    FreeXL_CellValue value;
-    if (freexl_get_cell_value(m_handle, unsigned(row - 1), quint16(column - 1), &value) != FREEXL_OK)
-        return {};
-    switch (value.type) {
-    case FREEXL_CELL_INT:
-        return QString::number(value.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        // Fixed notation: a telephone number stays 13800138000, not 1.38e+10.
-        return QString::number(value.value.double_value, 'f', QLocale::FloatingPointShortest);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return QString::fromUtf8(value.value.text_value).trimmed();
-    default:
-        return {};
-    }
+    if (row < 1 || row > m_rows || column < 1 || column > 0xFFFF) return {};
+    return m_cells.value(cellKey(quint32(row - 1), quint32(column - 1)));
 }

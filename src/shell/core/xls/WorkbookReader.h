@@ -1,27 +1,25 @@
 #pragma once
+#include <QHash>
 #include <QString>
 
-// The first worksheet of an Excel 97-2003 workbook (.xls), read through FreeXL. Rows and
+// The first worksheet of an Excel 97-2003 workbook (.xls; Excel 5.0/95 workbooks too). Rows and
 // columns count from 1, as the sheet shows them.
 class WorkbookReader {
 public:
-    // Opens the workbook; throws AppError with a message naming the file when it cannot be
+    // Reads the workbook; throws AppError with a message naming the file when it cannot be
     // read: a newer .xlsx workbook, a workbook with a password, or a file that is no workbook.
     explicit WorkbookReader(const QString& fileName);
-    ~WorkbookReader();
-    WorkbookReader(const WorkbookReader&) = delete;
-    WorkbookReader& operator=(const WorkbookReader&) = delete;
 
     // The last used row; 0 for an empty sheet.
     int rowCount() const { return m_rows; }
-    // A cell as text trimmed of blanks: a number in its shortest decimal form (12.5, 100,
-    // 13800138000), a date as yyyy-MM-dd; empty for an empty cell or one outside the sheet.
+    // A cell as it shows, as text trimmed of blanks: a number in its shortest decimal form
+    // (12.5, 100, 13800138000), a date as yyyy-MM-dd, a truth value as TRUE or FALSE, a
+    // formula its result as last calculated; empty for an empty cell, an error value such as
+    // #DIV/0!, or a cell outside the sheet.
     QString text(int row, int column) const;
 
 private:
-    [[noreturn]] void fail(const QString& message);
-
-    const void* m_handle = nullptr;
     int m_rows = 0;
-    int m_columns = 0;
+    // By row and column counted from 0, the row in the high half; cells of no text are left out.
+    QHash<quint32, QString> m_cells;
 };
