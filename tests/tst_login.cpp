@@ -207,6 +207,18 @@ private slots:
         QCOMPARE(env.ui.lastText(), QString("您不是086操作员不能没有此功能"));
     }
 
+    void passwordFieldsShowAStarPerCharacter() {
+        TestEnv env;
+        TFormdl dl;
+        TFormmmxg mmxg;
+        FirstPasswordDialog first;
+        for (QLineEdit* e : {dl.Edit1, mmxg.Edit1, mmxg.Edit2, mmxg.Edit3, first.Edit1, first.Edit2}) {
+            QTest::keyClicks(e, "Secret-9");
+            QCOMPARE(e->text(), QString("Secret-9"));
+            QCOMPARE(e->displayText(), QString(8, '*'));
+        }
+    }
+
     void passwordChange() {
         TestEnv env;
         env.addOperator("c03", "old", "所有|");

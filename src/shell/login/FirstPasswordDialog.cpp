@@ -2,6 +2,7 @@
 #include "AppPaths.h"
 #include "Errors.h"
 #include "PasswordHash.h"
+#include "PasswordStars.h"
 #include "Ui.h"
 
 #include <QDialogButtonBox>
@@ -45,12 +46,12 @@ FirstPasswordDialog::FirstPasswordDialog(QWidget* parent) : QDialog(parent) {
     grid->addWidget(new QLabel(QStringLiteral("密码"), this), 1, 0);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
-    Edit1->setEchoMode(QLineEdit::Password);
+    showStarsForPassword(Edit1);
     grid->addWidget(Edit1, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("确认密码"), this), 2, 0);
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName("Edit2");
-    Edit2->setEchoMode(QLineEdit::Password);
+    showStarsForPassword(Edit2);
     grid->addWidget(Edit2, 2, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("BitBtn1");

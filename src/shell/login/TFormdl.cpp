@@ -2,6 +2,7 @@
 #include "Errors.h"
 #include "FeebookApplication.h"
 #include "PasswordHash.h"
+#include "PasswordStars.h"
 #include "Pinyin.h"
 #include "TGlobal.h"
 #include "Tdbhouse.h"
@@ -37,7 +38,7 @@ TFormdl::TFormdl(QWidget* parent) : QDialog(parent) {
     grid->addWidget(new QLabel(QStringLiteral("密码"), this), 1, 0);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
-    Edit1->setEchoMode(QLineEdit::Password);
+    showStarsForPassword(Edit1);
     grid->addWidget(Edit1, 1, 1, 1, 2);
     BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
     BitBtn1->setObjectName("BitBtn1");

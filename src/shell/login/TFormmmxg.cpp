@@ -1,5 +1,6 @@
 #include "TFormmmxg.h"
 #include "PasswordHash.h"
+#include "PasswordStars.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
 
@@ -21,7 +22,7 @@ TFormmmxg::TFormmmxg(QWidget* parent) : QDialog(parent) {
         grid->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), i, 0);
         *edits[i] = new QLineEdit(this);
         (*edits[i])->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
-        (*edits[i])->setEchoMode(QLineEdit::Password);
+        showStarsForPassword(*edits[i]);
         grid->addWidget(*edits[i], i, 1, 1, 2);
     }
     BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
