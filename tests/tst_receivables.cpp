@@ -2,6 +2,7 @@
 #include "DbGrid.h"
 #include "DialogScript.h"
 #include "EntryPage.h"
+#include "Errors.h"
 #include "FeebookApplication.h"
 #include "PageSession.h"
 #include "PanelStatusBar.h"
@@ -428,32 +429,68 @@ private slots:
         QCOMPARE(env->count("x_djbdy"), 0);
     }
 
-    // A print that fails after the receipt was loaded leaves it on the entry page; the next press
-    // prints the stored payment without storing it again.
+    // A make-up receipt that cannot be made after the receipt was loaded ends the road: the receipt
+    // stays on the entry page, the dialog stays open without a word of success, and the next
+    // press prints the stored payment without storing it again.
+    void failedPrintIsPrintedAgainNotStoredAgain_data() {
+        QTest::addColumn<QString>("failure"); // "template", else where the print dialog prints to
+        QTest::addColumn<QString>("message");
+        QTest::newRow("template missing") << "template"
+                                          << "st5.rmf";
+        QTest::newRow("printer cannot be opened") << "/proc/feebook-makeup.pdf"
+                                                  << "打印失败：";
+        QTest::newRow("no file to print to") << "folder"
+                                             << "请选择打印机";
+    }
     void failedPrintIsPrintedAgainNotStoredAgain() {
+        QFETCH(QString, failure);
+        QFETCH(QString, message);
         start();
         const QString layout = env->path("report/st5.rmf");
-        QFile::rename(layout, layout + ".away");
         AppGlobal->strdydx = "1";
+        if (failure == "template")
+            QFile::rename(layout, layout + ".away");
+        else
+            env->ui.printDialogs.enqueue(printToPdf(failure == "folder" ? env->path("report") : failure));
         s->press("BitBtn51");
-        QString afterFailure;
-        bool loadedAfterFailure = false;
+        QStringList shownAfterFailure;
+        bool loadedAfterFailure = false, openAfterFailure = false;
         withDialog([&](TFormxzhk* d) {
             d->Edit9->setText("80");
             QVERIFY(!save(d));
-            afterFailure = env->ui.lastText();
+            shownAfterFailure = env->ui.texts();
             loadedAfterFailure = s->w->entryPage()->Edit45->text() == "20240301001";
-            QFile::rename(layout + ".away", layout);
+            openAfterFailure = d->result() == 0 && !MakeUpPrintMode;
+            if (failure == "template") QFile::rename(layout + ".away", layout);
             env->ui.printDialogs.enqueue(printToPdf(env->path("again.pdf")));
             QVERIFY(save(d));
         });
         s->press("BitBtn54");
-        QVERIFY2(afterFailure.contains("st5.rmf"), qPrintable(afterFailure));
+        QCOMPARE(shownAfterFailure.size(), 2);
+        QCOMPARE(shownAfterFailure[0], QString("您确定要保存还款吗？"));
+        QVERIFY2(shownAfterFailure[1].contains(message), qPrintable(shownAfterFailure[1]));
         QVERIFY(loadedAfterFailure);
+        QVERIFY(openAfterFailure);
         QCOMPARE(env->ui.lastText(), QString("数据保存成功！"));
         QCOMPARE(env->count("x_hkb", "qkdh='20240301001'"), 2);
         QCOMPARE(firstRow("select wfkje from x_djb where djh='20240301001'")["wfkje"].toDouble(), 120.0);
-        QVERIFY(QFile::exists(env->path("again.pdf")));
+        QVERIFY(pdfText(env->path("again.pdf")).contains("补缴单"));
+    }
+
+    // When the list's receipt is no longer stored the reload ends silently, and with it the make-up
+    // road: nothing is printed and the entry page keeps what it held.
+    void makeUpReceiptStopsWhenTheReceiptIsGone() {
+        start();
+        EntryPage* entry = s->w->entryPage();
+        s->press("BitBtn51");
+        env->exec("delete from x_djb where djh='20240301001'"); // cleared since the list was read
+        entry->Edit2->setText("半个学生");
+        const QString drawn = entry->Edit45->text();
+        QVERIFY_THROWS_EXCEPTION(SilentAbort, page->BitBtn60Click());
+        QVERIFY(env->ui.shown.isEmpty());
+        QCOMPARE(entry->Edit2->text(), QString("半个学生"));
+        QCOMPARE(entry->Edit45->text(), drawn);
+        QCOMPARE(env->count("x_djbdy"), 0);
     }
 
     // The payment and the receipt amounts it moves go together, on save and on delete alike.
