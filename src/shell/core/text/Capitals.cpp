@@ -78,6 +78,10 @@ QString AmountToChineseCapitals(const QString& amount) {
     return capitalsOfPlainDecimal(s);
 }
 
+void checkWritableInCapitals(const QString& amount) {
+    AmountToChineseCapitals(amount);
+}
+
 QString CapitalDigit(int digit) {
     static const QString numerals = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
     return digit >= 0 && digit < numerals.size() ? QString(numerals.at(digit)) : QString();

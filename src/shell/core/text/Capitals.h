@@ -8,6 +8,9 @@
 // Throws ConversionError for text that is not a number and for 1,000,000,000 or more,
 // which has no place in the unit table.
 QString AmountToChineseCapitals(const QString& amount);
+// Throws what AmountToChineseCapitals would for the amount, so that an amount is refused when
+// it is stored rather than when its document is printed.
+void checkWritableInCapitals(const QString& amount);
 // Table look-ups; empty text outside the table.
 QString CapitalDigit(int digit);     // 0..9: "零" .. "玖"
 QString IntegerPlaceUnit(int place); // 0 units .. 8 hundred millions: "元", "拾", .. "亿"
