@@ -360,7 +360,7 @@ private slots:
             f.env->exec("insert into x_hkb(zddh,qkdh,hkje) values('HK24031500100002',?,100)", {number});
             f.env->exec("insert into x_hkb(zddh,qkdh,hkje) values('HK24031500100001',?,200.45)", {number});
         }
-        // Left over from typing: replaced, except the semester.
+        // Left over from typing: replaced.
         f.page->Edit95->setText("7");
         f.page->cbxq->setEditText("旧学期");
         showPage();
@@ -411,7 +411,7 @@ private slots:
         const QList<QPair<QComboBox*, QString>> combos = {
             {f.page->ComboBox1, "入库单"},   {f.page->ComboBox2, "李老师"},    {f.page->ComboBox3, "王老师"},
             {f.page->ComboBox10, "男"},      {f.page->ComboBox11, "实验小学"}, {f.page->ComboBox12, "三年级"},
-            {f.page->ComboBox17, "三(2)班"}, {f.page->ComboBox25, "微信"},     {f.page->cbxq, "旧学期"},
+            {f.page->ComboBox17, "三(2)班"}, {f.page->ComboBox25, "微信"},     {f.page->cbxq, "2024春"},
         };
         for (const auto& [combo, text] : combos)
             QVERIFY2(combo->currentText() == text, qPrintable(combo->objectName()));
@@ -419,14 +419,15 @@ private slots:
         QVERIFY(!dbhouse->qcx->active());
     }
 
-    // Saving the reloaded receipt replaces it: one header, its new lines, its payments as they were.
+    // Saving the reloaded receipt replaces it: one header, its new lines, its payments as they were,
+    // its semester.
     void reloadThenSave() {
         const QString number = "20240315001";
-        f.env->exec(
-            "insert into x_djb(djh,drq,dwmc,bjmc,skfs,gg1,sl1,dj1,je1,zk1,gg2,sl2,dj2,je2,hjje,sskje,wfkje)"
-            " values(?,'2024-03-15','张三','三(2)班','现金','钢琴',2,150,300,NULL,'舞蹈',1,500,500,800,500,"
-            "300)",
-            {number});
+        f.env->exec("insert into "
+                    "x_djb(djh,drq,dwmc,bjmc,skfs,xqmc,gg1,sl1,dj1,je1,zk1,gg2,sl2,dj2,je2,hjje,sskje,wfkje)"
+                    " values(?,'2024-03-15','张三','三(2)班','现金','2024春',"
+                    "'钢琴',2,150,300,NULL,'舞蹈',1,500,500,800,500,300)",
+                    {number});
         for (const char* item : {"钢琴", "舞蹈", "旧科目"})
             f.env->exec("insert into x_djmxb(djh,djrq,dwmc,gg) values(?,'2024-03-15','张三',?)",
                         {number, QString::fromUtf8(item)});
@@ -447,6 +448,8 @@ private slots:
         QCOMPARE(f.env->scalar("select sl from x_djmxb where djh=? and gg='舞蹈'", {number}).toDouble(), 2.0);
         QCOMPARE(f.env->count("x_hkb", "qkdh='" + number + "'"), 2);
         QCOMPARE(f.env->scalar("select sum(hkje) from x_hkb where qkdh=?", {number}).toDouble(), 600.0);
+        QCOMPARE(f.env->count("x_djb", "xqmc='2024春'"), 1);
+        QCOMPARE(f.env->count("x_djmxb", "xqmc='2024春'"), 2);
     }
 
     void reloadRefused_data() {
@@ -463,24 +466,25 @@ private slots:
         QTest::newRow("empty list") << "修改删除\n"
                                     << "否"
                                     << "1999" << QStringList{};
+        QTest::newRow("closed list") << "修改删除\n"
+                                     << "否" << QString() << QStringList{};
     }
     void reloadRefused() {
         QFETCH(QString, permissions);
         QFETCH(QString, flag);
-        QFETCH(QString, prefix);
+        QFETCH(QString, prefix); // none: the list is not opened
         QFETCH(QStringList, messages);
         store(*f.env, {"20240315001", "2024-03-15", "张三", "一年级", "1班", 100, 0, flag});
         showPage();
+        if (prefix.isNull()) dbhouse->qdjcx->close();
         q->Edit47->setText(prefix);
-        QVERIFY(press([this] { q->BitBtn12Click(); }));
+        if (!prefix.isNull()) QVERIFY(press([this] { q->BitBtn12Click(); }));
         f.w->Memo2->setPlainText(permissions);
         const QString drawn = f.text("Edit45");
 
-        // The make-up print presses the button by code and must hear of the refusal.
-        if (messages.isEmpty())
-            q->BitBtn15Click();
-        else
-            QVERIFY_THROWS_EXCEPTION(SilentAbort, q->BitBtn15Click());
+        // The make-up print presses the button by code and must hear of the refusal, and of a
+        // silent end too.
+        QVERIFY_THROWS_EXCEPTION(SilentAbort, q->BitBtn15Click());
         QCOMPARE(f.env->ui.texts(), messages);
         QCOMPARE(f.w->pg1->currentWidget(), static_cast<QWidget*>(q));
         QCOMPARE(f.text("Edit45"), drawn);

@@ -2,10 +2,12 @@
 #include "DbGrid.h"
 #include "DialogScript.h"
 #include "EntryPage.h"
+#include "Errors.h"
 #include "FeebookApplication.h"
 #include "PageSession.h"
 #include "PanelStatusBar.h"
 #include "PdfText.h"
+#include "ReceiptQueryPage.h"
 #include "ReceivablesPage.h"
 #include "TFormdczyxx.h"
 #include "TFormxzhk.h"
@@ -102,6 +104,27 @@ class TestReceivables : public QObject {
     QStringList payments() const { return PageSession::column(page->DBGrid13, "zddh"); }
     QStringList totals() const {
         return {page->ssbb1->panelText(1), page->ssbb1->panelText(3), page->ssbb1->panelText(5)};
+    }
+
+    // What the receipt holds as received, and the sum of its payments: after every road the same.
+    double storedReceived(const QString& djh) const {
+        return env->scalar("select sskje from x_djb where djh=?", {djh}).toDouble();
+    }
+    double sumOfPayments(const QString& djh) const {
+        return env->scalar("select coalesce(sum(hkje),0) from x_hkb where qkdh=?", {djh}).toDouble();
+    }
+    // A change of the receipt as the user makes it, without querying this page again: 单据查询
+    // reloads it with 修改或重打印, its amount received is changed, 仅保存 stores it.
+    bool changeReceived(const QString& djh, const QString& amount) {
+        ReceiptQueryPage* query = s->w->receiptQueryPage();
+        EntryPage* entry = s->w->entryPage();
+        query->Edit47->setText(djh);
+        return FeebookApplication::guarded([&] {
+            query->BitBtn12Click();
+            query->BitBtn15Click();
+            entry->Edit101->setText(amount);
+            entry->BitBtn3Click();
+        });
     }
 
     // Queues a script for the repayment dialog.
@@ -265,19 +288,31 @@ private slots:
         QTest::addColumn<QString>("date");
         QTest::addColumn<bool>("answer");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("no amount") << "" << day(0) << true << "还款金额不能为空！";
-        QTest::newRow("answered No") << "50" << day(0) << false << "您确定要保存还款吗？";
-        QTest::newRow("amount not a number") << "5-0" << day(0) << true << "error";
+        QTest::addColumn<QString>("arrange");
+        QTest::newRow("no amount") << "" << day(0) << true << "还款金额不能为空！"
+                                   << "";
+        QTest::newRow("answered No") << "50" << day(0) << false << "您确定要保存还款吗？"
+                                     << "";
+        QTest::newRow("amount not a number") << "5-0" << day(0) << true << "error"
+                                             << "";
         QTest::newRow("date not a date") << "50"
-                                         << "2024-13-01" << true << "error";
+                                         << "2024-13-01" << true << "error"
+                                         << "";
+        // A make-up receipt could never write it.
+        QTest::newRow("amount beyond the capitals") << "1000000000" << day(0) << true << "无法写成大写金额"
+                                                    << "";
+        QTest::newRow("receipt no longer stored") << "50" << day(0) << true << "该单据已不存在！"
+                                                  << "delete from x_djb where djh='20240301001'";
     }
     void saveRefusesBeforeStoringAnything() {
         QFETCH(QString, amount);
         QFETCH(QString, date);
         QFETCH(bool, answer);
         QFETCH(QString, shown);
+        QFETCH(QString, arrange);
         start();
         s->press("BitBtn51");
+        if (!arrange.isEmpty()) env->exec(arrange);
         withDialog([&](TFormxzhk* d) {
             d->Edit9->setText(amount);
             d->Edit8->setText("新摘要");
@@ -290,12 +325,13 @@ private slots:
         s->press("BitBtn54");
         if (shown == "error")
             QCOMPARE(env->ui.errors().size(), 1);
+        else if (shown.contains("大写"))
+            QVERIFY(env->ui.errors().value(0).contains(shown));
         else
             QCOMPARE(env->ui.lastText(), shown);
         QCOMPARE(env->count("x_hkb"), 2);
         QCOMPARE(env->count("x_zyb"), 0);
-        QCOMPARE(firstRow("select sskje, wfkje from x_djb where djh='20240301001'")["sskje"].toDouble(),
-                 100.0);
+        QCOMPARE(env->count("x_djb", "djh='20240301001' and sskje<>100"), 0);
     }
 
     // A later payment: its row, the receipt's new amounts, the phrase and the make-up receipt.
@@ -305,10 +341,10 @@ private slots:
         QTest::addColumn<double>("received");
         QTest::addColumn<double>("owed");
         QTest::addColumn<QString>("remainder");
-        QTest::newRow("part of what is owed") << "150" << true << 250.0 << 50.0 << "50.00";
-        QTest::newRow("more than is owed") << "250" << true << 350.0 << -50.0 << "-50.00";
-        QTest::newRow("zero") << "0" << true << 100.0 << 200.0 << "200.00";
-        QTest::newRow("print dialog cancelled") << "150" << false << 250.0 << 50.0 << "50.00";
+        QTest::newRow("part of what is owed") << "150" << true << 280.0 << 20.0 << "20.00";
+        QTest::newRow("more than is owed") << "250" << true << 380.0 << -80.0 << "-80.00";
+        QTest::newRow("zero") << "0" << true << 130.0 << 170.0 << "170.00";
+        QTest::newRow("print dialog cancelled") << "150" << false << 280.0 << 20.0 << "20.00";
     }
     void repaymentAndMakeUpReceipt() {
         QFETCH(QString, amount);
@@ -332,8 +368,10 @@ private slots:
         });
         int result = -1;
         withDialog([&](TFormxzhk* d) {
-            // What the receipt holds by now does not count: the dialog's amounts do.
-            env->exec("update x_djb set sskje=999, wfkje=999 where djh='20240301001'");
+            // The receipt changed after the list was read: the payment moves what is stored now,
+            // not the amounts the dialog shows.
+            env->exec("update x_hkb set hkje=130 where zddh='HK24030100100001'");
+            env->exec("update x_djb set sskje=130, wfkje=170 where djh='20240301001'");
             d->Edit9->setText(amount);
             d->Edit8->setText("分期还款");
             d->ComboBox25->setEditText("微信");
@@ -360,6 +398,7 @@ private slots:
         const auto receipt = firstRow("select sskje, wfkje from x_djb where djh='20240301001'");
         QCOMPARE(receipt["sskje"].toDouble(), received);
         QCOMPARE(receipt["wfkje"].toDouble(), owed);
+        QCOMPARE(storedReceived("20240301001"), sumOfPayments("20240301001"));
         QCOMPARE(env->count("x_zyb", "zymc='分期还款'"), 1);
 
         // The make-up receipt: printed from the loaded receipt while the page stayed in front.
@@ -428,32 +467,120 @@ private slots:
         QCOMPARE(env->count("x_djbdy"), 0);
     }
 
-    // A print that fails after the receipt was loaded leaves it on the entry page; the next press
-    // prints the stored payment without storing it again.
+    // A make-up receipt that cannot be made after the receipt was loaded ends the road: the receipt
+    // stays on the entry page, the dialog stays open without a word of success, and the next
+    // press prints the stored payment without storing it again.
+    void failedPrintIsPrintedAgainNotStoredAgain_data() {
+        QTest::addColumn<QString>("failure"); // "template", else where the print dialog prints to
+        QTest::addColumn<QString>("message");
+        QTest::newRow("template missing") << "template"
+                                          << "st5.rmf";
+        QTest::newRow("printer cannot be opened") << "/proc/feebook-makeup.pdf"
+                                                  << "打印失败：";
+        QTest::newRow("no file to print to") << "folder"
+                                             << "请选择打印机";
+    }
     void failedPrintIsPrintedAgainNotStoredAgain() {
+        QFETCH(QString, failure);
+        QFETCH(QString, message);
         start();
         const QString layout = env->path("report/st5.rmf");
-        QFile::rename(layout, layout + ".away");
         AppGlobal->strdydx = "1";
+        if (failure == "template")
+            QFile::rename(layout, layout + ".away");
+        else
+            env->ui.printDialogs.enqueue(printToPdf(failure == "folder" ? env->path("report") : failure));
         s->press("BitBtn51");
-        QString afterFailure;
-        bool loadedAfterFailure = false;
+        QStringList shownAfterFailure;
+        bool loadedAfterFailure = false, openAfterFailure = false;
         withDialog([&](TFormxzhk* d) {
             d->Edit9->setText("80");
             QVERIFY(!save(d));
-            afterFailure = env->ui.lastText();
+            shownAfterFailure = env->ui.texts();
             loadedAfterFailure = s->w->entryPage()->Edit45->text() == "20240301001";
-            QFile::rename(layout + ".away", layout);
+            openAfterFailure = d->result() == 0 && !MakeUpPrintMode;
+            if (failure == "template") QFile::rename(layout + ".away", layout);
             env->ui.printDialogs.enqueue(printToPdf(env->path("again.pdf")));
             QVERIFY(save(d));
         });
         s->press("BitBtn54");
-        QVERIFY2(afterFailure.contains("st5.rmf"), qPrintable(afterFailure));
+        QCOMPARE(shownAfterFailure.size(), 2);
+        QCOMPARE(shownAfterFailure[0], QString("您确定要保存还款吗？"));
+        QVERIFY2(shownAfterFailure[1].contains(message), qPrintable(shownAfterFailure[1]));
         QVERIFY(loadedAfterFailure);
+        QVERIFY(openAfterFailure);
         QCOMPARE(env->ui.lastText(), QString("数据保存成功！"));
         QCOMPARE(env->count("x_hkb", "qkdh='20240301001'"), 2);
         QCOMPARE(firstRow("select wfkje from x_djb where djh='20240301001'")["wfkje"].toDouble(), 120.0);
-        QVERIFY(QFile::exists(env->path("again.pdf")));
+        QCOMPARE(storedReceived("20240301001"), sumOfPayments("20240301001"));
+        QVERIFY(pdfText(env->path("again.pdf")).contains("补缴单"));
+    }
+
+    // When the list's receipt is no longer stored the reload ends silently, and with it the make-up
+    // road: nothing is printed and the entry page keeps what it held.
+    void makeUpReceiptStopsWhenTheReceiptIsGone() {
+        start();
+        EntryPage* entry = s->w->entryPage();
+        s->press("BitBtn51");
+        env->exec("delete from x_djb where djh='20240301001'"); // cleared since the list was read
+        entry->Edit2->setText("半个学生");
+        const QString drawn = entry->Edit45->text();
+        QVERIFY_THROWS_EXCEPTION(SilentAbort, page->BitBtn60Click());
+        QVERIFY(env->ui.shown.isEmpty());
+        QCOMPARE(entry->Edit2->text(), QString("半个学生"));
+        QCOMPARE(entry->Edit45->text(), drawn);
+        QCOMPARE(env->count("x_djbdy"), 0);
+    }
+
+    // A payment deleted or added after its receipt was changed, with the lists as they were read:
+    // the stored amounts move, so the receipt's amount received stays the sum of its payments.
+    void paymentsAfterTheReceiptChanged_data() {
+        QTest::addColumn<bool>("repay");
+        QTest::addColumn<double>("received");
+        QTest::addColumn<double>("owed");
+        QTest::newRow("the changed payment deleted") << false << 0.0 << 300.0;
+        QTest::newRow("a later payment") << true << 300.0 << 0.0;
+    }
+    void paymentsAfterTheReceiptChanged() {
+        QFETCH(bool, repay);
+        QFETCH(double, received);
+        QFETCH(double, owed);
+        start();
+        s->press("BitBtn51");
+        QVERIFY(changeReceived("20240301001", "250"));
+        QCOMPARE(storedReceived("20240301001"), 250.0);
+        if (repay) {
+            env->ui.printDialogs.enqueue(cancelPrint());
+            withDialog([&](TFormxzhk* d) {
+                d->Edit9->setText("50"); // the dialog shows 200 owed
+                QVERIFY(save(d));
+            });
+            s->press("BitBtn54");
+            // The make-up receipt prints what is owed as stored after the payment.
+            QCOMPARE(firstRow("select wfkje from x_djbdy")["wfkje"], QString("0.00"));
+        } else {
+            env->ui.answers.enqueue(true);
+            s->press("BitBtn58"); // the list still shows the payment as 100
+            QCOMPARE(env->count("x_hkb", "qkdh='20240301001'"), 0);
+        }
+        const auto receipt = firstRow("select sskje, wfkje from x_djb where djh='20240301001'");
+        QCOMPARE(receipt["sskje"].toDouble(), received);
+        QCOMPARE(receipt["wfkje"].toDouble(), owed);
+        QCOMPARE(storedReceived("20240301001"), sumOfPayments("20240301001"));
+    }
+
+    // A payment deleted elsewhere since the list was read: said so, nothing changes.
+    void deletingAPaymentThatIsGone() {
+        start();
+        s->press("BitBtn51");
+        env->exec("delete from x_hkb where zddh='HK24030100100001'");
+        env->ui.answers.enqueue(true);
+        QVERIFY(!FeebookApplication::guarded([this] { page->BitBtn58Click(); }));
+        QCOMPARE(env->ui.lastText(), QString("该还款记录已不存在！"));
+        const auto receipt = firstRow("select sskje, wfkje from x_djb where djh='20240301001'");
+        QCOMPARE(receipt["sskje"].toDouble(), 100.0);
+        QCOMPARE(receipt["wfkje"].toDouble(), 200.0);
+        QCOMPARE(env->count("x_hkb"), 1);
     }
 
     // The payment and the receipt amounts it moves go together, on save and on delete alike.

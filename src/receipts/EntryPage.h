@@ -21,7 +21,7 @@ public:
     struct ReceiptLine {
         QLineEdit* name;     // gg
         QPushButton* pick;   // "选择"
-        QLineEdit* model;     // xh (hidden)
+        QLineEdit* model;    // xh (hidden)
         QLineEdit* remark;   // pm (hidden)
         QLineEdit* unit;     // dw (hidden)
         QLineEdit* quantity; // sl
@@ -94,6 +94,8 @@ public:
     void onlysaveClick();
     // Printing (EntryPagePrint.cpp).
     void BitBtn2Click();
+    // The direct print. A cancelled print dialog returns normally; a print that fails ends with the
+    // silent abort, so that the make-up road stops there.
     void prtClick();
     void BitBtn23Click();
 

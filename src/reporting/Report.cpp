@@ -1,4 +1,5 @@
 #include "Report.h"
+#include "Errors.h"
 #include "ReportDesigner.h"
 #include "ReportPreview.h"
 #include "Ui.h"
@@ -98,9 +99,12 @@ bool Report::PrintReport(QWidget* parent) {
     PrepareReport();
     QPrinter printer(QPrinter::HighResolution);
     setupPrinter(printer);
-    if (!Ui::printDialog(&printer, parent) || !printerReady(printer)) return false;
+    if (!Ui::printDialog(&printer, parent)) return false;
+    // Each failure has shown its message; what pressed the print must not run on as if printed.
+    if (!printerReady(printer)) throw SilentAbort();
     PrepareReport();
-    return printPrepared(printer);
+    if (!printPrepared(printer)) throw SilentAbort();
+    return true;
 }
 
 bool Report::printPrepared(QPrinter& printer) {

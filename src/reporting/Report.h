@@ -43,7 +43,9 @@ public:
 
     // The modal preview; returns when it is closed.
     void ShowReport(QWidget* parent = nullptr);
-    // The print dialog, then printing without preview; true when printed.
+    // The print dialog, then printing without preview; true when printed, false when the dialog
+    // was cancelled. A choice that cannot be printed to or a print that fails is shown, then ends
+    // the action with the silent abort.
     bool PrintReport(QWidget* parent = nullptr);
     // The modal designer on the loaded template; saving writes the template file.
     void DesignReport(QWidget* parent = nullptr);

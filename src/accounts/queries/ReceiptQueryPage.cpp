@@ -2,6 +2,7 @@
 #include "DateButton.h"
 #include "DbGrid.h"
 #include "EntryPage.h"
+#include "Errors.h"
 #include "GridExport.h"
 #include "Numbers.h"
 #include "Permissions.h"
@@ -275,7 +276,8 @@ void ReceiptQueryPage::DBGrid1CellClick() {
 void ReceiptQueryPage::BitBtn15Click() {
     CheckPermission(QStringLiteral("修改删除"));
     Query* row = dbhouse->qdjcx;
-    if (row->isEmpty() || row->eof()) return;
+    // Silent, yet the make-up print that pressed this must stop too, as after a refusal.
+    if (row->isEmpty() || row->eof()) throw SilentAbort();
     if (row->asText("shf") == Audited) Ui::refuse(QStringLiteral("此记录已审核，不能执行此操作！"));
 
     TFormmain* main = mainWindow();
@@ -311,6 +313,8 @@ void ReceiptQueryPage::BitBtn15Click() {
     entry->ComboBox10->setEditText(row->asText("xb"));
     entry->ComboBox11->setEditText(row->asText("xxmc"));
     entry->ComboBox12->setEditText(row->asText("njmc"));
+    // Saved again, the receipt keeps its semester rather than what the page shows.
+    entry->cbxq->setEditText(row->asText("xqmc"));
     for (int k = 1; k <= 6; ++k)
         entry->line(k).discount->setText(Numbers::formatGeneral(row->asFloat("zk" + QString::number(k))));
     entry->ComboBox25->setEditText(row->asText("skfs"));

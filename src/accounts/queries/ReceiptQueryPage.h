@@ -34,7 +34,7 @@ public:
     // Remembers the clicked row's receipt number.
     void DBGrid1CellClick();
     // "修改或重打印": the current row back into the entry page. Also pressed by code by the
-    // receivables page's make-up print, to which refusals and errors pass on.
+    // receivables page's make-up print, to which refusals, errors and a closed or empty list pass on.
     void BitBtn15Click();
     void BitBtn13Click();
     void BitBtn14Click();

@@ -217,14 +217,22 @@ void ReceivablesPage::BitBtn58Click() {
     if (qhkmxcx->isEmpty() || qhkmxcx->eof()) return;
     const QString zddh = qhkmxcx->asText("zddh");
     if (!Ui::ask(QStringLiteral("您确定要删除自动单号为：") + zddh + QStringLiteral("记录吗？"))) return;
-    const double hkje = qhkmxcx->asFloat("hkje");
-    const QString qkdh = qhkmxcx->asText("qkdh");
-    // The payment goes together with its reversal on the receipt, or neither does.
+    // The payment goes together with its reversal on the receipt, or neither does. Its amount is
+    // the stored one: a change of the receipt since the list was read may have changed it.
+    bool gone = false;
     InTransaction([&] {
+        Query* stored = dbhouse->qcx;
+        OpenQuery(stored, "select * from x_hkb where zddh= :zddh ", {{"zddh", zddh}});
+        gone = stored->isEmpty();
+        const double hkje = gone ? 0 : stored->asFloat("hkje");
+        const QString qkdh = gone ? QString() : stored->asText("qkdh");
+        stored->close();
+        if (gone) return;
         ExecQuery(dbhouse->qup, "update x_djb set sskje=sskje+ :sskje,wfkje=wfkje+ :wfkje  where djh= :djh ",
                   {{"sskje", -hkje}, {"wfkje", hkje}, {"djh", qkdh}});
         ExecQuery(dbhouse->qup, "delete from x_hkb where zddh= :zddh ", {{"zddh", zddh}});
     });
+    if (gone) Ui::refuse(QStringLiteral("该还款记录已不存在！"));
     // The lists only show what is stored; a failed refresh leaves them as they are.
     try {
         Query* qyscx = dbhouse->qyscx;

@@ -1,4 +1,5 @@
 #include "TFormxzhk.h"
+#include "Capitals.h"
 #include "ComboFill.h"
 #include "DateButton.h"
 #include "DialogButton.h"
@@ -137,23 +138,35 @@ void TFormxzhk::BitBtn2Click() {
 }
 
 void TFormxzhk::storePayment() {
-    // Everything is converted before the first statement; the payment, the amounts it moves on its
-    // receipt and a new phrase are stored together or not at all.
+    // Everything is converted and checked before the first statement; the payment, the amounts it
+    // moves on its receipt and a new phrase are stored together or not at all.
     const double hkje = Numbers::toFloat(Edit9->text());
     const QDate djrq = Numbers::toDate(Edit10->text());
-    const double sskje = Numbers::toFloat(Edit5->text()) + hkje;
-    const double wfkje = Numbers::toFloat(Edit4->text()) - hkje;
+    checkWritableInCapitals(Edit9->text());
     // The list is not reread while the dialog is open: its cursor is still on this receipt.
     Query* qyscx = dbhouse->qyscx;
     const QString xxmc = qyscx->asText("xxmc"), njmc = qyscx->asText("njmc"), bjmc = qyscx->asText("bjmc");
+    const QString djh = Edit1->text();
 
+    // What the receipt owes as stored; false when it is no longer stored.
+    auto readRemaining = [this, &djh] {
+        Query* stored = dbhouse->qcx;
+        OpenQuery(stored, "select wfkje from x_djb where djh= :djh ", {{"djh", djh}});
+        const bool found = !stored->isEmpty();
+        if (found) m_remaining = Numbers::formatGeneral(stored->asFloat("wfkje"));
+        stored->close();
+        return found;
+    };
+    bool gone = false;
     InTransaction([&] {
+        gone = !readRemaining();
+        if (gone) return;
         ExecQuery(dbhouse->qin,
                   "insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,xxmc,njmc,bjmc,skfs )\n"
                   " values(:zddh,:sddh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz,:xxmc,:njmc,:bjmc,:skfs)",
                   {{"zddh", Edit6->text()},
                    {"sddh", Edit7->text()},
-                   {"qkdh", Edit1->text()},
+                   {"qkdh", djh},
                    {"zy", Edit8->text()},
                    {"hkje", hkje},
                    {"djrq", djrq},
@@ -165,10 +178,14 @@ void TFormxzhk::storePayment() {
                    {"njmc", njmc},
                    {"bjmc", bjmc},
                    {"skfs", ComboBox25->currentText()}});
-        ExecQuery(dbhouse->qup, "update x_djb set sskje= :sskje,wfkje= :wfkje  where djh= :djh ",
-                  {{"sskje", sskje}, {"wfkje", wfkje}, {"djh", Edit1->text()}});
+        // Shifted by the payment rather than written from the amounts shown: the receipt may have
+        // changed since the list was read, and what it received must stay the sum of its payments.
+        ExecQuery(dbhouse->qup, "update x_djb set sskje=sskje+ :sskje,wfkje=wfkje- :wfkje  where djh= :djh ",
+                  {{"sskje", hkje}, {"wfkje", hkje}, {"djh", djh}});
+        readRemaining();
         RememberSummaryPhrase(Edit8->text());
     });
+    if (gone) Ui::refuse(QStringLiteral("该单据已不存在！"));
     m_stored = true;
     // What the make-up receipt prints must stay the stored payment's.
     for (QLineEdit* e : {Edit9, Edit8, Edit10})
@@ -179,8 +196,8 @@ void TFormxzhk::storePayment() {
 
 void TFormxzhk::BitBtn5Click() {
     MakeUpAmount = Edit9->text();
-    MakeUpRemaining =
-        Numbers::formatGeneral(Numbers::toFloat(Edit4->text()) - Numbers::toFloat(Edit9->text()));
+    // What the receipt owes as stored after the payment.
+    MakeUpRemaining = m_remaining;
     PrintDate = Numbers::toDate(Edit10->text()).startOfDay();
     // The amounts serve this one print, whether it is made, refused, fails or is cancelled.
     struct ClearAmounts {

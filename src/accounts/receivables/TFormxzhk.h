@@ -33,6 +33,8 @@ private:
     void storePayment();
     TFormmain* m_main;
     bool m_stored = false;
+    // What the receipt owed as stored right after the payment.
+    QString m_remaining;
 };
 
 // The dialog while it runs.
