@@ -128,6 +128,10 @@ private slots:
                                                 "您确定要导入商品信息吗", "导入成功！"}));
         QCOMPARE(s.env.ui.shown[0].title, QString("询问"));
         QVERIFY(s.env.ui.unexpected.isEmpty());
+        // The workbook is read and stored under the hourglass, which is gone afterwards.
+        for (int i : {1, 3})
+            QCOMPARE(s.env.ui.shown[i].cursor, int(Qt::WaitCursor));
+        QCOMPARE(ScriptedUi::overrideShape(), -1);
 
         QCOMPARE(PageSession::column(p->DBGrid2, "dwmc"), (QStringList{"张三", "李四", "王小明"}));
         QCOMPARE(student(s.env, "张三", "一年级1班"),
@@ -378,6 +382,8 @@ private slots:
         QVERIFY2(error.contains("拒绝写入") && error.contains("第3行") && error.contains("已导入1行"),
                  qPrintable(error));
         QVERIFY(!s.env.ui.texts().contains("导入成功！"));
+        QCOMPARE(s.env.ui.shown.last().cursor, -1);
+        QCOMPARE(ScriptedUi::overrideShape(), -1);
         QCOMPARE(bar.value, 0);
         // The rows before stay, the failing row's student keeps its row, the rows after are not read.
         QCOMPARE(s.env.scalar("select group_concat(dwmc||jz, ',') from (select * from x_dwmcb order by iid)")

@@ -244,6 +244,42 @@ private slots:
         dbhouse->qdw->open();
         QCOMPARE(g->model()->rowCount(), 1);
     }
+
+    // A 1024x768 screen, less the window's frame and a task bar, holds every page, also when the
+    // lists hold long names; and the window, until it is maximised or when the user restores it,
+    // takes no more than its screen offers unless its pages need more.
+    void everyPageFitsASmallScreen() {
+        TestEnv env;
+        const QString longName = QStringLiteral("北京市海淀区中关村第三实验小学少儿英语口语提高班周末");
+        for (const char* kind : {"学校", "年级", "班级", "学期", "收款方式"})
+            env.exec("insert into x_fzb(bz,nr) values(?,?)", {QString::fromUtf8(kind), longName});
+        env.exec("insert into x_spb(gg) values(?)", {longName});
+        TFormmain* w = env.startMainWindow();
+        w->show();
+        // Lists size themselves when first shown.
+        for (int i = 0; i < w->pg1->count(); ++i)
+            w->pg1->setCurrentIndex(i);
+
+        const QSize room(1010, 700);
+        auto fits = [&room](QWidget* widget) {
+            const QSize need = widget->minimumSizeHint();
+            return std::pair(
+                need.width() <= room.width() && need.height() <= room.height(),
+                QString("%1 needs %2x%3").arg(widget->objectName()).arg(need.width()).arg(need.height()));
+        };
+        for (int i = 0; i < w->pg1->count(); ++i) {
+            const auto [ok, need] = fits(w->pg1->widget(i));
+            QVERIFY2(ok, qPrintable(need));
+        }
+        const auto [ok, need] = fits(w);
+        QVERIFY2(ok, qPrintable(need));
+
+        const QSize screen = w->screen()->availableGeometry().size();
+        const QSize least = w->minimumSizeHint();
+        QVERIFY2(w->width() <= qMax(screen.width(), least.width()) &&
+                     w->height() <= qMax(screen.height(), least.height()),
+                 qPrintable(QString("%1x%2").arg(w->width()).arg(w->height())));
+    }
 };
 
 FEEBOOK_TEST_MAIN(TestMainWindow)

@@ -149,6 +149,11 @@ private slots:
                 resultsWhileEmpty = picker->result();
                 picker->Edit1->clear();
                 QCOMPARE(rows(picker), 3);
+                // The dialog's own column widths stay whatever the rows hold.
+                const QList<GridColumn> columns = picker->DBGrid1->columns();
+                QCOMPARE(columns.at(2).width, 46);
+                for (int c = 0; c < columns.size(); ++c)
+                    QCOMPARE(picker->DBGrid1->columnWidth(c), columns[c].width);
                 typeText(picker->Edit1, "l");
                 QCOMPARE(rows(picker), 1);
                 QTest::keyClick(picker->DBGrid1, Qt::Key_Return);

@@ -70,8 +70,11 @@ private slots:
         s.open("TabSheet3");
         BaseDataPage* p = s.w->baseDataPage();
         const int lastIid = s.env.scalar("select max(iid) from x_dwmcb").toInt();
-        int barMaximum = -1;
-        QObject::connect(p->ppgg1, &QProgressBar::valueChanged, p, [&] { barMaximum = p->ppgg1->maximum(); });
+        int barMaximum = -1, barCursor = -2;
+        QObject::connect(p->ppgg1, &QProgressBar::valueChanged, p, [&] {
+            barMaximum = p->ppgg1->maximum();
+            barCursor = ScriptedUi::overrideShape();
+        });
 
         const QList<QStringList> offered = promote(s, {"一年级", "1班", "二年级", "2班"});
         const QStringList grades{"一年级", "二年级"}, classes{"1班", "2班"};
@@ -87,6 +90,9 @@ private slots:
         QCOMPARE(PageSession::column(p->DBGrid2, "dwmc"), (QStringList{"王五", "张三", "李四"}));
         QCOMPARE(barMaximum, 2);
         QCOMPARE(p->ppgg1->value(), 0);
+        // The class moves under the hourglass, which is gone afterwards.
+        QCOMPARE(barCursor, int(Qt::WaitCursor));
+        QCOMPARE(ScriptedUi::overrideShape(), -1);
         QVERIFY(!dbhouse->qcx->active());
     }
 
@@ -181,6 +187,8 @@ private slots:
         promote(s, {"一年级", "1班", "二年级", "2班"});
         QCOMPARE(s.env.ui.errors().size(), 1);
         QVERIFY(s.env.ui.errors()[0].contains("拒绝写入"));
+        QCOMPARE(s.env.ui.shown.last().cursor, -1);
+        QCOMPARE(ScriptedUi::overrideShape(), -1);
         QCOMPARE(students(s.env), before);
         QCOMPARE(p->ppgg1->value(), 0);
         QVERIFY(!dbhouse->qcx->active());

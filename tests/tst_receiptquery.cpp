@@ -567,6 +567,10 @@ private slots:
         QAction* item = q->findChild<QAction*>(action);
         press([item] { item->trigger(); });
         QCOMPARE(f.env->ui.texts(), messages);
+        // The whole list is audited under the hourglass, which is gone when the action ends.
+        const bool wholeList = administrator && (action == "N3" || action == "MenuItem3");
+        QCOMPARE(f.env->ui.shown.last().cursor, wholeList ? int(Qt::WaitCursor) : -1);
+        QCOMPARE(ScriptedUi::overrideShape(), -1);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(flag("x_djb", AuditRows[i]), flags[i]);
             QCOMPARE(flag("x_djmxb", AuditRows[i]), flags[i]);
@@ -608,6 +612,8 @@ private slots:
 
         QCOMPARE(f.env->ui.errors().size(), 1);
         QVERIFY(f.env->ui.errors().first().contains("refused by trigger"));
+        QCOMPARE(f.env->ui.shown.first().cursor, -1);
+        QCOMPARE(ScriptedUi::overrideShape(), -1);
         QCOMPARE(f.env->ui.texts().size(), 1);
         QCOMPARE(f.env->count("x_djb", "shf='是'") + f.env->count("x_djmxb", "shf='是'"), 0);
         QCOMPARE(listed().size(), 2);

@@ -11,6 +11,7 @@
 #include "TestMain.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -207,6 +208,27 @@ private slots:
         QCOMPARE(shown(), (Shown{first, makeUp, panels, total}));
         QCOMPARE(rec->zsb1->panelText(0), QString("实收金额合计"));
         QCOMPARE(rec->zsb2->panelText(0), QString("补收金额合计"));
+    }
+
+    // A query fits each column to its title and the rows it brought, so payment numbers show whole;
+    // the user still sets a width by hand.
+    void columnsFitWhatTheQueryBrings() {
+        reconcile("2024-03-04", "2024-03-06");
+        for (DbGrid* grid : {rec->DBGrid12, rec->DBGrid14}) {
+            const int margins =
+                2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+            const QList<GridColumn> columns = grid->columns();
+            for (int c = 0; c < columns.size(); ++c) {
+                if (columns[c].field.isEmpty() || !columns[c].visible) continue;
+                const QString where = grid->objectName() + "." + columns[c].field;
+                QVERIFY2(grid->columnWidth(c) >= grid->horizontalHeader()->sectionSizeHint(c),
+                         qPrintable(where));
+                for (const QString& text : PageSession::column(grid, columns[c].field))
+                    QVERIFY2(grid->columnWidth(c) >= grid->fontMetrics().horizontalAdvance(text) + margins,
+                             qPrintable(where + " " + text));
+                QCOMPARE(grid->horizontalHeader()->sectionResizeMode(c), QHeaderView::Interactive);
+            }
+        }
     }
 
     // Both pages count the same money: with no school, grade or class chosen the reconciliation's

@@ -392,6 +392,62 @@ private slots:
         QFETCH(QString, focusAfter);
         CheckDateButton(*s, field, button, focusAfter);
     }
+
+    // A run over all years takes a while: the hourglass shows while it runs and goes, also when an
+    // unreadable date ends it.
+    void statisticsRunUnderTheWaitCursor_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("summary") << "BitBtn30"
+                                 << "Edit80"
+                                 << "Edit81"
+                                 << "qtj";
+        QTest::newRow("grade and class") << "BitBtn62"
+                                         << "Edit92"
+                                         << "Edit109"
+                                         << "qbjtj";
+        QTest::newRow("fee items") << "BitBtn82"
+                                   << "Edit116"
+                                   << "Edit117"
+                                   << "qxmtj";
+        QTest::newRow("reconciliation") << "BitBtn85"
+                                        << "Edit112"
+                                        << "Edit113"
+                                        << "qsscx";
+        QTest::newRow("payment methods") << "BitBtn74"
+                                         << "Edit114"
+                                         << "Edit115"
+                                         << "qskfstj";
+    }
+    void statisticsRunUnderTheWaitCursor() {
+        QFETCH(QString, button);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, list);
+        auto* b = s->w->control<QPushButton>(button);
+        ShowPageOf(*s, b);
+        Query* q = dbhouse->findChild<Query*>(list);
+        QVERIFY(q);
+        int whileOpening = -2;
+        const QMetaObject::Connection watch =
+            connect(q, &Query::opened, this, [&] { whileOpening = ScriptedUi::overrideShape(); });
+        auto* fromField = s->w->control<QLineEdit>(from);
+        fromField->setText("1900-01-01");
+        s->w->control<QLineEdit>(to)->setText("2099-12-31");
+        PressOnPage(*s, b);
+        disconnect(watch);
+        QCOMPARE(s->env.ui.texts(), QStringList());
+        QCOMPARE(whileOpening, int(Qt::WaitCursor));
+        QCOMPARE(ScriptedUi::overrideShape(), -1);
+
+        fromField->setText("2024-02-30");
+        PressOnPage(*s, b);
+        QCOMPARE(s->env.ui.errors().size(), 1);
+        QCOMPARE(s->env.ui.shown.last().cursor, -1);
+        QCOMPARE(ScriptedUi::overrideShape(), -1);
+    }
 };
 
 FEEBOOK_TEST_MAIN(TestStatistics)

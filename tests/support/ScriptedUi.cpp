@@ -1,11 +1,17 @@
 #include "ScriptedUi.h"
 
+#include <QApplication>
 #include <QDialog>
 
 ScriptedUi::ScriptedUi() : m_previous(Ui::install(this)) {}
 
 ScriptedUi::~ScriptedUi() {
     Ui::install(m_previous);
+}
+
+int ScriptedUi::overrideShape() {
+    const QCursor* c = QApplication::overrideCursor();
+    return c ? int(c->shape()) : -1;
 }
 
 QStringList ScriptedUi::texts() const {
@@ -30,15 +36,15 @@ void ScriptedUi::clear() {
 }
 
 void ScriptedUi::message(const QString& text, const QString& title, MessageIcon icon) {
-    shown.append({"message", text, title.isEmpty() ? Ui::AppTitle : title, icon});
+    shown.append({"message", text, title.isEmpty() ? Ui::AppTitle : title, icon, overrideShape()});
 }
 
 void ScriptedUi::error(const QString& text) {
-    shown.append({"error", text, Ui::AppTitle});
+    shown.append({"error", text, Ui::AppTitle, MessageIcon::None, overrideShape()});
 }
 
 bool ScriptedUi::ask(const QString& text, const QString& title) {
-    shown.append({"ask", text, title});
+    shown.append({"ask", text, title, MessageIcon::None, overrideShape()});
     if (answers.isEmpty()) {
         unexpected << "ask: " + text;
         return true;

@@ -18,6 +18,7 @@ public:
         QString text;
         QString title;
         MessageIcon icon = MessageIcon::None; // messages only
+        int cursor = -1;                      // overrideShape() while it was shown
     };
     QList<Shown> shown;
     QStringList unexpected;
@@ -29,6 +30,9 @@ public:
     QQueue<std::function<int(QDialog*)>> dialogs;        // for execDialog
     QQueue<std::function<bool(QPrinter*)>> printDialogs; // for printDialog
     QQueue<QString> inputs;                              // for inputText; an empty queue cancels
+
+    // The shape of the program's override cursor now; -1: none.
+    static int overrideShape();
 
     // Texts of everything shown, in order.
     QStringList texts() const;

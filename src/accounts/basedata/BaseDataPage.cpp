@@ -44,6 +44,9 @@ QComboBox* panelCombo(QGridLayout* panel, const QString& name, const QString& la
     combo->setObjectName(name);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // Its least width is that of the empty list, so a long school or class name read in later
+    // cannot widen the page past a small screen; where there is room the list still takes it.
+    combo->setMinimumWidth(combo->minimumSizeHint().width());
     panel->addWidget(new QLabel(label, parent), row, column);
     panel->addWidget(combo, row, column + 1);
     return combo;

@@ -8,6 +8,7 @@
 #include "TFormxssj.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
+#include "WaitCursor.h"
 
 #include <QComboBox>
 #include <QProgressBar>
@@ -49,6 +50,7 @@ void BaseDataPage::BitBtn80Click() {
     if (fromClass.isEmpty()) Ui::refuse(QStringLiteral("学生原来所在班级不能为空！"));
     if (toGrade.isEmpty()) Ui::refuse(QStringLiteral("升级后所在年级不能为空！"));
     if (toClass.isEmpty()) Ui::refuse(QStringLiteral("升级后所在班级不能为空！"));
+    const WaitCursor wait;
 
     // The students of this moment, whatever the statements below change.
     Query* qcx = dbhouse->qcx;

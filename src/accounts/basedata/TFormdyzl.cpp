@@ -5,6 +5,7 @@
 #include "QueryCalls.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
+#include "WaitCursor.h"
 #include "WorkbookReader.h"
 
 #include <QEvent>
@@ -109,6 +110,7 @@ void TFormdyzl::importWorkbook(const QString& question, Importer importer,
     const QString fileName =
         Ui::openFileName(QString(), AppPaths::programFolder(), QStringLiteral("excel|*.xls"));
     if (fileName.isEmpty()) return;
+    const WaitCursor wait;
     // A file that is no readable workbook ends here, before anything is written.
     const WorkbookReader book(fileName);
     // An empty sheet has no rows, and a range of 0..0 would show a running bar.

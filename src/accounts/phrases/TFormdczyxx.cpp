@@ -38,7 +38,7 @@ TFormdczyxx::TFormdczyxx(QWidget* owner)
 
     DBGrid1 = new DbGrid("DBGrid1", this);
     DBGrid1->setQuery(dbhouse->qzy);
-    DBGrid1->setColumns({{"zymc", QStringLiteral("摘要名称"), true, 360}});
+    DBGrid1->setColumns({{"zymc", QStringLiteral("摘要名称")}});
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->installEventFilter(this);
     DBGrid1->viewport()->installEventFilter(this);

@@ -10,6 +10,7 @@
 #include "TFormmain.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
+#include "WaitCursor.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -379,6 +380,7 @@ void ReceiptQueryPage::auditCurrent(const QString& flag, const QString& already,
 
 void ReceiptQueryPage::auditListed(const QString& flag, const QString& done) {
     if (!canAudit()) return;
+    const WaitCursor wait;
     // Only rows with the other flag change; an empty flag is passed over.
     const QString from = flag == Audited ? NotAudited : Audited;
     Query* list = dbhouse->qdjcx;

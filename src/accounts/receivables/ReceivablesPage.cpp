@@ -53,21 +53,21 @@ ReceivablesPage::ReceivablesPage(TFormmain* main, QWidget* parent) : PageBase("T
     m_row->addWidget(Label110);
 
     DBGrid10 = addGrid("DBGrid10", dbhouse->qyscx, true, 2);
-    DBGrid10->setColumns({{"djh", QStringLiteral("单据编号"), true, 100},
-                          {"xxmc", QStringLiteral("学校名称"), true, 100},
-                          {"njmc", QStringLiteral("年级名称"), true, 80},
-                          {"bjmc", QStringLiteral("班级名称"), true, 80},
-                          {"dwmc", QStringLiteral("学生姓名"), true, 80},
-                          {"jz", QStringLiteral("家长姓名"), true, 80},
-                          {"lxdh", QStringLiteral("联系电话"), true, 100},
-                          {"hjje", QStringLiteral("合计应收金额"), true, 90},
-                          {"sskje", QStringLiteral("实收金额"), true, 80},
-                          {"wfkje", QStringLiteral("未缴金额"), true, 80},
-                          {"drq", QStringLiteral("日期"), true, 80},
-                          {"zdr", QStringLiteral("制单人"), true, 70},
-                          {"crkr", QStringLiteral("收款人"), true, 70},
-                          {"zbz", QStringLiteral("备注"), true, 120},
-                          {"skfs", QStringLiteral("收款方式"), true, 70}});
+    DBGrid10->setColumns({{"djh", QStringLiteral("单据编号")},
+                          {"xxmc", QStringLiteral("学校名称")},
+                          {"njmc", QStringLiteral("年级名称")},
+                          {"bjmc", QStringLiteral("班级名称")},
+                          {"dwmc", QStringLiteral("学生姓名")},
+                          {"jz", QStringLiteral("家长姓名")},
+                          {"lxdh", QStringLiteral("联系电话")},
+                          {"hjje", QStringLiteral("合计应收金额")},
+                          {"sskje", QStringLiteral("实收金额")},
+                          {"wfkje", QStringLiteral("未缴金额")},
+                          {"drq", QStringLiteral("日期")},
+                          {"zdr", QStringLiteral("制单人")},
+                          {"crkr", QStringLiteral("收款人")},
+                          {"zbz", QStringLiteral("备注")},
+                          {"skfs", QStringLiteral("收款方式")}});
     ssbb1 = new PanelStatusBar("ssbb1",
                                {QStringLiteral("总应收金额"), QString(), QStringLiteral("总实收金额"),
                                 QString(), QStringLiteral("总未缴金额"), QString()},
@@ -78,19 +78,19 @@ ReceivablesPage::ReceivablesPage(TFormmain* main, QWidget* parent) : PageBase("T
     auto* boxLayout = new QVBoxLayout(box);
     DBGrid13 = new DbGrid("DBGrid13", box);
     DBGrid13->setQuery(dbhouse->qhkmxcx);
-    DBGrid13->setColumns({{"zddh", QStringLiteral("自动单号"), true, 130},
-                          {"qkdh", QStringLiteral("单据号"), true, 100},
+    DBGrid13->setColumns({{"zddh", QStringLiteral("自动单号")},
+                          {"qkdh", QStringLiteral("单据号")},
                           {"sddh", QStringLiteral("手动单号"), false},
-                          {"xxmc", QStringLiteral("学校名称"), true, 100},
-                          {"njmc", QStringLiteral("年级名称"), true, 80},
-                          {"bjmc", QStringLiteral("班级名称"), true, 80},
-                          {"khmc", QStringLiteral("学生姓名"), true, 80},
-                          {"lxdh", QStringLiteral("联系电话"), true, 100},
-                          {"zy", QStringLiteral("摘要"), true, 140},
-                          {"hkje", QStringLiteral("还款金额"), true, 80},
-                          {"djrq", QStringLiteral("登记日期"), true, 80},
-                          {"czy", QStringLiteral("操作员"), true, 60},
-                          {"skfs", QStringLiteral("收款方式"), true, 70}});
+                          {"xxmc", QStringLiteral("学校名称")},
+                          {"njmc", QStringLiteral("年级名称")},
+                          {"bjmc", QStringLiteral("班级名称")},
+                          {"khmc", QStringLiteral("学生姓名")},
+                          {"lxdh", QStringLiteral("联系电话")},
+                          {"zy", QStringLiteral("摘要")},
+                          {"hkje", QStringLiteral("还款金额")},
+                          {"djrq", QStringLiteral("登记日期")},
+                          {"czy", QStringLiteral("操作员")},
+                          {"skfs", QStringLiteral("收款方式")}});
     boxLayout->addWidget(DBGrid13, 1);
     auto* buttons = new QHBoxLayout;
     BitBtn54 = dialogButton("BitBtn54", QStringLiteral("新增应收款"), box);

@@ -31,12 +31,12 @@ RefundPage::RefundPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet14"
     BitBtn95 = addButton("BitBtn95", QStringLiteral("删除"));
     BitBtn96 = addButton("BitBtn96", QStringLiteral("导出Excel"));
     DBGrid17 = addGrid("DBGrid17", dbhouse->qtkcx);
-    DBGrid17->setColumns({{"bjmc", QStringLiteral("班级"), true, 100},
-                          {"xm", QStringLiteral("姓名"), true, 100},
-                          {"bzsm", QStringLiteral("事由"), true, 260},
-                          {"je", QStringLiteral("退款金额"), true, 90},
-                          {"jkfs", QStringLiteral("结算方式"), true, 90},
-                          {"czy", QStringLiteral("操作员"), true, 80}});
+    DBGrid17->setColumns({{"bjmc", QStringLiteral("班级")},
+                          {"xm", QStringLiteral("姓名")},
+                          {"bzsm", QStringLiteral("事由")},
+                          {"je", QStringLiteral("退款金额")},
+                          {"jkfs", QStringLiteral("结算方式")},
+                          {"czy", QStringLiteral("操作员")}});
     ssbb9 = new PanelStatusBar(
         "ssbb9", {QStringLiteral("总记录数"), QString(), QStringLiteral("总退款金额"), QString()}, this);
     m_layout->addWidget(ssbb9);

@@ -7,6 +7,7 @@
 #include "QueryCalls.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
+#include "WaitCursor.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +40,7 @@ ClassStatsPage::ClassStatsPage(TFormmain* main, QWidget* parent) : PageBase("Tab
 }
 
 void ClassStatsPage::BitBtn62Click() {
+    const WaitCursor wait;
     CheckPermission(Gate);
     if (Edit92->text().isEmpty() || Edit109->text().isEmpty())
         Ui::refuse(QStringLiteral("填单日期不能为空！"));

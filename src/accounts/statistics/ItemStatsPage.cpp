@@ -4,10 +4,11 @@
 #include "Errors.h"
 #include "GridExport.h"
 #include "Numbers.h"
-#include "QueryCalls.h"
 #include "PanelStatusBar.h"
+#include "QueryCalls.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
+#include "WaitCursor.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -72,6 +73,7 @@ ItemStatsPage::ItemStatsPage(TFormmain* main, QWidget* parent) : PageBase("TabSh
 }
 
 void ItemStatsPage::BitBtn82Click() {
+    const WaitCursor wait;
     if (Edit116->text().isEmpty() || Edit117->text().isEmpty()) Ui::refuse(QStringLiteral("日期不能为空！"));
     // Both dates are read before anything is written, so a bad one changes nothing.
     const QDate from = Numbers::toDate(Edit116->text());

@@ -6,6 +6,7 @@
 #include "PanelStatusBar.h"
 #include "Permissions.h"
 #include "Tdbhouse.h"
+#include "WaitCursor.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +43,7 @@ void PaymentMethodStatsPage::BitBtn77Click() {
 }
 
 void PaymentMethodStatsPage::BitBtn74Click() {
+    const WaitCursor wait;
     // The dates convert after the list is closed: a wrong one leaves the grid empty and the
     // total as it was.
     Query* q = dbhouse->qskfstj;

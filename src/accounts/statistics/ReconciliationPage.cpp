@@ -7,6 +7,7 @@
 #include "Permissions.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
+#include "WaitCursor.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -128,6 +129,7 @@ void ReconciliationPage::listPayments(Query* list, const QString& kind, PanelSta
 }
 
 void ReconciliationPage::BitBtn85Click() {
+    const WaitCursor wait;
     if (Edit112->text().isEmpty()) Ui::refuse(QStringLiteral("日期不能为空！"));
     if (Edit113->text().isEmpty()) Ui::refuse(QStringLiteral("日期不能为空！"));
     // Both dates convert before either list is touched, so a wrong one leaves the page as it was.

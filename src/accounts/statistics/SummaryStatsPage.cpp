@@ -6,6 +6,7 @@
 #include "Permissions.h"
 #include "QueryCalls.h"
 #include "Tdbhouse.h"
+#include "WaitCursor.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -46,6 +47,7 @@ SummaryStatsPage::SummaryStatsPage(TFormmain* main, QWidget* parent) : PageBase(
 }
 
 void SummaryStatsPage::BitBtn30Click() {
+    const WaitCursor wait;
     CheckPermission(Gate);
     ComboBox7->setCurrentText(QStringLiteral("出库单"));
 

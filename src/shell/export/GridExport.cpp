@@ -2,6 +2,7 @@
 #include "DbGrid.h"
 #include "Query.h"
 #include "Ui.h"
+#include "WaitCursor.h"
 #include "WorkbookWriter.h"
 #include "XlsWriter.h"
 
@@ -14,14 +15,6 @@ namespace {
 constexpr int MaxXlsDataRows = 65535;
 // Keeps the window painted during a long export without letting clicks in.
 constexpr int RowsBetweenRepaints = 256;
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 void keepWindowPainted(int row) {
     if (row % RowsBetweenRepaints == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

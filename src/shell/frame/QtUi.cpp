@@ -1,4 +1,5 @@
 #include "QtUi.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -29,23 +30,28 @@ QString QtUi::dialogFilter(const QString& filter) {
 }
 
 void QtUi::message(const QString& text, const QString& title, MessageIcon icon) {
-    static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information, QMessageBox::Warning,
-                                              QMessageBox::Critical};
-    QMessageBox box(icons[int(icon)], title.isEmpty() ? Ui::AppTitle : title, text, QMessageBox::Ok, parentWindow());
+    const ModalCursor normal;
+    static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information,
+                                              QMessageBox::Warning, QMessageBox::Critical};
+    QMessageBox box(icons[int(icon)], title.isEmpty() ? Ui::AppTitle : title, text, QMessageBox::Ok,
+                    parentWindow());
     box.exec();
 }
 
 void QtUi::error(const QString& text) {
+    const ModalCursor normal;
     QMessageBox::critical(parentWindow(), Ui::AppTitle, text);
 }
 
 bool QtUi::ask(const QString& text, const QString& title) {
+    const ModalCursor normal;
     return QMessageBox::question(parentWindow(), title, text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 
 QString QtUi::saveFileName(const QString& caption, const QString& dir, const QString& filter,
                            const QString& defaultSuffix) {
+    const ModalCursor normal;
     QFileDialog dlg(parentWindow(), caption, dir, dialogFilter(filter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     // The program asks about overwriting itself where it needs to.
@@ -56,10 +62,12 @@ QString QtUi::saveFileName(const QString& caption, const QString& dir, const QSt
 }
 
 QString QtUi::openFileName(const QString& caption, const QString& dir, const QString& filter) {
+    const ModalCursor normal;
     return QFileDialog::getOpenFileName(parentWindow(), caption, dir, dialogFilter(filter));
 }
 
 bool QtUi::inputText(const QString& title, const QString& label, QString& value) {
+    const ModalCursor normal;
     bool ok = false;
     const QString v = QInputDialog::getText(parentWindow(), title, label, QLineEdit::Normal, value, &ok);
     if (ok) value = v;
@@ -67,10 +75,12 @@ bool QtUi::inputText(const QString& title, const QString& label, QString& value)
 }
 
 int QtUi::execDialog(QDialog* dialog) {
+    const ModalCursor normal;
     return dialog->exec();
 }
 
 bool QtUi::printDialog(QPrinter* printer, QWidget* parent) {
+    const ModalCursor normal;
     QPrintDialog dlg(printer, parent ? parent : parentWindow());
     return dlg.exec() == QDialog::Accepted;
 }

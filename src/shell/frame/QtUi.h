@@ -1,7 +1,8 @@
 #pragma once
 #include "Ui.h"
 
-// The real dialogs and the desktop's file manager.
+// The real dialogs and the desktop's file manager. A box or dialog shows the normal pointer,
+// also when it comes up while a WaitCursor is on.
 class QtUi : public UiBackend {
 public:
     void message(const QString& text, const QString& title, MessageIcon icon) override;

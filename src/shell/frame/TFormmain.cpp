@@ -33,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -50,7 +51,9 @@ QString day(int daysBack) {
 TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Formmain");
     setWindowTitle(Ui::AppTitle);
-    resize(1062, 623);
+    // The designed size where the screen has room for it and its frame; a 1024x768 screen has not.
+    const QSize frame(16, 40);
+    resize(QSize(1062, 623).boundedTo(screen()->availableGeometry().size() - frame));
     pg1 = new QTabWidget(this);
     pg1->setObjectName("pg1");
     setCentralWidget(pg1);

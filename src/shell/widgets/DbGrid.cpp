@@ -5,6 +5,13 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QScreen>
+
+namespace {
+// A long remark would push the other columns out of sight: past this width it shows elided,
+// and the user widens the column when he needs the whole text.
+constexpr int MaxFittedWidth = 400;
+} // namespace
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -127,6 +134,7 @@ DbGrid::DbGrid(const QString& name, QWidget* parent) : QTableView(parent), m_mod
     verticalHeader()->setDefaultSectionSize(22);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
+        fitColumns();
         if (query() && !query()->isEmpty()) setCurrentIndex(m_model->index(0, 0));
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -160,5 +168,34 @@ void DbGrid::applyColumns() {
     for (int i = 0; i < cols.size(); ++i) {
         setColumnHidden(i, !cols[i].visible);
         if (cols[i].width > 0) setColumnWidth(i, cols[i].width);
+    }
+}
+
+int DbGrid::firstScreenRows() const {
+    // A grid not laid out yet (its page never shown) measures a screen's height of rows.
+    const int height = isVisible() ? viewport()->height() : screen()->availableGeometry().height();
+    return height / qMax(1, verticalHeader()->defaultSectionSize()) + 1;
+}
+
+void DbGrid::fitColumns() {
+    const QList<GridColumn> cols = m_model->columns();
+    const int rows = qMin(m_model->rowCount(), firstScreenRows());
+    const QFontMetrics metrics(font());
+    const int gridLine = showGrid() ? 1 : 0;
+    for (int c = 0; c < cols.size(); ++c) {
+        if (cols[c].width > 0 || !cols[c].visible) continue;
+        // The widest text measured alone; the delegate adds its margins to that one cell only,
+        // which keeps a query of many columns quick.
+        int widest = -1, widestText = -1;
+        for (int r = 0; r < rows; ++r) {
+            const int w = metrics.horizontalAdvance(m_model->index(r, c).data().toString());
+            if (w > widestText) {
+                widestText = w;
+                widest = r;
+            }
+        }
+        int width = horizontalHeader()->sectionSizeHint(c);
+        if (widest >= 0) width = qMax(width, sizeHintForIndex(m_model->index(widest, c)).width() + gridLine);
+        setColumnWidth(c, qMin(width, MaxFittedWidth));
     }
 }

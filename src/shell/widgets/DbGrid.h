@@ -6,6 +6,8 @@
 #include <QTableView>
 
 // One column of a grid: the query field it shows (empty for the row-number column "序号").
+// A width of 0 fits the column to its title and the first screen of rows each time the query
+// opens; a width above 0 is kept.
 struct GridColumn {
     QString field;
     QString title;
@@ -76,5 +78,8 @@ public:
 
 private:
     void applyColumns();
+    // Widths from the rows already read, never reading more: a list may hold 100,000 rows.
+    void fitColumns();
+    int firstScreenRows() const;
     GridModel* m_model;
 };
