@@ -1,13 +1,16 @@
 #include "Query.h"
 #include "Errors.h"
 #include "Numbers.h"
+#include "SqlError.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -268,9 +271,12 @@ QString numberText(double d) {
 }
 } // namespace
 
-Query::Query(const QString& name, QObject* parent) : QObject(parent), m_connection("democnn") {
+Query::Query(const QString& name, QObject* parent)
+    : QObject(parent), m_connection("democnn"), m_idleRead(new QTimer(this)) {
     setObjectName(name);
     allQueries().push_back(this);
+    m_idleRead->setInterval(0);
+    connect(m_idleRead, &QTimer::timeout, this, &Query::readOnWhileIdle);
 }
 
 Query::~Query() {
@@ -357,7 +363,7 @@ QSqlQuery& Query::prepared() {
     dropStatement();
     auto q = std::make_unique<QSqlQuery>(db);
     q->setForwardOnly(true);
-    if (!q->prepare(text)) throw DatabaseError(q->lastError().text());
+    if (!q->prepare(text)) throw DatabaseErrorOf(q->lastError());
     m_statement = std::move(q);
     m_statementSql = text;
     m_statementParams = names;
@@ -376,6 +382,19 @@ void Query::dropStatement() {
 void Query::finishStatement() {
     if (m_statement) m_statement->finish();
     m_statementLive = false;
+    m_idleRead->stop();
+}
+
+void Query::readOnWhileIdle() {
+    QElapsedTimer step;
+    step.start();
+    try {
+        while (m_statementLive && step.elapsed() < IdleStepMilliseconds)
+            readRows(ChunkRows, false);
+    } catch (const AppError&) {
+        // As before a write: a list that cannot be read on is closed rather than kept half read.
+        close();
+    }
 }
 
 void Query::readInLiveResults(const QString& connection) {
@@ -399,9 +418,9 @@ void Query::run(bool select) {
     QSqlQuery& q = prepared();
     bindParams(q);
     if (!q.exec()) {
-        const QString error = q.lastError().text();
+        const QSqlError error = q.lastError();
         dropStatement();
-        throw DatabaseError(error);
+        throw DatabaseErrorOf(error);
     }
     m_rowsAffected = q.numRowsAffected();
     if (!select) {
@@ -432,16 +451,17 @@ void Query::run(bool select) {
     }
     m_active = true;
     m_current = 0;
+    if (m_statementLive) m_idleRead->start();
     emit opened();
 }
 
 void Query::readRows(int rows, bool notify) {
     QSqlQuery& q = *m_statement;
     const int before = m_fetched;
-    QString error;
+    QSqlError error;
     for (int i = 0; i < rows; ++i) {
         if (!q.next()) {
-            if (q.lastError().isValid()) error = q.lastError().text();
+            error = q.lastError();
             finishStatement();
             m_count = -1;
             break;
@@ -450,7 +470,7 @@ void Query::readRows(int rows, bool notify) {
     }
     if (!m_statementLive && !m_chunks.empty()) m_chunks.back().bytes.shrink_to_fit();
     if (notify && m_fetched > before) emit rowsFetched(m_fetched);
-    if (!error.isEmpty()) throw DatabaseError(error);
+    if (error.isValid()) throw DatabaseErrorOf(error);
 }
 
 void Query::appendRow() {
