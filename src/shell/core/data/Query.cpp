@@ -4,6 +4,7 @@
 #include "SqlError.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -522,7 +523,7 @@ int Query::countWithStatement() const {
     {
         QSqlQuery q(QSqlDatabase::database(m_connection, false));
         q.setForwardOnly(true);
-        if (q.prepare("select count(*) from (\n" + sql() + "\n)")) {
+        if (q.prepare("select count(*) from (\n" + countedSql() + "\n)")) {
             bindParams(q);
             if (q.exec() && q.next()) return q.value(0).toInt();
         }
@@ -530,6 +531,20 @@ int Query::countWithStatement() const {
     // Not a statement that can be counted that way: read it all.
     const_cast<Query*>(this)->fetchAll();
     return m_fetched;
+}
+
+// The statement without an ordering at its end: the order changes no count, and without it the
+// engine counts the rows from an index instead of sorting them all first.
+QString Query::countedSql() const {
+    const QString text = sql();
+    // Column names, commas and directions up to the end: no parameter, bracket, quote or limit.
+    static const QRegularExpression ordering(QStringLiteral("\\border\\s+by\\s[\\w\\s,.\"]*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression limit(QStringLiteral("\\b(limit|offset)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = ordering.match(text);
+    if (!match.hasMatch() || match.captured().contains(limit)) return text;
+    return text.left(match.capturedStart());
 }
 
 void Query::first() {

@@ -122,6 +122,7 @@ private:
 
     void run(bool select);
     void readOnWhileIdle();
+    QString countedSql() const;
     QSqlQuery& prepared();
     void dropStatement();
     void finishStatement();
