@@ -127,6 +127,8 @@ struct QueryFixture : BenchProgram {
     DbGrid receipts{QStringLiteral("DBGrid1")};
     DbGrid lines{QStringLiteral("DBGrid5")};
     sqlite3* raw = nullptr;
+    // Another copy of the program writing to the same file.
+    sqlite3* writer = nullptr;
 
     QueryFixture() : BenchProgram(Receipts) {
         receipts.setQuery(data.qdjcx);
@@ -138,8 +140,14 @@ struct QueryFixture : BenchProgram {
         if (sqlite3_open_v2(QFile::encodeName(AppPaths::databaseFile()).constData(), &raw,
                             SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             qFatal("cannot open the database: %s", sqlite3_errmsg(raw));
+        if (sqlite3_open_v2(QFile::encodeName(AppPaths::databaseFile()).constData(), &writer,
+                            SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            qFatal("cannot open the database: %s", sqlite3_errmsg(writer));
     }
-    ~QueryFixture() { sqlite3_close(raw); }
+    ~QueryFixture() {
+        sqlite3_close(writer);
+        sqlite3_close(raw);
+    }
 };
 
 QueryFixture& fixture() {
@@ -282,6 +290,31 @@ void BM_WalkReceipts(benchmark::State& state) {
     fixture().data.qdjcx->close();
 }
 
+const QString UnlockAction = QStringLiteral("open all receipts, then events until another copy can write");
+
+// Whether another copy could write now: it gets the file to itself without waiting.
+bool fileFree(sqlite3* other) {
+    if (sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    return true;
+}
+
+// The list of all years opened into its grid and left open while the event loop runs: the time
+// until it no longer keeps another copy of the program from writing. The raw side reads the same
+// statement to its end, the least a list read whole holds the file.
+void BM_UntilTheFileIsFree(benchmark::State& state) {
+    QueryFixture& f = fixture();
+    const Statement all = statementOf(receiptList(), AllYears, false);
+    compare(
+        state, UnlockAction, [&] { stepRaw(f.raw, all, -1); },
+        [&] {
+            openOurs(f.data.qdjcx, f.receipts, receiptList(), AllYears);
+            while (!fileFree(f.writer))
+                QCoreApplication::processEvents();
+        });
+    f.data.qdjcx->close();
+}
+
 double residentMegabytes() {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly)) return 0;
@@ -324,6 +357,7 @@ void registerAll() {
     for (int days : {Days30, OneYear, AllYears})
         repeated(benchmark::RegisterBenchmark("ReceiptList", BM_ReceiptList)->Arg(days), Repetitions);
     repeated(benchmark::RegisterBenchmark("WalkReceipts", BM_WalkReceipts), WalkRepetitions);
+    repeated(benchmark::RegisterBenchmark("UntilTheFileIsFree", BM_UntilTheFileIsFree), WalkRepetitions);
     for (int days : {Days30, OneYear, AllYears})
         repeated(benchmark::RegisterBenchmark("LineList", BM_LineList)->Arg(days), Repetitions);
     benchmark::RegisterBenchmark("ResidentMemoryOfListingAllReceipts", BM_ResidentMemoryOfListingAllReceipts)
@@ -346,8 +380,11 @@ void printTable() {
     for (const auto& [action, sides] : samples()) {
         const auto raw = sides.find("raw"), ours = sides.find("ours"), ratio = sides.find("ratio");
         if (raw == sides.end() || ours == sides.end() || ratio == sides.end()) continue;
-        std::printf("%-68s %9.2f %9.2f %6.2fx %5.1fx\n", action.toUtf8().constData(), median(raw->second),
-                    median(ours->second), median(ratio->second), action == WalkAction ? 1.5 : 1.3);
+        const QString goal = action == UnlockAction ? QStringLiteral("-")
+                             : action == WalkAction ? QStringLiteral("1.5x")
+                                                    : QStringLiteral("1.3x");
+        std::printf("%-68s %9.2f %9.2f %6.2fx %6s\n", action.toUtf8().constData(), median(raw->second),
+                    median(ours->second), median(ratio->second), goal.toUtf8().constData());
     }
     if (g_listedMegabytes >= 0)
         std::printf("%-68s %9.1f MB (goal: under 60 MB)\n", "resident memory added by listing all receipts",

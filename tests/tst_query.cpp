@@ -96,6 +96,32 @@ private slots:
         QCOMPARE(dbhouse->qdjcx->recordCount(), Rows);
     }
 
+    // The count of a list longer than one read, whatever ends its statement, without reading it.
+    void countOfALongList_data() {
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<int>("count");
+        QTest::newRow("ordered") << " order by djh " << Rows;
+        QTest::newRow("ordered two ways") << " order by bjmc desc, dwmc collate nocase asc" << Rows;
+        QTest::newRow("limited") << " order by djh limit 1000" << 1000;
+        QTest::newRow("limited from an offset") << " order by djh\n limit 500 offset 2700" << 300;
+        QTest::newRow("ordering in a text") << " and dwmc<>' order by djh'" << Rows;
+    }
+    void countOfALongList() {
+        QFETCH(QString, tail);
+        QFETCH(int, count);
+        TestEnv env;
+        addReceipts(env);
+        Query* q = dbhouse->qdjcx;
+        q->close();
+        q->clear();
+        q->add("select * from x_djb where djh like :djh ");
+        q->add(tail);
+        q->setParam("djh", "%");
+        q->open();
+        QCOMPARE(q->recordCount(), count);
+        QVERIFY(q->fetchedCount() < count);
+    }
+
     // The first row whose field begins with the text, in any letter case, wherever it lies;
     // nothing found leaves the current row.
     void locate_data() {

@@ -6,6 +6,7 @@
 #include "Numbers.h"
 #include "PanelStatusBar.h"
 #include "QueryCalls.h"
+#include "SqlError.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
 #include "WaitCursor.h"
@@ -24,12 +25,12 @@ namespace {
 // Prepared once for all the groups of a run.
 QSqlQuery prepared(const QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
-    if (!q.prepare(sql)) throw DatabaseError(q.lastError().text());
+    if (!q.prepare(sql)) throw DatabaseErrorOf(q.lastError());
     return q;
 }
 
 void exec(QSqlQuery& q) {
-    if (!q.exec()) throw DatabaseError(q.lastError().text());
+    if (!q.exec()) throw DatabaseErrorOf(q.lastError());
 }
 } // namespace
 

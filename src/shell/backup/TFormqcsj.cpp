@@ -3,6 +3,7 @@
 #include "DialogButton.h"
 #include "Errors.h"
 #include "Numbers.h"
+#include "SqlError.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
 
@@ -72,7 +73,7 @@ void TFormqcsj::BitBtn1Click() {
     step(0);
     // All three tables or none: half a clearing would leave payments without receipts or the reverse.
     QSqlDatabase db = QSqlDatabase::database(Tdbhouse::ConnectionName);
-    if (!db.transaction()) throw DatabaseError(db.lastError().text());
+    if (!db.transaction()) throw DatabaseErrorOf(db.lastError());
     try {
         const std::pair<const char*, int> statements[] = {
             {"delete from x_hkb where djrq>= :rq0 and djrq<= :rq1 ", 10},
@@ -89,7 +90,7 @@ void TFormqcsj::BitBtn1Click() {
             qup->execSql();
             step(percent);
         }
-        if (!db.commit()) throw DatabaseError(db.lastError().text());
+        if (!db.commit()) throw DatabaseErrorOf(db.lastError());
     } catch (...) {
         db.rollback();
         pg1->setValue(0);

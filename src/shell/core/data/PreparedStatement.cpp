@@ -1,5 +1,6 @@
 #include "PreparedStatement.h"
 #include "Errors.h"
+#include "SqlError.h"
 #include "Tdbhouse.h"
 
 #include <QSqlDatabase>
@@ -15,7 +16,7 @@ QSqlDatabase openConnection() {
 
 PreparedStatement::PreparedStatement(const QString& sql) : m_query(openConnection()) {
     m_query.setForwardOnly(true);
-    if (!m_query.prepare(sql)) throw DatabaseError(m_query.lastError().text());
+    if (!m_query.prepare(sql)) throw DatabaseErrorOf(m_query.lastError());
 }
 
 PreparedStatement& PreparedStatement::bind(const QString& name, const QVariant& value) {
@@ -27,5 +28,5 @@ PreparedStatement& PreparedStatement::bind(const QString& name, const QVariant& 
 void PreparedStatement::exec() {
     // Lists open on the connection keep the rows they showed, as before any write.
     Query::readInLiveResults(Tdbhouse::ConnectionName);
-    if (!m_query.exec()) throw DatabaseError(m_query.lastError().text());
+    if (!m_query.exec()) throw DatabaseErrorOf(m_query.lastError());
 }

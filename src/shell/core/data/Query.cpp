@@ -1,13 +1,17 @@
 #include "Query.h"
 #include "Errors.h"
 #include "Numbers.h"
+#include "SqlError.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -268,9 +272,12 @@ QString numberText(double d) {
 }
 } // namespace
 
-Query::Query(const QString& name, QObject* parent) : QObject(parent), m_connection("democnn") {
+Query::Query(const QString& name, QObject* parent)
+    : QObject(parent), m_connection("democnn"), m_idleRead(new QTimer(this)) {
     setObjectName(name);
     allQueries().push_back(this);
+    m_idleRead->setInterval(0);
+    connect(m_idleRead, &QTimer::timeout, this, &Query::readOnWhileIdle);
 }
 
 Query::~Query() {
@@ -357,7 +364,7 @@ QSqlQuery& Query::prepared() {
     dropStatement();
     auto q = std::make_unique<QSqlQuery>(db);
     q->setForwardOnly(true);
-    if (!q->prepare(text)) throw DatabaseError(q->lastError().text());
+    if (!q->prepare(text)) throw DatabaseErrorOf(q->lastError());
     m_statement = std::move(q);
     m_statementSql = text;
     m_statementParams = names;
@@ -376,6 +383,19 @@ void Query::dropStatement() {
 void Query::finishStatement() {
     if (m_statement) m_statement->finish();
     m_statementLive = false;
+    m_idleRead->stop();
+}
+
+void Query::readOnWhileIdle() {
+    QElapsedTimer step;
+    step.start();
+    try {
+        while (m_statementLive && step.elapsed() < IdleStepMilliseconds)
+            readRows(ChunkRows, false);
+    } catch (const AppError&) {
+        // As before a write: a list that cannot be read on is closed rather than kept half read.
+        close();
+    }
 }
 
 void Query::readInLiveResults(const QString& connection) {
@@ -399,9 +419,9 @@ void Query::run(bool select) {
     QSqlQuery& q = prepared();
     bindParams(q);
     if (!q.exec()) {
-        const QString error = q.lastError().text();
+        const QSqlError error = q.lastError();
         dropStatement();
-        throw DatabaseError(error);
+        throw DatabaseErrorOf(error);
     }
     m_rowsAffected = q.numRowsAffected();
     if (!select) {
@@ -432,16 +452,17 @@ void Query::run(bool select) {
     }
     m_active = true;
     m_current = 0;
+    if (m_statementLive) m_idleRead->start();
     emit opened();
 }
 
 void Query::readRows(int rows, bool notify) {
     QSqlQuery& q = *m_statement;
     const int before = m_fetched;
-    QString error;
+    QSqlError error;
     for (int i = 0; i < rows; ++i) {
         if (!q.next()) {
-            if (q.lastError().isValid()) error = q.lastError().text();
+            error = q.lastError();
             finishStatement();
             m_count = -1;
             break;
@@ -450,7 +471,7 @@ void Query::readRows(int rows, bool notify) {
     }
     if (!m_statementLive && !m_chunks.empty()) m_chunks.back().bytes.shrink_to_fit();
     if (notify && m_fetched > before) emit rowsFetched(m_fetched);
-    if (!error.isEmpty()) throw DatabaseError(error);
+    if (error.isValid()) throw DatabaseErrorOf(error);
 }
 
 void Query::appendRow() {
@@ -502,7 +523,7 @@ int Query::countWithStatement() const {
     {
         QSqlQuery q(QSqlDatabase::database(m_connection, false));
         q.setForwardOnly(true);
-        if (q.prepare("select count(*) from (\n" + sql() + "\n)")) {
+        if (q.prepare("select count(*) from (\n" + countedSql() + "\n)")) {
             bindParams(q);
             if (q.exec() && q.next()) return q.value(0).toInt();
         }
@@ -510,6 +531,20 @@ int Query::countWithStatement() const {
     // Not a statement that can be counted that way: read it all.
     const_cast<Query*>(this)->fetchAll();
     return m_fetched;
+}
+
+// The statement without an ordering at its end: the order changes no count, and without it the
+// engine counts the rows from an index instead of sorting them all first.
+QString Query::countedSql() const {
+    const QString text = sql();
+    // Column names, commas and directions up to the end: no parameter, bracket, quote or limit.
+    static const QRegularExpression ordering(QStringLiteral("\\border\\s+by\\s[\\w\\s,.\"]*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression limit(QStringLiteral("\\b(limit|offset)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = ordering.match(text);
+    if (!match.hasMatch() || match.captured().contains(limit)) return text;
+    return text.left(match.capturedStart());
 }
 
 void Query::first() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QSqlQuery;
+class QTimer;
 
 // A named query of the data module. Every use follows one rule: close, clear, add the statement
 // in pieces, set parameters by name, then open (select) or execute (anything else).
@@ -28,12 +29,19 @@ class QSqlQuery;
 // when it was opened, and a loop that walks a list while it updates the same table never meets
 // its own changes (a row moved on in the list's order would otherwise come round again).
 //
+// A live statement also holds a read lock on the file, and while any reader holds one, another
+// copy of the program on the same file cannot commit a write. So once the event loop runs again,
+// an open result is read on to its end in short steps between events, and its statement is then
+// let go: a list left standing holds no lock for longer than it takes to read it.
+//
 // A statement run again with the same text keeps its prepared form; only the parameters change.
 class Query : public QObject {
     Q_OBJECT
 public:
     // Rows read at a time: about a few screens of a grid.
     static constexpr int ChunkRows = 256;
+    // The longest a step of reading in idle time keeps the window from its events.
+    static constexpr int IdleStepMilliseconds = 15;
 
     explicit Query(const QString& name, QObject* parent = nullptr);
     ~Query() override;
@@ -113,6 +121,8 @@ private:
     };
 
     void run(bool select);
+    void readOnWhileIdle();
+    QString countedSql() const;
     QSqlQuery& prepared();
     void dropStatement();
     void finishStatement();
@@ -136,6 +146,7 @@ private:
     QStringList m_statementParams;
     const void* m_statementHandle = nullptr;
     bool m_statementLive = false;
+    QTimer* m_idleRead;
 
     bool m_active = false;
     QStringList m_fields;

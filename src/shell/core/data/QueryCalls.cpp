@@ -1,5 +1,6 @@
 #include "QueryCalls.h"
 #include "Errors.h"
+#include "SqlError.h"
 #include "Tdbhouse.h"
 
 #include <QSqlDatabase>
@@ -46,10 +47,10 @@ qint64 CountOnQcx(const QString& sql, const QueryParams& params) {
 void InTransaction(const std::function<void()>& statements) {
     QSqlDatabase db = QSqlDatabase::database(Tdbhouse::ConnectionName, false);
     if (!db.isOpen()) throw DatabaseError(QStringLiteral("数据库连接未打开"));
-    if (!db.transaction()) throw DatabaseError(db.lastError().text());
+    if (!db.transaction()) throw DatabaseErrorOf(db.lastError());
     try {
         statements();
-        if (!db.commit()) throw DatabaseError(db.lastError().text());
+        if (!db.commit()) throw DatabaseErrorOf(db.lastError());
     } catch (...) {
         db.rollback();
         throw;

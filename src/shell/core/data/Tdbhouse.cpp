@@ -108,8 +108,11 @@ void Tdbhouse::connectDatabase() {
     QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
     const QString path = databasePath();
     if (!QFile::exists(path)) throw DatabaseError(QStringLiteral("数据库文件不存在：%1").arg(path));
-    // mode=rw: never create an empty file in place of a missing one.
-    db.setConnectOptions("QSQLITE_OPEN_URI");
+    // mode=rw: never create an empty file in place of a missing one. A write that meets the file
+    // locked by another copy of the program waits a moment for it, then gives up and says so,
+    // rather than keep the window frozen.
+    db.setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMilliseconds));
     db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + "?mode=rw");
     if (!db.open()) throw DatabaseError(db.lastError().text());
     QSqlQuery probe(db);

@@ -13,6 +13,8 @@ public:
     ~Tdbhouse() override;
 
     static constexpr const char* ConnectionName = "democnn";
+    // How long a statement waits for a file another program holds locked.
+    static constexpr int BusyTimeoutMilliseconds = 1500;
 
     // Closes and opens the connection to pkwDemo.mdb in the program folder. Throws DatabaseError
     // when the file is missing or is not a database. Closing closes every query.
