@@ -73,6 +73,8 @@ struct SaveFixture : BenchProgram {
 
     SaveFixture() : BenchProgram(Receipts) {
         CurrentOperator = QStringLiteral("086");
+        // The program builds the pinyin transliterators while the login dialog shows.
+        PinyinInitials(QStringLiteral("张三"));
         raw = OpenRaw(data.databasePath(), true);
         sqlite3_busy_timeout(raw, 5000);
     }
