@@ -1,15 +1,26 @@
 // The receipt save on a large school's file: a new receipt with its first payment, and a stored
-// receipt saved again (replaced header and lines, first payment updated).
+// receipt saved again (replaced header and lines, first payment updated); each beside the same
+// statements run straight through SQLite's C API in one transaction. Each save commits, so the
+// figures include the file system's flush of the journal. On a busy machine,
+// --benchmark_enable_random_interleaving=true lets the load weigh on both alike.
 #include "BenchMain.h"
 #include "BenchProgram.h"
+#include "Errors.h"
+#include "Pinyin.h"
+#include "RawStatement.h"
 #include "ReceiptSave.h"
+
+#include <QDate>
+#include <sqlite3.h>
+#include <vector>
 
 namespace {
 constexpr int Receipts = 100000;
+// The receipt fills slots 1 to 4, whose statements the raw side runs.
+constexpr int FilledSlots = 4;
 
-ReceiptSave::Texts receipt(const QString& number) {
+ReceiptSave::Texts receipt() {
     ReceiptSave::Texts t;
-    t.number = number;
     t.date = QStringLiteral("2024-03-07");
     t.student = QStringLiteral("张三");
     t.parent = QStringLiteral("张父");
@@ -23,16 +34,18 @@ ReceiptSave::Texts receipt(const QString& number) {
     t.method = QStringLiteral("现金");
     t.payee = t.preparer = QStringLiteral("李老师");
     t.type = QStringLiteral("出库单");
+    t.memo = t.examNo = t.idNo = QStringLiteral("");
     t.total = QStringLiteral("1100");
     t.totalQuantity = QStringLiteral("0");
     t.received = QStringLiteral("500");
     t.owed = QStringLiteral("600");
-    const char* names[] = {"钢琴", "舞蹈", "书法", "美术"};
+    const char* names[FilledSlots] = {"钢琴", "舞蹈", "书法", "美术"};
     for (int s = 0; s < ReceiptSave::SlotCount; ++s) {
         ReceiptSave::Slot& slot = t.items[s];
+        slot.name = slot.model = slot.remark = slot.unit = QStringLiteral("");
         slot.quantity = slot.price = slot.amount = QStringLiteral("0");
         if (s < ReceiptSave::DiscountSlots) slot.discount = QStringLiteral("0");
-        if (s < 4) {
+        if (s < FilledSlots) {
             slot.name = QString::fromUtf8(names[s]);
             slot.quantity = QStringLiteral("1");
             slot.price = slot.amount = QString::number(200 + 50 * s);
@@ -41,30 +54,273 @@ ReceiptSave::Texts receipt(const QString& number) {
     return t;
 }
 
-// A program folder with 100,000 receipts, connected, logged in as the administrator.
+ReceiptSave::Texts receipt(const QString& number) {
+    ReceiptSave::Texts t = receipt();
+    t.number = number;
+    return t;
+}
+
+// Numbers of days the generated file does not hold; each side saves under days of its own.
+QString newNumber(const char* day) {
+    static int sequence = 0;
+    return QStringLiteral("%1%2").arg(QLatin1String(day)).arg(sequence++, 3, 10, QChar('0'));
+}
+
+// A program folder with 100,000 receipts, connected, logged in as the administrator, and a
+// writable connection of its own straight on the file.
 struct SaveFixture : BenchProgram {
-    SaveFixture() : BenchProgram(Receipts) { CurrentOperator = QStringLiteral("086"); }
+    sqlite3* raw = nullptr;
+
+    SaveFixture() : BenchProgram(Receipts) {
+        CurrentOperator = QStringLiteral("086");
+        // The program builds the pinyin transliterators while the login dialog shows.
+        PinyinInitials(QStringLiteral("张三"));
+        raw = OpenRaw(data.databasePath(), true);
+        sqlite3_busy_timeout(raw, 5000);
+    }
+    ~SaveFixture() { sqlite3_close(raw); }
 };
 
-// Each save commits, so the figure includes the file system's flush of the journal.
-void BM_SaveNewReceipt(benchmark::State& state) {
-    sharedFixture<SaveFixture>();
-    static int sequence = 0;
-    for (auto _ : state) {
-        // Numbers of a day the generated file does not hold.
-        ReceiptSave(receipt(QStringLiteral("20991231%1").arg(sequence++, 3, 10, QChar('0')))).write();
-    }
+SaveFixture& fixture() {
+    return sharedFixture<SaveFixture>();
 }
-BENCHMARK(BM_SaveNewReceipt)->Unit(benchmark::kMillisecond);
 
-void BM_SaveStoredReceiptAgain(benchmark::State& state) {
-    sharedFixture<SaveFixture>();
-    const ReceiptSave::Texts texts = receipt(QStringLiteral("20991230001"));
+void newPage(benchmark::State& state, const char* day) {
+    fixture();
+    for (auto _ : state)
+        ReceiptSave(receipt(newNumber(day))).write();
+    state.counters["goal"] = 1.3;
+}
+
+void storedPage(benchmark::State& state, const char* number) {
+    fixture();
+    const ReceiptSave::Texts texts = receipt(QString::fromLatin1(number));
     ReceiptSave(texts).write();
     for (auto _ : state)
         ReceiptSave(texts).write();
+    state.counters["goal"] = 1.3;
 }
-BENCHMARK(BM_SaveStoredReceiptAgain)->Unit(benchmark::kMillisecond);
+
+// --- the raw side ---------------------------------------------------------------------------------
+
+// The receipt's values as the save binds them; the receipt number is bound per save.
+struct RawReceipt {
+    RawParams header, payment, student;
+    std::vector<RawParams> catalogue, lines; // per filled slot
+    double received = 0, total = 0;
+    QString method;
+};
+
+RawReceipt rawReceipt(const ReceiptSave::Texts& t) {
+    RawReceipt r;
+    r.received = t.received.toDouble();
+    r.total = t.total.toDouble();
+    r.method = t.method;
+    const RawParams common{{"dwmc", t.student}, {"jz", t.parent},      {"lxdh", t.phone},  {"xxmc", t.school},
+                           {"njmc", t.grade},   {"bjmc", t.className}, {"skfs", t.method}, {"xqmc", t.term},
+                           {"crkr", t.payee},   {"zdr", t.preparer},   {"drq", t.date},    {"djrq", t.date}};
+    r.header = common;
+    for (int s = 0; s < ReceiptSave::SlotCount; ++s) {
+        const ReceiptSave::Slot& slot = t.items[s];
+        const QByteArray n = QByteArray::number(s + 1);
+        r.header += {{"gg" + n, slot.name},
+                     {"xh" + n, slot.model},
+                     {"pm" + n, slot.remark},
+                     {"dw" + n, slot.unit},
+                     {"sl" + n, slot.quantity.toDouble()},
+                     {"dj" + n, slot.price.toDouble()},
+                     {"je" + n, slot.amount.toDouble()}};
+        if (s < ReceiptSave::DiscountSlots) r.header.append({"zk" + n, slot.discount.toDouble()});
+        if (slot.name.isEmpty()) continue;
+        r.catalogue.push_back({{"gg", slot.name},
+                               {"pyzjh", PinyinInitials(slot.name, PinyinNameKind::Item)},
+                               {"xh", slot.model},
+                               {"pm", slot.remark},
+                               {"dw", slot.unit},
+                               {"dj", slot.price.toDouble()}});
+        RawParams line = common;
+        line += {{"gg", slot.name},
+                 {"xh", slot.model},
+                 {"dw", slot.unit},
+                 {"sl", slot.quantity.toDouble()},
+                 {"dj", slot.price.toDouble()},
+                 {"je", slot.amount.toDouble()},
+                 {"bzsm", slot.remark},
+                 {"djlx", t.type},
+                 {"zk", slot.discount.toDouble()}};
+        r.lines.push_back(line);
+    }
+    r.header += {{"crkbz", t.type},
+                 {"hjsl", t.totalQuantity.toDouble()},
+                 {"hjje", r.total},
+                 {"zbz", t.memo},
+                 {"sfzh", t.idNo},
+                 {"zkzh", t.examNo},
+                 {"qqhm", t.qq},
+                 {"xb", t.sex},
+                 {"sskje", r.received},
+                 {"wfkje", t.owed.toDouble()},
+                 {"ewje", QStringLiteral("0")}};
+    r.payment = common;
+    r.payment +=
+        {{"sddh", QStringLiteral("")}, {"zy", QStringLiteral("  ")}, {"hkje", r.received},
+         {"czy", CurrentOperator},     {"khmc", t.student},          {"bz", QStringLiteral("应收款")}};
+    r.student = common;
+    r.student += {{"pyzjh", PinyinInitials(t.student)}, {"qqhm", t.qq}, {"xb", t.sex}};
+    return r;
+}
+
+const char* const HeaderInsert =
+    "insert into "
+    "x_djb(djh,gg1,xh1,pm1,dw1,sl1,dj1,je1,gg2,xh2,pm2,dw2,sl2,dj2,je2,gg3,xh3,pm3,dw3,sl3,dj3,je3,gg4,"
+    "xh4,pm4,dw4,sl4,dj4,je4,gg5,xh5,pm5,dw5,sl5,dj5,je5,gg6,xh6,pm6,dw6,sl6,dj6,je6 \n"
+    " ,zdr,crkr,dwmc,drq,crkbz,hjsl,hjje,gg7,xh7,dw7,sl7,dj7,je7,gg8,xh8,dw8,sl8,dj8,je8,pm7,pm8,zbz,jz,lxdh,"
+    "sfzh,"
+    "zkzh,zk1,zk2,zk3,zk4,zk5,zk6,qqhm,xb,xxmc,njmc,sskje,wfkje,ewje,bjmc,skfs,xqmc ) \n"
+    " values( "
+    ":djh,:gg1,:xh1,:pm1,:dw1,:sl1,:dj1,:je1,:gg2,:xh2,:pm2,:dw2,:sl2,:dj2,:je2,:gg3,:xh3,:pm3,:dw3,:sl3,"
+    ":dj3,:je3,:gg4,:xh4,:pm4,:dw4,:sl4,:dj4,:je4,:gg5,:xh5,:pm5,:dw5,:sl5,:dj5,:je5,:gg6,:xh6,:pm6,:dw6,:"
+    "sl6,:dj6,"
+    ":je6 \n"
+    ",:zdr,:crkr,:dwmc,:drq,:crkbz ,:hjsl,:hjje "
+    ",:gg7,:xh7,:dw7,:sl7,:dj7,:je7,:gg8,:xh8,:dw8,:sl8,:dj8,:je8,:pm7,"
+    ":pm8,:zbz,:jz,:lxdh,:sfzh,:zkzh,:zk1,:zk2,:zk3,:zk4,:zk5,:zk6,:qqhm,:xb,:xxmc,:njmc,:sskje,:wfkje,:ewje,"
+    ":bjmc,"
+    ":skfs,:xqmc )";
+
+// One statement of a save: prepared, bound, stepped to its end, finalized. Every statement
+// that names the receipt number gets it, as :djh or :qkdh.
+int step(sqlite3* db, const char* sql, const QString& number, const RawParams& params = {}) {
+    RawStatement statement(db, QString::fromUtf8(sql));
+    statement.bind(params);
+    statement.bind("djh", number);
+    statement.bind("qkdh", number);
+    return statement.run();
+}
+
+// The first row's value of the column, null without a row.
+QVariant firstValue(sqlite3* db, const char* sql, const RawParams& params, const char* column) {
+    RawStatement statement(db, QString::fromUtf8(sql));
+    statement.bind(params);
+    sqlite3_stmt* st = statement.handle();
+    if (sqlite3_step(st) != SQLITE_ROW) return {};
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        if (qstricmp(sqlite3_column_name(st, c), column) != 0) continue;
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER:
+            return qint64(sqlite3_column_int64(st, c));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(st, c);
+        case SQLITE_TEXT:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+        default:
+            return {};
+        }
+    }
+    return {};
+}
+
+QString nextPaymentNumber(sqlite3* db) {
+    const QString prefix = "HK" + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + "001";
+    const QVariant max = firstValue(db, "select max(zddh) as expr1000 from x_hkb where zddh like :zddh",
+                                    {{"zddh", prefix + '%'}}, "expr1000");
+    const int next = max.isNull() ? 1 : max.toString().mid(prefix.size(), 5).toInt() + 1;
+    return prefix + QString::number(next).rightJustified(5, '0');
+}
+
+void execRaw(sqlite3* db, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+void saveStatements(sqlite3* db, const RawReceipt& r, const QString& number) {
+    const bool hadPayment = step(db, "select * from x_hkb where qkdh= :qkdh ", number) != 0;
+    if (firstValue(db, "select count(*) as expr1001 from x_djb where djh= :djh ", {{"djh", number}},
+                   "expr1001")
+            .toLongLong() != 0) {
+        step(db, "delete from x_djb where djh= :djh ", number);
+        step(db, "delete from x_djmxb where djh= :djh ", number);
+    }
+    step(db, HeaderInsert, number, r.header);
+    const QVariant first =
+        firstValue(db, "select * from x_hkb where qkdh= :qkdh  order by zddh ", {{"qkdh", number}}, "zddh");
+    step(db, "update x_hkb set hkje= :hkje,skfs= :skfs where zddh= :zddh ", number,
+         {{"hkje", r.received},
+          {"skfs", r.method},
+          {"zddh", first.isNull() ? QVariant(QStringLiteral("")) : first}});
+    if (!hadPayment && r.received != 0) {
+        RawParams payment = r.payment;
+        payment.append({"zddh", nextPaymentNumber(db)});
+        step(db,
+             "insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,xxmc,njmc,bjmc,skfs )\n"
+             " values(:zddh,:sddh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz,:xxmc,:njmc,:bjmc,:skfs)",
+             number, payment);
+    }
+    const double paid = firstValue(db, "select sum(hkje) as expr1001 from x_hkb where qkdh= :qkdh ",
+                                   {{"qkdh", number}}, "expr1001")
+                            .toDouble();
+    step(db, "update x_djb set sskje= :sskje,wfkje= :wfkje where djh= :djh ", number,
+         {{"sskje", paid}, {"wfkje", r.total - paid}});
+    if (step(db, "select * from x_dwmcb where dwmc= :dwmc and bjmc= :bjmc  ", number, r.student) == 0)
+        step(db,
+             "insert into x_dwmcb(dwmc,pyzjh,jz,lxdh,qqhm,xb,xxmc,njmc,bjmc) "
+             "values(:dwmc,:pyzjh,:jz,:lxdh,:qqhm,:xb,:xxmc,:njmc,:bjmc)",
+             number, r.student);
+    for (size_t s = 0; s < r.lines.size(); ++s) {
+        step(db, "delete  from x_spb where gg= :gg    ", number, r.catalogue[s]);
+        step(db, "insert into x_spb(gg,pyzjh,xh,pm,dw,dj)\n values(:gg,:pyzjh,:xh,:pm,:dw,:dj)", number,
+             r.catalogue[s]);
+        step(db,
+             "insert into "
+             "x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx,jz,lxdh,zk,bjmc,njmc,skfs,xqmc)\n"
+             " values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx,:jz,:lxdh,:zk,:bjmc,:"
+             "njmc,"
+             ":skfs,:xqmc)",
+             number, r.lines[s]);
+    }
+}
+
+void saveRaw(sqlite3* db, const RawReceipt& r, const QString& number) {
+    execRaw(db, "begin");
+    try {
+        saveStatements(db, r, number);
+        execRaw(db, "commit");
+    } catch (...) {
+        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void newRaw(benchmark::State& state, const char* day) {
+    SaveFixture& f = fixture();
+    const RawReceipt r = rawReceipt(receipt());
+    for (auto _ : state)
+        saveRaw(f.raw, r, newNumber(day));
+}
+
+void storedRaw(benchmark::State& state, const char* number) {
+    SaveFixture& f = fixture();
+    const RawReceipt r = rawReceipt(receipt());
+    const QString stored = QString::fromLatin1(number);
+    saveRaw(f.raw, r, stored);
+    for (auto _ : state)
+        saveRaw(f.raw, r, stored);
+}
+
+void registerAll() {
+    const auto add = [](const char* name, void (*body)(benchmark::State&, const char*), const char* number) {
+        benchmark::RegisterBenchmark(name, body, number)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(9)
+            ->ReportAggregatesOnly(true);
+    };
+    add("Save/page/new receipt", newPage, "20991231");
+    add("Save/raw/new receipt", newRaw, "20991229");
+    add("Save/page/stored again", storedPage, "20991230001");
+    add("Save/raw/stored again", storedRaw, "20991228001");
+}
+
+[[maybe_unused]] const bool registered = (registerAll(), true);
 } // namespace
 
-FEEBOOK_BENCH_MAIN()
+FEEBOOK_BENCH_RATIO_MAIN()

@@ -256,6 +256,30 @@ private slots:
         QCOMPARE(cells[0].data.mid(8), bytes);
     }
 
+    void labelsGiveCharactersGbkLacksAsQuestionMarks_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        // ¥ has no GBK bytes, nor has anything beyond the first plane (a surrogate pair) or half a pair.
+        QTest::newRow("among others")
+            << QString::fromUtf8("¥一😀") + QChar(0xDC00) + "a" << hex("3F D2 BB 3F 3F 61");
+        QTest::newRow("high half before a letter") << QString("a") + QChar(0xD800) + "b" << hex("61 3F 62");
+        QTest::newRow("high half at the end") << QString("a") + QChar(0xD800) << hex("61");
+        QTest::newRow("again in a long text")
+            << QString(150, 'a') + QString::fromUtf8("¥一") << QByteArray(150, 'a') + hex("3F D2 BB");
+    }
+
+    void labelsGiveCharactersGbkLacksAsQuestionMarks() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        const QList<Record> cells = cellsWritten([&](XlsWriter& w) {
+            w.XlsWriteLabelCell(1, 1, text);
+            w.XlsWriteLabelCell(1, 2, text);
+        });
+        QCOMPARE(cells.size(), 2);
+        for (const Record& cell : cells)
+            QCOMPARE(cell.data.mid(8), bytes);
+    }
+
     void openFailsWhenTheFileCannotBeCreated() {
         XlsWriter w;
         QVERIFY(!w.XlsOpen(m_dir.filePath("missing/folder/x.xls")));

@@ -20,6 +20,8 @@ public:
             const std::string& name = run.run_name.function_name;
             if (m_medians.count(name) == 0) m_order.push_back(name);
             m_medians[name] = run.GetAdjustedRealTime() * toMilliseconds(run.time_unit);
+            const auto goal = run.counters.find("goal");
+            if (goal != run.counters.end()) m_goals[name] = goal->second.value;
         }
     }
 
@@ -33,15 +35,18 @@ public:
             if (m_medians.count(raw) == 0) continue;
             char line[256];
             const double page = m_medians[name], direct = m_medians[raw];
-            std::snprintf(line, sizeof line, "%-24s %-8s %12.3f %12.3f %8.2f", name.substr(0, at).c_str(),
-                          name.substr(at + 6).c_str(), page, direct, direct > 0 ? page / direct : 0.0);
+            char goal[16] = "";
+            if (m_goals.count(name) != 0) std::snprintf(goal, sizeof goal, "%5.2f", m_goals[name]);
+            std::snprintf(line, sizeof line, "%-24s %-14s %12.3f %12.3f %8.2f %6s",
+                          name.substr(0, at).c_str(), name.substr(at + 6).c_str(), page, direct,
+                          direct > 0 ? page / direct : 0.0, goal);
             rows.push_back(line);
         }
         if (rows.empty()) return;
         std::ostream& out = GetOutputStream();
         char head[256];
-        std::snprintf(head, sizeof head, "%-24s %-8s %12s %12s %8s", "action", "case", "page ms", "raw ms",
-                      "ratio");
+        std::snprintf(head, sizeof head, "%-24s %-14s %12s %12s %8s %6s", "action", "case", "page ms",
+                      "raw ms", "ratio", "goal");
         out << "\nMedians: the page's action beside the same statements raw on SQLite\n" << head << '\n';
         for (const std::string& row : rows)
             out << row << '\n';
@@ -64,6 +69,7 @@ private:
     }
 
     std::map<std::string, double> m_medians;
+    std::map<std::string, double> m_goals;
     std::vector<std::string> m_order;
 };
 } // namespace

@@ -48,32 +48,47 @@ QList<ExportColumn> visibleColumns(const Query* dataset, const DbGrid* grid, int
     return out;
 }
 
-// One value in the record type its field calls for; a value that does not convert is left out.
-void writeCell(XlsWriter& xls, int row, int column, QMetaType::Type type, const QVariant& value) {
+// The column's value of one record, in sheet row record + 1, as the record type its field calls
+// for; a value that does not convert is left out.
+void writeCell(XlsWriter& xls, const Query* dataset, int record, const ExportColumn& c) {
+    const int row = record + 1;
     bool ok = true;
-    switch (type) {
+    switch (c.type) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::SChar: {
+        const QVariant value = dataset->valueAt(record, c.field);
         const qint64 n = value.isNull() ? 0 : value.toLongLong(&ok);
-        if (ok) xls.XlsWriteIntegerCell(row, column, n);
+        if (ok) xls.XlsWriteIntegerCell(row, c.gridIndex, n);
         break;
     }
     case QMetaType::Double:
     case QMetaType::Float: {
+        const QVariant value = dataset->valueAt(record, c.field);
         const double d = value.isNull() ? 0 : value.toDouble(&ok);
-        if (ok) xls.XlsWriteNumberCell(row, column, d);
+        if (ok) xls.XlsWriteNumberCell(row, c.gridIndex, d);
         break;
     }
     default:
-        xls.XlsWriteLabelCell(row, column, Query::displayText(value));
+        // The display text straight from the stored cell, without a QVariant for each.
+        xls.XlsWriteLabelCell(row, c.gridIndex, dataset->textAt(record, c.field));
     }
 }
 
+// The rows the list holds, counted as far as one past what a sheet takes. The export reads them
+// anyway: reading them first spares a second run of the list's statement just to count them.
+int rowsUpToOneMoreThanASheet(Query* dataset) {
+    WaitCursor wait;
+    while (dataset->canFetchMore() && dataset->fetchedCount() <= MaxXlsDataRows)
+        dataset->fetchMore(MaxXlsDataRows + 1 - dataset->fetchedCount());
+    return dataset->fetchedCount();
+}
+
 void exportGridToXls(Query* dataset, DbGrid* grid, int firstColumn) {
-    if (!dataset || !grid || !dataset->active() || dataset->recordCount() == 0) return;
-    int rows = dataset->recordCount();
+    if (!dataset || !grid || !dataset->active()) return;
+    int rows = rowsUpToOneMoreThanASheet(dataset);
+    if (rows == 0) return;
     if (rows > MaxXlsDataRows) {
         if (!Ui::ask(QStringLiteral("需要导出的数据过大，Excel文件最多只能容纳%1行数据,是否只导出前%1行？")
                          .arg(MaxXlsDataRows)))
@@ -94,8 +109,7 @@ void exportGridToXls(Query* dataset, DbGrid* grid, int firstColumn) {
                 xls.XlsWriteLabelCell(0, c.gridIndex, c.title);
             for (int r = 0; r < rows; ++r) {
                 for (const ExportColumn& c : columns)
-                    if (c.field >= 0)
-                        writeCell(xls, r + 1, c.gridIndex, c.type, dataset->valueAt(r, c.field));
+                    if (c.field >= 0) writeCell(xls, dataset, r, c);
                 keepWindowPainted(r);
             }
             xls.XlsClose();

@@ -1,5 +1,4 @@
 #include "XlsWriter.h"
-#include "Gbk.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -38,8 +37,10 @@ XlsWriter::~XlsWriter() = default;
 
 bool XlsWriter::XlsOpen(const QString& fileName) {
     m_file.reset(); // drops an unfinished file
-    m_buffer.resize(0);
-    m_buffer.reserve(FlushSize + 512);
+    // Records go into a buffer of fixed size, written in place: growing a byte array for each of
+    // millions of small records would cost more than the records.
+    m_buffer.resize(FlushSize);
+    m_used = 0;
     m_size = 0;
     m_failed = false;
     m_error.clear();
@@ -77,10 +78,15 @@ void XlsWriter::fail(const QString& error) {
 }
 
 void XlsWriter::flush() {
-    if (m_buffer.isEmpty() || !m_file) return;
-    if (!m_failed && !m_file->write(m_buffer)) fail(m_file->errorString());
-    m_size += m_buffer.size();
-    m_buffer.resize(0); // keeps its capacity for the next run of records
+    if (m_used == 0) return;
+    handOver(m_buffer.data(), m_used);
+    m_used = 0;
+}
+
+void XlsWriter::handOver(const char* bytes, qsizetype n) {
+    if (!m_file) return;
+    if (!m_failed && !m_file->write(QByteArray::fromRawData(bytes, n))) fail(m_file->errorString());
+    m_size += n;
 }
 
 void XlsWriter::XlsSetCellProtection(bool hidden, bool locked) {
@@ -97,13 +103,16 @@ void XlsWriter::XlsSetCellAlignBorders(int alignment, bool shaded, bool bottom, 
                        (right ? 0x10 : 0) | (left ? 0x08 : 0));
 }
 
-void XlsWriter::writeCellStart(int type, int dataLength, int row, int column) {
-    XlsWriteRecordHeader(type, dataLength);
-    XlsWriteWord(quint16(row));
-    XlsWriteWord(quint16(column));
-    XlsWriteByte(m_attr[0]);
-    XlsWriteByte(m_attr[1]);
-    XlsWriteByte(m_attr[2]);
+char* XlsWriter::cellRecord(int type, int dataLength, int row, int column, int roomAfterHead) {
+    // Written in place in the buffer: an export writes millions of these small records.
+    char* out = room(CellHeadBytes + roomAfterHead);
+    if (!out) return nullptr;
+    qToLittleEndian(quint16(type), out);
+    qToLittleEndian(quint16(dataLength), out + 2);
+    qToLittleEndian(quint16(row), out + 4);
+    qToLittleEndian(quint16(column), out + 6);
+    std::memcpy(out + 8, m_attr, 3);
+    return out + CellHeadBytes;
 }
 
 void XlsWriter::XlsWriteIntegerCell(int row, int column, qint64 value) {
@@ -111,34 +120,89 @@ void XlsWriter::XlsWriteIntegerCell(int row, int column, qint64 value) {
         XlsWriteNumberCell(row, column, double(value));
         return;
     }
-    writeCellStart(RecInteger, 9, row, column);
-    XlsWriteWord(quint16(value));
+    if (char* out = cellRecord(RecInteger, 9, row, column, 2)) {
+        qToLittleEndian(quint16(value), out);
+        m_used += CellHeadBytes + 2;
+    }
 }
 
 void XlsWriter::XlsWriteNumberCell(int row, int column, double value) {
-    writeCellStart(RecNumber, 15, row, column);
-    XlsWriteDouble(value);
+    if (char* out = cellRecord(RecNumber, 15, row, column, 8)) {
+        quint64 bits;
+        static_assert(sizeof bits == sizeof value);
+        std::memcpy(&bits, &value, sizeof bits);
+        qToLittleEndian(bits, out);
+        m_used += CellHeadBytes + 8;
+    }
 }
 
-QByteArray XlsWriter::encode(const QString& text) {
-    // No character takes more than two bytes, so a short text fits whole; this spares a long
-    // export one converter per cell.
-    if (text.size() <= MaxTextBytes / 2) return m_gbk.encode(text);
-    return Gbk::encodeTruncated(text, MaxTextBytes);
+quint32 XlsWriter::gbkOf(char16_t c) {
+    if (m_gbkOf.empty()) m_gbkOf.resize(0x10000);
+    quint32& known = m_gbkOf[c];
+    if (known == 0) {
+        const QChar ch(c);
+        const QByteArray bytes = m_gbk.encode(QStringView(&ch, 1));
+        known = KnownBit | quint32(bytes.size()) << 16;
+        if (bytes.size() <= 2)
+            for (int i = 0; i < bytes.size(); ++i)
+                known |= quint32(quint8(bytes[i])) << (8 * i);
+    }
+    return known;
+}
+
+int XlsWriter::encode(const QString& text, char* to) {
+    // A code page of one or two bytes a character needs no converter call for each cell: the
+    // bytes of each character are looked up once and kept.
+    const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype length = text.size();
+    int n = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = in[i];
+        if (c < 0x80) {
+            if (n == MaxTextBytes) break;
+            to[n++] = char(c);
+        } else if (QChar::isSurrogate(c)) {
+            // GBK holds nothing beyond the first plane, so a pair is one '?', and so is a broken
+            // one, as the converter has it; a high half at the very end it drops as unfinished.
+            if (QChar::isHighSurrogate(c) && i + 1 == length) break;
+            if (n == MaxTextBytes) break;
+            to[n++] = '?';
+            if (QChar::isHighSurrogate(c) && QChar::isLowSurrogate(in[i + 1])) ++i;
+        } else {
+            const quint32 known = gbkOf(c);
+            const int count = int((known >> 16) & 0xFF);
+            if (n + count > MaxTextBytes) break;
+            if (count <= 2) {
+                to[n] = char(known & 0xFF);
+                if (count == 2) to[n + 1] = char((known >> 8) & 0xFF);
+            } else {
+                const QChar ch(c);
+                const QByteArray bytes = m_gbk.encode(QStringView(&ch, 1));
+                for (int k = 0; k < count && k < bytes.size(); ++k)
+                    to[n + k] = bytes[k];
+            }
+            n += count;
+        }
+    }
+    return n;
 }
 
 void XlsWriter::XlsWriteLabelCell(int row, int column, const QString& text) {
-    const QByteArray bytes = encode(text);
-    writeCellStart(RecLabel, 8 + int(bytes.size()), row, column);
-    XlsWriteByte(quint8(bytes.size()));
-    XlsWriteText(bytes);
+    // The text goes straight behind the head, which learns its length after it.
+    char* out = cellRecord(RecLabel, 8, row, column, 1 + MaxTextBytes);
+    if (!out) return;
+    const int n = encode(text, out + 1);
+    qToLittleEndian(quint16(8 + n), out - CellHeadBytes + 2);
+    out[0] = char(n);
+    m_used += CellHeadBytes + 1 + n;
 }
 
 void XlsWriter::XlsWriteFormat(const QString& text) {
-    const QByteArray bytes = encode(text);
-    XlsWriteRecordHeader(RecFormat, 1 + int(bytes.size()));
-    XlsWriteByte(quint8(bytes.size()));
-    XlsWriteText(bytes);
+    char bytes[MaxTextBytes];
+    const int n = encode(text, bytes);
+    XlsWriteRecordHeader(RecFormat, 1 + n);
+    XlsWriteByte(quint8(n));
+    append(bytes, size_t(n));
 }
 
 void XlsWriter::XlsWriteFormatCount(int count) {
@@ -167,14 +231,14 @@ void XlsWriter::XlsWriteRecordHeader(int type, int length) {
 }
 
 void XlsWriter::XlsWriteWord(quint16 value) {
-    XlsWriteByte(quint8(value & 0xFF));
-    XlsWriteByte(quint8(value >> 8));
+    char bytes[2];
+    qToLittleEndian(value, bytes);
+    append(bytes, 2);
 }
 
 void XlsWriter::XlsWriteByte(quint8 value) {
-    if (!m_file) return;
-    m_buffer.append(char(value));
-    if (m_buffer.size() >= FlushSize) flush();
+    const char byte = char(value);
+    append(&byte, 1);
 }
 
 void XlsWriter::XlsWriteDouble(double value) {
@@ -183,11 +247,25 @@ void XlsWriter::XlsWriteDouble(double value) {
     std::memcpy(&bits, &value, sizeof bits);
     char bytes[8];
     qToLittleEndian(bits, bytes);
-    XlsWriteText(QByteArray(bytes, 8));
+    append(bytes, 8);
 }
 
 void XlsWriter::XlsWriteText(const QByteArray& bytes) {
+    append(bytes.constData(), size_t(bytes.size()));
+}
+
+char* XlsWriter::room(int n) {
+    if (!m_file) return nullptr;
+    if (m_used + n > qsizetype(m_buffer.size())) flush();
+    return m_buffer.data() + m_used;
+}
+
+void XlsWriter::append(const char* bytes, size_t n) {
     if (!m_file) return;
-    m_buffer.append(bytes);
-    if (m_buffer.size() >= FlushSize) flush();
+    if (m_used + qsizetype(n) > qsizetype(m_buffer.size())) {
+        flush();
+        if (n > m_buffer.size()) return handOver(bytes, qsizetype(n));
+    }
+    std::memcpy(m_buffer.data() + m_used, bytes, n);
+    m_used += qsizetype(n);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringEncoder>
 #include <optional>
+#include <vector>
 
 // Writes an Excel 2.1 worksheet (BIFF2) record by record, straight to its file.
 // One object writes one file at a time; it is the file's handle.
@@ -70,16 +71,31 @@ public:
     void XlsWriteText(const QByteArray& bytes);
 
 private:
-    void writeCellStart(int type, int dataLength, int row, int column);
-    QByteArray encode(const QString& text);
+    // Row, column and the three attribute bytes after type and length.
+    static constexpr int CellHeadBytes = 11;
+    // Writes the head of a cell record in place and returns where its value goes, with room for
+    // roomAfterHead bytes; the caller counts what it wrote into m_used. Null without a file.
+    char* cellRecord(int type, int dataLength, int row, int column, int roomAfterHead);
+    // GBK bytes of the text, cut after the last whole character that fits in MaxTextBytes;
+    // returns their count.
+    int encode(const QString& text, char* to);
+    // The character's GBK bytes as looked up once: KnownBit, the length in bits 16 to 23 and,
+    // for up to two bytes, the bytes in the low two.
+    quint32 gbkOf(char16_t c);
+    static constexpr quint32 KnownBit = 0x80000000u;
+    char* room(int n);
+    void append(const char* bytes, size_t n);
     void flush();
+    void handOver(const char* bytes, qsizetype n);
     void fail(const QString& error);
 
     std::optional<FileReplacement> m_file; // while open
     QString m_fileName;
-    qint64 m_size = 0; // bytes handed to the file so far
-    QByteArray m_buffer;
+    qint64 m_size = 0;          // bytes handed to the file so far
+    std::vector<char> m_buffer; // records not yet handed to the file: the first m_used bytes
+    qsizetype m_used = 0;
     QStringEncoder m_gbk{"GBK", QStringConverter::Flag::Stateless};
+    std::vector<quint32> m_gbkOf; // per UTF-16 character, 0 while not looked up
     bool m_failed = false;
     QString m_error;
     quint8 m_attr[3] = {0, 0, 0};
