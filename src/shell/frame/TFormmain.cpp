@@ -13,6 +13,7 @@
 #include "ItemStatsPage.h"
 #include "LineQueryPage.h"
 #include "PaymentMethodStatsPage.h"
+#include "Permissions.h"
 #include "ReceiptQueryPage.h"
 #include "ReceivablesPage.h"
 #include "ReconciliationPage.h"
@@ -104,6 +105,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     Memo2 = new QPlainTextEdit(m_entry);
     Memo2->setObjectName("Memo2");
     Memo2->setVisible(false);
+    InstallPermissionList([this] { return Memo2->toPlainText().split('\n'); });
 
     Timer3 = new QTimer(this);
     Timer3->setObjectName("Timer3");
@@ -118,6 +120,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
 
 TFormmain::~TFormmain() {
     qApp->removeEventFilter(this);
+    InstallPermissionList({});
     if (Formmain == this) Formmain = nullptr;
 }
 

@@ -1,9 +1,14 @@
 #include "Permissions.h"
-#include "TFormmain.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
 
-#include <QPlainTextEdit>
+namespace {
+std::function<QStringList()> permissionList;
+}
+
+void InstallPermissionList(std::function<QStringList()> list) {
+    permissionList = std::move(list);
+}
 
 bool PermissionListAllows(const QStringList& lines, const QString& name) {
     for (const QString& line : lines)
@@ -13,7 +18,7 @@ bool PermissionListAllows(const QStringList& lines, const QString& name) {
 
 void CheckPermission(const QString& name) {
     QStringList lines;
-    if (Formmain) lines = Formmain->Memo2->toPlainText().split('\n');
+    if (permissionList) lines = permissionList();
     if (!PermissionListAllows(lines, name)) Ui::refuse(QStringLiteral("您没有此权限！"));
 }
 
