@@ -6,7 +6,6 @@
 #include "PickerQuery.h"
 #include "TFormdcdw.h"
 #include "TFormdcsp.h"
-#include "TFormmain.h"
 #include "TGlobal.h"
 #include "Tdbhouse.h"
 
@@ -23,7 +22,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-EntryPage::EntryPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet1", main, parent) {
+EntryPage::EntryPage(QWidget* parent) : PageBase("TabSheet1", parent) {
     // Created in the order a receipt is filled, so Tab follows the same road as Enter.
     buildHeader();
     buildLines();
@@ -391,7 +390,7 @@ void EntryPage::refill(const ListRefill& list) {
     // This page's own combos first: a dialog of the main window may reuse a name.
     for (const QString& name : list.targets) {
         auto* c = control<QComboBox>(name);
-        if (!c) c = mainWindow()->control<QComboBox>(name);
+        if (!c) c = window()->findChild<QComboBox*>(name);
         if (!c) continue;
         targets.append(c);
         if (name == list.allFirst) allFirst = c;
@@ -484,7 +483,7 @@ void EntryPage::BitBtn73Click() {
 }
 
 void EntryPage::BitBtn4Click() {
-    mainWindow()->close();
+    window()->close();
 }
 
 void EntryPage::BitBtn5Click() {
@@ -494,7 +493,7 @@ void EntryPage::BitBtn5Click() {
         Edit78->setFocus();
         return;
     }
-    TFormdcdw dialog(mainWindow());
+    TFormdcdw dialog(window());
     if (!dialog.run()) return;
     const QString name = q->asText("dwmc"), parent = q->asText("jz"), phone = q->asText("lxdh"),
                   sex = q->asText("xb"), qq = q->asText("qqhm"), school = q->asText("xxmc"),
@@ -519,7 +518,7 @@ void EntryPage::pickItem(int k) {
         l.quantity->setFocus();
         return;
     }
-    TFormdcsp dialog(mainWindow());
+    TFormdcsp dialog(window());
     if (!dialog.run()) return;
     const QString name = q->asText("gg"), model = q->asText("xh"), price = q->asText("dj");
     l.name->setText(name);

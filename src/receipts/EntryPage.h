@@ -15,7 +15,7 @@ class QPlainTextEdit;
 class EntryPage : public PageBase {
     Q_OBJECT
 public:
-    explicit EntryPage(TFormmain* main, QWidget* parent = nullptr);
+    explicit EntryPage(QWidget* parent = nullptr);
 
     // One of the eight item slots. Lines 7 and 8 have no discount; their controls are hidden.
     struct ReceiptLine {

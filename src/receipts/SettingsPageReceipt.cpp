@@ -1,7 +1,6 @@
 // The receipt's settings on the settings page: title, parent notices, paper layout.
 #include "EntryPage.h"
 #include "SettingsPage.h"
-#include "TFormmain.h"
 #include "TGlobal.h"
 #include "Ui.h"
 
@@ -37,5 +36,5 @@ void SettingsPage::rrbbClick(int index) {
     if (layoutButton(AppGlobal->strdydx) == index) return;
     AppGlobal->strdydx = QString::fromLatin1(LayoutValues[index - 1]);
     AppGlobal->SaveSettings();
-    mainWindow()->entryPage()->BitBtn1Click();
+    m_entry->BitBtn1Click();
 }

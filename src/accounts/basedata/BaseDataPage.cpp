@@ -7,7 +7,6 @@
 #include "Pinyin.h"
 #include "QueryCalls.h"
 #include "TFormcxtj.h"
-#include "TFormmain.h"
 #include "TFormxgxs.h"
 #include "TGlobal.h"
 #include "Tdbhouse.h"
@@ -88,7 +87,8 @@ DbGrid* groupGrid(QGroupBox* box, const QString& name, Query* query, const QList
 }
 } // namespace
 
-BaseDataPage::BaseDataPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet3", main, parent) {
+BaseDataPage::BaseDataPage(ItemStatsPage* itemStats, QWidget* parent)
+    : PageBase("TabSheet3", parent), m_itemStats(itemStats) {
     auto* groups = new QHBoxLayout;
     m_layout->addLayout(groups, 1);
     buildStudents();
@@ -292,7 +292,7 @@ void BaseDataPage::BitBtn68Click() {
     Query* qdw = dbhouse->qdw;
     if (qdw->isEmpty() || qdw->eof()) return;
     const qint64 iid = qdw->asInt("iid");
-    TFormxgxs dlg(mainWindow());
+    TFormxgxs dlg(window());
     dlg.Edit51->setText(qdw->asText("dwmc"));
     dlg.Edit83->setText(qdw->asText("jz"));
     dlg.Edit89->setText(qdw->asText("lxdh"));
@@ -321,7 +321,7 @@ void BaseDataPage::BitBtn68Click() {
 }
 
 void BaseDataPage::BitBtn78Click() {
-    TFormcxtj dlg(mainWindow());
+    TFormcxtj dlg(window());
     dlg.FormShow();
     if (Ui::execDialog(&dlg) != QDialog::Accepted) return;
     const QString part = '%' + dlg.Edit1->text() + '%';

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+class ItemStatsPage;
 class PermissionBoxes;
 class QGroupBox;
 class QHBoxLayout;
@@ -12,7 +13,8 @@ class QProgressBar;
 class BaseDataPage : public PageBase {
     Q_OBJECT
 public:
-    explicit BaseDataPage(TFormmain* main, QWidget* parent = nullptr);
+    // itemStats: its fee-item box follows the catalogue.
+    explicit BaseDataPage(ItemStatsPage* itemStats, QWidget* parent = nullptr);
     ~BaseDataPage() override;
 
     // The hidden "点保存按钮启用打印功能": stores its tick, nothing else reads it.
@@ -81,4 +83,5 @@ private:
     void refillItemBox();
 
     std::unique_ptr<PermissionBoxes> m_permissions;
+    ItemStatsPage* m_itemStats;
 };

@@ -4,7 +4,6 @@
 #include "QueryCalls.h"
 #include "StudentStatements.h"
 #include "TFormdyzl.h"
-#include "TFormmain.h"
 #include "TFormxssj.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
@@ -34,14 +33,14 @@ struct QcxCloser {
 
 void BaseDataPage::BitBtn37Click() {
     CheckPermission(QStringLiteral("基础数据管理"));
-    TFormdyzl dlg(mainWindow());
+    TFormdyzl dlg(window());
     Ui::execDialog(&dlg);
 }
 
 void BaseDataPage::BitBtn80Click() {
     CheckPermission(QStringLiteral("基础数据管理"));
     const QcxCloser closeQcx;
-    TFormxssj dlg(mainWindow());
+    TFormxssj dlg(window());
     dlg.FormShow();
     if (Ui::execDialog(&dlg) != QDialog::Accepted) return;
     const QString fromGrade = dlg.ComboBox1->currentText(), fromClass = dlg.ComboBox2->currentText();

@@ -3,11 +3,11 @@
 #include "ComboFill.h"
 #include "DbGrid.h"
 #include "GridExport.h"
+#include "ItemStatsPage.h"
 #include "Numbers.h"
 #include "Permissions.h"
 #include "Pinyin.h"
 #include "QueryCalls.h"
-#include "TFormmain.h"
 #include "TFormxgnr.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
@@ -20,8 +20,9 @@ const QString AllItems = QStringLiteral("select * from x_spb order by iid ");
 }
 
 void BaseDataPage::refillItemBox() {
-    auto* cbmc = mainWindow()->control<QComboBox>("cbmc");
-    if (cbmc) FillCombos("select * from x_spb order by gg ", QString(), "gg", {cbmc}, cbmc);
+    if (!m_itemStats) return;
+    QComboBox* cbmc = m_itemStats->cbmc;
+    FillCombos("select * from x_spb order by gg ", QString(), "gg", {cbmc}, cbmc);
 }
 
 void BaseDataPage::BitBtn21Click() {
@@ -59,7 +60,7 @@ void BaseDataPage::BitBtn69Click() {
     Query* qcp = dbhouse->qcp;
     if (qcp->isEmpty() || qcp->eof()) return;
     const qint64 iid = qcp->asInt("iid");
-    TFormxgnr dlg(mainWindow());
+    TFormxgnr dlg(window());
     dlg.Edit1->setText(qcp->asText("gg"));
     dlg.Edit2->setText(qcp->asText("dj"));
     if (Ui::execDialog(&dlg) != QDialog::Accepted) return;

@@ -4,7 +4,6 @@
 #include "PermissionBoxes.h"
 #include "Permissions.h"
 #include "QueryCalls.h"
-#include "TFormmain.h"
 #include "TFormmmxg.h"
 #include "TFormxgqx.h"
 #include "Tdbhouse.h"
@@ -79,7 +78,7 @@ void BaseDataPage::SpeedButton3Click() {
     Query* qzg = dbhouse->qzg;
     if (qzg->isEmpty() || qzg->eof()) return;
     const QString py = qzg->asText("py");
-    TFormxgqx dlg(mainWindow());
+    TFormxgqx dlg(window());
     dlg.permissions().setText(qzg->asText("qxmc"));
     if (Ui::execDialog(&dlg) != QDialog::Accepted) return;
     // Anyone may look; only the administrator may change.

@@ -3,7 +3,6 @@
 #include "Numbers.h"
 #include "PickerQuery.h"
 #include "TFormdcdw.h"
-#include "TFormmain.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
 
@@ -20,7 +19,7 @@ namespace {
 const char* const IssuesOfTheDay = "select * from x_tkk where drq= :drq order by iid ";
 }
 
-CardIssuePage::CardIssuePage(TFormmain* main, QWidget* parent) : PageBase("TabSheet7", main, parent) {
+CardIssuePage::CardIssuePage(QWidget* parent) : PageBase("TabSheet7", parent) {
     buildPanel();
     DBGrid7 = addGrid("DBGrid7", dbhouse->qtk);
     DBGrid7->setColumns(issueColumns());
@@ -154,7 +153,7 @@ void CardIssuePage::BitBtn42Click() {
         ComboBox8->setFocus();
         return;
     }
-    TFormdcdw dialog(mainWindow());
+    TFormdcdw dialog(window());
     if (!dialog.run()) return;
     Edit82->setText(q->asText("dwmc"));
     ComboBox8->setFocus();

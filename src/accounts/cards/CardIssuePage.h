@@ -12,7 +12,7 @@ class QFrame;
 class CardIssuePage : public PageBase {
     Q_OBJECT
 public:
-    explicit CardIssuePage(TFormmain* main, QWidget* parent = nullptr);
+    explicit CardIssuePage(QWidget* parent = nullptr);
 
     static constexpr int CardCount = 7;
 

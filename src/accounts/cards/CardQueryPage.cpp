@@ -6,7 +6,6 @@
 #include "Numbers.h"
 #include "PanelStatusBar.h"
 #include "TFormgzsckbbtong1.h"
-#include "TFormmain.h"
 #include "Tdbhouse.h"
 
 #include <QGroupBox>
@@ -14,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CardQueryPage::CardQueryPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet8", main, parent) {
+CardQueryPage::CardQueryPage(QWidget* parent) : PageBase("TabSheet8", parent) {
     GroupBox6 = beginGroup(QStringLiteral("查询条件"));
     GroupBox6->setObjectName("GroupBox6");
     Edit85 = addEdit("Edit85", QStringLiteral("学生姓名"), 90);

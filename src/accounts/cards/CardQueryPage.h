@@ -9,7 +9,7 @@ class QGroupBox;
 class CardQueryPage : public PageBase {
     Q_OBJECT
 public:
-    explicit CardQueryPage(TFormmain* main, QWidget* parent = nullptr);
+    explicit CardQueryPage(QWidget* parent = nullptr);
 
     QGroupBox* GroupBox6;
     QLineEdit *Edit85, *Edit86, *Edit87, *Edit88;

@@ -3,10 +3,9 @@
 #include "DbGrid.h"
 #include "GridExport.h"
 #include "Numbers.h"
+#include "PanelStatusBar.h"
 #include "Permissions.h"
 #include "QueryCalls.h"
-#include "PanelStatusBar.h"
-#include "TFormmain.h"
 #include "Tdbhouse.h"
 
 #include <QComboBox>
@@ -20,7 +19,7 @@ const QString Gate = QStringLiteral("明细汇总及导出");
 const QString Outgoing = QStringLiteral("出库单");
 } // namespace
 
-LineQueryPage::LineQueryPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet5", main, parent) {
+LineQueryPage::LineQueryPage(QWidget* parent) : PageBase("TabSheet5", parent) {
     beginGroup(QStringLiteral("查询条件"));
     Edit75 = addEdit("Edit75", QStringLiteral("学生姓名"));
     Edit54 = addEdit("Edit54", QStringLiteral("单据号"), 110);
@@ -123,5 +122,5 @@ void LineQueryPage::BitBtn28Click() {
 }
 
 void LineQueryPage::BitBtn29Click() {
-    mainWindow()->close();
+    window()->close();
 }

@@ -9,7 +9,7 @@ class PanelStatusBar;
 class LineQueryPage : public PageBase {
     Q_OBJECT
 public:
-    explicit LineQueryPage(TFormmain* main, QWidget* parent = nullptr);
+    explicit LineQueryPage(QWidget* parent = nullptr);
 
     QLineEdit *Edit75, *Edit54, *Edit76, *Edit77;
     QComboBox *ComboBox21, *ComboBox22, *ComboBox26, *cbxqcx;

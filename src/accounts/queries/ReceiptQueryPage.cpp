@@ -7,7 +7,6 @@
 #include "Numbers.h"
 #include "Permissions.h"
 #include "ReceiptAudit.h"
-#include "TFormmain.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
 #include "WaitCursor.h"
@@ -23,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,7 +29,8 @@ const QString Audited = QStringLiteral("是");
 const QString NotAudited = QStringLiteral("否");
 } // namespace
 
-ReceiptQueryPage::ReceiptQueryPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet2", main, parent) {
+ReceiptQueryPage::ReceiptQueryPage(EntryPage* entry, QWidget* parent)
+    : PageBase("TabSheet2", parent), m_entry(entry) {
     buildFilters();
     buildMenus();
     buildGrid();
@@ -281,14 +280,9 @@ void ReceiptQueryPage::BitBtn15Click() {
     if (row->isEmpty() || row->eof()) throw SilentAbort();
     if (row->asText("shf") == Audited) Ui::refuse(QStringLiteral("此记录已审核，不能执行此操作！"));
 
-    TFormmain* main = mainWindow();
-    EntryPage* entry = main->entryPage();
-    if (!MakeUpPrintMode) {
-        // A switch by code: none of the steps of the user's page change run.
-        main->pg1->setProperty("byCode", true);
-        main->pg1->setCurrentWidget(entry);
-        main->pg1->setProperty("byCode", false);
-    }
+    EntryPage* entry = m_entry;
+    // A switch by code: none of the steps of the user's page change run.
+    if (!MakeUpPrintMode) emit showPageByCode(entry);
 
     // Each write runs the entry page's reactions as typing would, so the line amounts and the
     // total come out of the loaded quantities, prices and discounts.
@@ -343,7 +337,7 @@ void ReceiptQueryPage::BitBtn13Click() {
 }
 
 void ReceiptQueryPage::BitBtn14Click() {
-    mainWindow()->close();
+    window()->close();
 }
 
 void ReceiptQueryPage::BitBtn66Click() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "PageBase.h"
 
+class EntryPage;
 class QAction;
 class QLabel;
 class QMenu;
@@ -11,7 +12,8 @@ class QStatusBar;
 class ReceiptQueryPage : public PageBase {
     Q_OBJECT
 public:
-    explicit ReceiptQueryPage(TFormmain* main, QWidget* parent = nullptr);
+    // entry: the page BitBtn15 loads the current receipt into.
+    explicit ReceiptQueryPage(EntryPage* entry, QWidget* parent = nullptr);
 
     // Filters.
     QLineEdit *Edit47, *Edit48, *Edit49, *Edit50;
@@ -61,4 +63,6 @@ private:
     void auditListed(const QString& flag, const QString& done);
     // Writes the flag for the receipts, then shows the list again and the closing message.
     void writeAndShow(const QStringList& numbers, const QString& flag, const QString& done);
+
+    EntryPage* m_entry;
 };

@@ -12,7 +12,6 @@
 #include "Permissions.h"
 #include "QueryCalls.h"
 #include "ReceiptQueryPage.h"
-#include "TFormmain.h"
 #include "TFormxzhk.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
@@ -29,7 +28,8 @@ namespace {
 const QString PaymentsSql = QStringLiteral("select * from x_hkb where qkdh= :qkdh   order by zddh ");
 } // namespace
 
-ReceivablesPage::ReceivablesPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet9", main, parent) {
+ReceivablesPage::ReceivablesPage(EntryPage* entry, ReceiptQueryPage* receiptQuery, QWidget* parent)
+    : PageBase("TabSheet9", parent), m_entry(entry), m_receiptQuery(receiptQuery) {
     Edit103 = addEdit("Edit103", QStringLiteral("单据号"));
     Edit104 = addEdit("Edit104", QStringLiteral("交款人"));
     Edit105 = addDateEdit("Edit105", QStringLiteral("填单日期从"));
@@ -106,7 +106,7 @@ ReceivablesPage::ReceivablesPage(TFormmain* main, QWidget* parent) : PageBase("T
         b->setHideWhenButtonLosesFocus(true);
     connect(BitBtn51, &QPushButton::clicked, this, &ReceivablesPage::BitBtn51Click);
     connect(BitBtn52, &QPushButton::clicked, this, &ReceivablesPage::BitBtn52Click);
-    connect(BitBtn53, &QPushButton::clicked, this, [this] { mainWindow()->close(); });
+    connect(BitBtn53, &QPushButton::clicked, this, [this] { window()->close(); });
     connect(BitBtn60, &QPushButton::clicked, this, &ReceivablesPage::BitBtn60Click);
     connect(BitBtn54, &QPushButton::clicked, this, &ReceivablesPage::BitBtn54Click);
     connect(BitBtn58, &QPushButton::clicked, this, &ReceivablesPage::BitBtn58Click);
@@ -185,7 +185,7 @@ void ReceivablesPage::BitBtn54Click() {
     Query* qyscx = dbhouse->qyscx;
     if (qyscx->isEmpty() || qyscx->eof()) return;
     try {
-        TFormxzhk dialog(mainWindow());
+        TFormxzhk dialog(this, m_entry);
         dialog.setWindowTitle(QStringLiteral("应收管理"));
         dialog.Edit1->setText(qyscx->asText("djh"));
         dialog.Edit2->setText(qyscx->asText("dwmc"));
@@ -264,8 +264,7 @@ void ReceivablesPage::BitBtn60Click() {
     struct EndMakeUp {
         ~EndMakeUp() { MakeUpPrintMode = false; }
     } endMakeUp;
-    mainWindow()->receiptQueryPage()->BitBtn15Click();
-    EntryPage* entry = mainWindow()->entryPage();
-    entry->prtClick();
-    entry->BitBtn1Click();
+    m_receiptQuery->BitBtn15Click();
+    m_entry->prtClick();
+    m_entry->BitBtn1Click();
 }

@@ -1,15 +1,18 @@
 #pragma once
 #include "PageBase.h"
 
+class EntryPage;
 class QLabel;
 class PanelStatusBar;
+class ReceiptQueryPage;
 
 // TabSheet9 "应收款管理": receipts with what is still owed on them, the payments of the receipt
 // clicked last, later payments through TFormxzhk with their make-up receipts, and payment deletes.
 class ReceivablesPage : public PageBase {
     Q_OBJECT
 public:
-    explicit ReceivablesPage(TFormmain* main, QWidget* parent = nullptr);
+    // The make-up receipt goes through the query page into the entry page, and prints there.
+    ReceivablesPage(EntryPage* entry, ReceiptQueryPage* receiptQuery, QWidget* parent = nullptr);
 
     QLineEdit *Edit103, *Edit104, *Edit105, *Edit106;
     QPushButton *BitBtn55, *BitBtn56, *BitBtn51, *BitBtn52, *BitBtn53, *BitBtn60, *BitBtn54, *BitBtn58,
@@ -38,4 +41,7 @@ private:
     void showPayments(const QString& djh);
     // Reopens the receivables list with its statement and puts the cursor on SelectedIid's row.
     void reopenAtSelected();
+
+    EntryPage* m_entry;
+    ReceiptQueryPage* m_receiptQuery;
 };

@@ -8,7 +8,6 @@
 #include "QueryCalls.h"
 #include "ReceivablesPage.h"
 #include "SummaryPhrases.h"
-#include "TFormmain.h"
 #include "Tdbhouse.h"
 #include "TypedCharacterFilter.h"
 #include "Ui.h"
@@ -29,10 +28,10 @@ bool amountCharacter(QChar c) {
 }
 } // namespace
 
-TFormxzhk::TFormxzhk(TFormmain* owner)
-    : QDialog(owner,
+TFormxzhk::TFormxzhk(ReceivablesPage* receivables, EntryPage* entry)
+    : QDialog(receivables->window(),
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_main(owner) {
+      m_receivables(receivables), m_entry(entry) {
     setObjectName("Formxzhk");
     setWindowTitle(QStringLiteral("还款管理"));
     Formxzhk = this;
@@ -122,7 +121,7 @@ void TFormxzhk::BitBtn2Click() {
     if (!m_stored) {
         if (!Ui::ask(QStringLiteral("您确定要保存还款吗？"))) return;
         SkipSaveOnPrint = false;
-        m_main->entryPage()->biniClick();
+        m_entry->biniClick();
         for (QLineEdit* e : {Edit4, Edit5})
             if (e->text().isEmpty()) e->setText(QStringLiteral("0"));
         storePayment();
@@ -206,5 +205,5 @@ void TFormxzhk::BitBtn5Click() {
             MakeUpRemaining.clear();
         }
     } clearAmounts;
-    m_main->receivablesPage()->BitBtn60Click();
+    m_receivables->BitBtn60Click();
 }

@@ -1,17 +1,19 @@
 #pragma once
 #include <QDialog>
 
+class EntryPage;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class TFormmain;
+class ReceivablesPage;
 
 // "还款管理": a later payment on the receipt at the receivables list's cursor, stored with a
 // make-up receipt ("补缴单") printed on the current paper layout.
 class TFormxzhk : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormxzhk(TFormmain* owner);
+    // Runs over the receivables page's window; the entry page fills the empty amounts before a save.
+    TFormxzhk(ReceivablesPage* receivables, EntryPage* entry);
     ~TFormxzhk() override;
 
     QLineEdit *Edit1, *Edit2, *Edit12, *Edit4, *Edit5, *Edit11, *Edit6, *Edit9, *Edit8, *Edit10, *Edit3,
@@ -31,7 +33,8 @@ public:
 
 private:
     void storePayment();
-    TFormmain* m_main;
+    ReceivablesPage* m_receivables;
+    EntryPage* m_entry;
     bool m_stored = false;
     // What the receipt owed as stored right after the payment.
     QString m_remaining;

@@ -8,7 +8,6 @@
 #include "PanelStatusBar.h"
 #include "Permissions.h"
 #include "QueryCalls.h"
-#include "TFormmain.h"
 #include "TFormxzysk.h"
 #include "Tdbhouse.h"
 #include "Ui.h"
@@ -19,7 +18,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-RefundPage::RefundPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet14", main, parent) {
+RefundPage::RefundPage(QWidget* parent) : PageBase("TabSheet14", parent) {
     Edit118 = addEdit("Edit118", QStringLiteral("学生姓名"));
     Edit121 = addDateEdit("Edit121", QStringLiteral("日期从"));
     BitBtn97 = addButton("BitBtn97", QStringLiteral(">>>"));
@@ -76,7 +75,7 @@ void RefundPage::BitBtn92Click() {
 
 void RefundPage::BitBtn93Click() {
     CheckPermission(QStringLiteral("单据保存及打印"));
-    TFormxzysk dialog(mainWindow());
+    TFormxzysk dialog(window());
     dialog.iniClick();
     Ui::execDialog(&dialog);
 }
@@ -85,7 +84,7 @@ void RefundPage::BitBtn94Click() {
     CheckPermission(QStringLiteral("修改删除"));
     Query* qtkcx = dbhouse->qtkcx;
     if (qtkcx->isEmpty() || qtkcx->eof()) return;
-    TFormxzysk dialog(mainWindow());
+    TFormxzysk dialog(window());
     dialog.iniClick();
     dialog.edjh->setText(qtkcx->asText("djh"));
     dialog.Edit1->setText(qtkcx->asText("xm"));

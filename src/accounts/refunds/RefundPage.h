@@ -8,7 +8,7 @@ class PanelStatusBar;
 class RefundPage : public PageBase {
     Q_OBJECT
 public:
-    explicit RefundPage(TFormmain* main, QWidget* parent = nullptr);
+    explicit RefundPage(QWidget* parent = nullptr);
 
     QLineEdit *Edit118, *Edit121, *Edit122;
     QPushButton *BitBtn97, *BitBtn98, *BitBtn92, *BitBtn93, *BitBtn94, *BitBtn95, *BitBtn96;

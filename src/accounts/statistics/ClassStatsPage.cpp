@@ -16,7 +16,7 @@ namespace {
 const QString Gate = QStringLiteral("明细汇总及导出");
 } // namespace
 
-ClassStatsPage::ClassStatsPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet10", main, parent) {
+ClassStatsPage::ClassStatsPage(QWidget* parent) : PageBase("TabSheet10", parent) {
     beginGroup(QStringLiteral("查询条件"));
     Edit92 = addDateEdit("Edit92", QStringLiteral("填单日期从"));
     BitBtn64 = addButton("BitBtn64", QStringLiteral(">>>"));

@@ -5,7 +5,7 @@
 class ClassStatsPage : public PageBase {
     Q_OBJECT
 public:
-    explicit ClassStatsPage(TFormmain* main, QWidget* parent = nullptr);
+    explicit ClassStatsPage(QWidget* parent = nullptr);
 
     QLineEdit *Edit92, *Edit109;
     QPushButton *BitBtn62, *BitBtn63, *BitBtn64, *BitBtn65;

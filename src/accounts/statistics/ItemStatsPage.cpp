@@ -34,7 +34,7 @@ void exec(QSqlQuery& q) {
 }
 } // namespace
 
-ItemStatsPage::ItemStatsPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet13", main, parent) {
+ItemStatsPage::ItemStatsPage(QWidget* parent) : PageBase("TabSheet13", parent) {
     beginGroup(QStringLiteral("查询条件"));
     Edit116 = addDateEdit("Edit116", QStringLiteral("填单日期从"));
     BitBtn89 = addButton("BitBtn89", QStringLiteral(">>>"));

@@ -11,7 +11,7 @@ class PanelStatusBar;
 class ItemStatsPage : public PageBase {
     Q_OBJECT
 public:
-    explicit ItemStatsPage(TFormmain* main, QWidget* parent = nullptr);
+    explicit ItemStatsPage(QWidget* parent = nullptr);
 
     QLineEdit *Edit116, *Edit117;
     // "所有" and every fee item; filled at start-up and again by the fee-item list.

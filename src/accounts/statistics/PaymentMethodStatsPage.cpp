@@ -12,8 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PaymentMethodStatsPage::PaymentMethodStatsPage(TFormmain* main, QWidget* parent)
-    : PageBase("TabSheet12", main, parent) {
+PaymentMethodStatsPage::PaymentMethodStatsPage(QWidget* parent) : PageBase("TabSheet12", parent) {
     beginGroup(QStringLiteral("查询条件"));
     Edit114 = addDateEdit("Edit114", QStringLiteral("填单日期从"));
     BitBtn76 = addButton("BitBtn76", QStringLiteral(">>>"));

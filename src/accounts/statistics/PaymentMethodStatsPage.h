@@ -9,7 +9,7 @@ class PanelStatusBar;
 class PaymentMethodStatsPage : public PageBase {
     Q_OBJECT
 public:
-    explicit PaymentMethodStatsPage(TFormmain* main, QWidget* parent = nullptr);
+    explicit PaymentMethodStatsPage(QWidget* parent = nullptr);
 
     QLineEdit *Edit114, *Edit115;
     QPushButton *BitBtn74, *BitBtn75, *BitBtn76, *BitBtn77;

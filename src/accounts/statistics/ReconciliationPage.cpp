@@ -16,8 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ReconciliationPage::ReconciliationPage(TFormmain* main, QWidget* parent)
-    : PageBase("TabSheet11", main, parent) {
+ReconciliationPage::ReconciliationPage(QWidget* parent) : PageBase("TabSheet11", parent) {
     beginGroup(QStringLiteral("查询条件"));
     Edit112 = addDateEdit("Edit112", QStringLiteral("填单日期从"));
     BitBtn83 = addButton("BitBtn83", QStringLiteral(">>>"));

@@ -10,7 +10,7 @@ class QLabel;
 class ReconciliationPage : public PageBase {
     Q_OBJECT
 public:
-    explicit ReconciliationPage(TFormmain* main, QWidget* parent = nullptr);
+    explicit ReconciliationPage(QWidget* parent = nullptr);
 
     QLineEdit *Edit112, *Edit113;
     QComboBox *ComboBox30, *ComboBox32, *ComboBox31;

@@ -17,7 +17,7 @@ namespace {
 const QString Gate = QStringLiteral("明细汇总及导出");
 } // namespace
 
-SummaryStatsPage::SummaryStatsPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet6", main, parent) {
+SummaryStatsPage::SummaryStatsPage(QWidget* parent) : PageBase("TabSheet6", parent) {
     beginGroup(QStringLiteral("查询条件"));
     Edit80 = addDateEdit("Edit80", QStringLiteral("填单日期从"));
     BitBtn35 = addButton("BitBtn35", QStringLiteral(">>>"));

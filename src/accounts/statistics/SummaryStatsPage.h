@@ -8,7 +8,7 @@ class QLabel;
 class SummaryStatsPage : public PageBase {
     Q_OBJECT
 public:
-    explicit SummaryStatsPage(TFormmain* main, QWidget* parent = nullptr);
+    explicit SummaryStatsPage(QWidget* parent = nullptr);
 
     QLineEdit *Edit80, *Edit81;
     QComboBox *ComboBox23, *ComboBox24;

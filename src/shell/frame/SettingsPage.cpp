@@ -11,7 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-SettingsPage::SettingsPage(TFormmain* main, QWidget* parent) : PageBase("TabSheet4", main, parent) {
+SettingsPage::SettingsPage(EntryPage* entry, QWidget* parent)
+    : PageBase("TabSheet4", parent), m_entry(entry) {
     auto* title = new QGroupBox(QStringLiteral("票据抬头设置"), this);
     title->setObjectName("GroupBox11");
     auto* tl = new QGridLayout(title);

@@ -1,12 +1,15 @@
 #pragma once
 #include "PageBase.h"
 
+class EntryPage;
+
 // TabSheet4 "在线帮助", the settings page: receipt title and notices, paper layout,
 // dictionary lists, backup, clearing and help.
 class SettingsPage : public PageBase {
     Q_OBJECT
 public:
-    explicit SettingsPage(TFormmain* main, QWidget* parent = nullptr);
+    // entry: the page a change of the paper layout starts a new receipt on.
+    explicit SettingsPage(EntryPage* entry, QWidget* parent = nullptr);
 
     // What a switch to this page shows; runs none of the controls' click actions.
     void activate();
@@ -27,4 +30,6 @@ public:
 
 private:
     QWidget* buildDictionaryGroup();
+
+    EntryPage* m_entry;
 };

@@ -1,14 +1,13 @@
 // Backup, clearing of data and help on the settings page.
 #include "AppPaths.h"
 #include "SettingsPage.h"
-#include "TFormmain.h"
 #include "TFormqcsj.h"
 #include "TFormxtbf.h"
 #include "TFormzxbz.h"
 #include "Ui.h"
 
 void SettingsPage::SpeedButton36Click() {
-    TFormxtbf dlg(mainWindow());
+    TFormxtbf dlg(window());
     Formxtbf = &dlg;
     struct Forget {
         ~Forget() { Formxtbf = nullptr; }
@@ -18,7 +17,7 @@ void SettingsPage::SpeedButton36Click() {
 }
 
 void SettingsPage::SpeedButton1Click() {
-    TFormqcsj dlg(mainWindow());
+    TFormqcsj dlg(window());
     dlg.FormShow();
     Ui::execDialog(&dlg);
 }
@@ -28,6 +27,6 @@ void SettingsPage::BitBtn72Click() {
 }
 
 void SettingsPage::SpeedButton27Click() {
-    TFormzxbz dlg(mainWindow());
+    TFormzxbz dlg(window());
     Ui::execDialog(&dlg);
 }

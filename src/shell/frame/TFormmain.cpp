@@ -12,6 +12,7 @@
 #include "FirstPasswordDialog.h"
 #include "ItemStatsPage.h"
 #include "LineQueryPage.h"
+#include "PageBase.h"
 #include "PaymentMethodStatsPage.h"
 #include "Permissions.h"
 #include "ReceiptQueryPage.h"
@@ -59,20 +60,20 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     pg1->setObjectName("pg1");
     setCentralWidget(pg1);
 
-    m_entry = new EntryPage(this);
-    m_receiptQuery = new ReceiptQueryPage(this);
-    m_lineQuery = new LineQueryPage(this);
-    m_summary = new SummaryStatsPage(this);
-    m_receivables = new ReceivablesPage(this);
-    m_cardIssue = new CardIssuePage(this);
-    m_cardQuery = new CardQueryPage(this);
-    m_classStats = new ClassStatsPage(this);
-    m_reconciliation = new ReconciliationPage(this);
-    m_itemStats = new ItemStatsPage(this);
-    m_paymentStats = new PaymentMethodStatsPage(this);
-    m_baseData = new BaseDataPage(this);
-    m_settings = new SettingsPage(this);
-    m_refund = new RefundPage(this);
+    m_entry = new EntryPage;
+    m_receiptQuery = new ReceiptQueryPage(m_entry);
+    m_lineQuery = new LineQueryPage;
+    m_summary = new SummaryStatsPage;
+    m_receivables = new ReceivablesPage(m_entry, m_receiptQuery);
+    m_cardIssue = new CardIssuePage;
+    m_cardQuery = new CardQueryPage;
+    m_classStats = new ClassStatsPage;
+    m_reconciliation = new ReconciliationPage;
+    m_itemStats = new ItemStatsPage;
+    m_paymentStats = new PaymentMethodStatsPage;
+    m_baseData = new BaseDataPage(m_itemStats);
+    m_settings = new SettingsPage(m_entry);
+    m_refund = new RefundPage;
 
     pg1->addTab(m_entry, QStringLiteral("单据录入"));
     pg1->addTab(m_receiptQuery, QStringLiteral("单据查询"));
@@ -101,6 +102,10 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
         if (pg1->property("byCode").toBool()) return;
         pg1Change(index);
     });
+    // Direct: the asking page goes on only once its page is in front.
+    for (int i = 0; i < pg1->count(); ++i)
+        connect(static_cast<PageBase*>(pg1->widget(i)), &PageBase::showPageByCode, this,
+                &TFormmain::showByCode, Qt::DirectConnection);
 
     Memo2 = new QPlainTextEdit(m_entry);
     Memo2->setObjectName("Memo2");
@@ -130,6 +135,12 @@ QList<DbGrid*> TFormmain::wheelGrids() const {
                              "DBGrid13", "DBGrid12", "DBGrid14", "DBGrid16"})
         if (auto* g = findChild<DbGrid*>(name)) grids.append(g);
     return grids;
+}
+
+void TFormmain::showByCode(QWidget* page) {
+    pg1->setProperty("byCode", true);
+    pg1->setCurrentWidget(page);
+    pg1->setProperty("byCode", false);
 }
 
 void TFormmain::setDateRange(const QString& from, const QString& to, int daysBack) {
@@ -182,9 +193,7 @@ void TFormmain::FormShowAfterLogin() {
     setDateRange("Edit49", "Edit50", 30);
 
     // 8.
-    pg1->setProperty("byCode", true);
-    pg1->setCurrentWidget(m_entry);
-    pg1->setProperty("byCode", false);
+    showByCode(m_entry);
 
     // 9. Default ranges; the reconciliation page shows today alone.
     setDateRange("Edit76", "Edit77", 30);

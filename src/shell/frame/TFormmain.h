@@ -72,6 +72,8 @@ private:
     void FormShowAfterLogin();
     bool ApplicationEvents1Message(QEvent* event);
     void setDateRange(const QString& from, const QString& to, int daysBack);
+    // Brings a page to the front without its activation.
+    void showByCode(QWidget* page);
 
     EntryPage* m_entry;
     ReceiptQueryPage* m_receiptQuery;

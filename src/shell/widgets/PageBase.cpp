@@ -11,8 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-PageBase::PageBase(const QString& name, TFormmain* main, QWidget* parent)
-    : QWidget(parent), m_layout(new QVBoxLayout(this)), m_main(main) {
+PageBase::PageBase(const QString& name, QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this)) {
     setObjectName(name);
 }
 

@@ -13,17 +13,20 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
-class TFormmain;
 
 // A page of the main window. The helpers create named controls in a row of filters over grids,
 // the shape most pages share; pages with a form of their own lay out their controls themselves.
 class PageBase : public QWidget {
     Q_OBJECT
 public:
-    PageBase(const QString& name, TFormmain* main, QWidget* parent = nullptr);
-    TFormmain* mainWindow() const { return m_main; }
+    explicit PageBase(const QString& name, QWidget* parent = nullptr);
 
     template <typename T> T* control(const QString& name) const { return findChild<T*>(name); }
+
+signals:
+    // Asks the window to bring the page to the front without running its activation. The window
+    // answers at once, before the emit returns, so the caller carries on with the page in front.
+    void showPageByCode(QWidget* page);
 
 protected:
     // Starts a new row of controls above the grids.
@@ -44,7 +47,4 @@ protected:
     QVBoxLayout* m_layout;
     QHBoxLayout* m_row = nullptr;
     QVBoxLayout* m_group = nullptr;
-
-private:
-    TFormmain* m_main;
 };
