@@ -17,6 +17,9 @@ class EntryPage : public PageBase {
 public:
     explicit EntryPage(QWidget* parent = nullptr);
 
+    // Shown by the user: a receipt brought in for a make-up print is an ordinary receipt again.
+    void activate() override;
+
     // One of the eight item slots. Lines 7 and 8 have no discount; their controls are hidden.
     struct ReceiptLine {
         QLineEdit* name;     // gg

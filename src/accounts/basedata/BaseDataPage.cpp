@@ -98,7 +98,7 @@ BaseDataPage::BaseDataPage(ItemStatsPage* itemStats, QWidget* parent)
     groups->addWidget(GroupBox3, 2);
     groups->addWidget(GroupBox7, 3);
 
-    auto* cbb1 = new QCheckBox(QStringLiteral("点保存按钮启用打印功能"), this);
+    cbb1 = new QCheckBox(QStringLiteral("点保存按钮启用打印功能"), this);
     cbb1->setObjectName("cbb1");
     cbb1->setVisible(false);
     // Only a click stores the tick; the page ticking it by code on activation does not.
@@ -107,8 +107,21 @@ BaseDataPage::BaseDataPage(ItemStatsPage* itemStats, QWidget* parent)
 
 BaseDataPage::~BaseDataPage() = default;
 
+void BaseDataPage::activate() {
+    const std::pair<Query*, const char*> grids[] = {{dbhouse->qdw, "select * from x_dwmcb order by iid "},
+                                                    {dbhouse->qcp, "select * from x_spb order by iid "},
+                                                    {dbhouse->qzg, "select * from zgxxb order by iid "}};
+    for (const auto& [q, sql] : grids) {
+        q->close();
+        q->clear();
+        q->add(sql);
+        q->open();
+    }
+    cbb1->setChecked(AppGlobal->strdyf == "Y");
+}
+
 void BaseDataPage::cbb1Click() {
-    AppGlobal->strdyf = control<QCheckBox>("cbb1")->isChecked() ? "Y" : "N";
+    AppGlobal->strdyf = cbb1->isChecked() ? "Y" : "N";
     AppGlobal->SaveSettings();
 }
 

@@ -5,6 +5,7 @@
 
 class ItemStatsPage;
 class PermissionBoxes;
+class QCheckBox;
 class QGroupBox;
 class QHBoxLayout;
 class QProgressBar;
@@ -17,7 +18,11 @@ public:
     explicit BaseDataPage(ItemStatsPage* itemStats, QWidget* parent = nullptr);
     ~BaseDataPage() override;
 
+    // Shown by the user: the three lists anew, and the hidden tick as stored.
+    void activate() override;
+
     // The hidden "点保存按钮启用打印功能": stores its tick, nothing else reads it.
+    QCheckBox* cbb1;
     void cbb1Click();
 
     // Students.

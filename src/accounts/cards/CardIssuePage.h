@@ -29,7 +29,7 @@ public:
     static QList<GridColumn> issueColumns();
 
     // What the page does when it becomes the active page: today's issues.
-    void activate();
+    void activate() override;
     // ">>>": the student picker on the typed name or initials.
     void BitBtn42Click();
     // "保存": stores the issue, then lists today's issues.

@@ -33,6 +33,8 @@ public:
 
     // "查询": the list and its totals with the filters as they stand.
     void BitBtn12Click();
+    // Shown by the user: the list as the filters stand.
+    void activate() override { BitBtn12Click(); }
     // Remembers the clicked row's receipt number.
     void DBGrid1CellClick();
     // "修改或重打印": the current row back into the entry page. Also pressed by code by the

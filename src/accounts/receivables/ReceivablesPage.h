@@ -22,6 +22,9 @@ public:
     DbGrid *DBGrid10, *DBGrid13;
     PanelStatusBar* ssbb1;
 
+    // Shown by the user: the last 60 days.
+    void activate() override { setRecentDays(Edit105, Edit106, 60); }
+
     // "查询": the receivables, their totals and the payments of the first one.
     void BitBtn51Click();
     // A click on a receivable shows its payments.

@@ -17,6 +17,7 @@ public:
 
     // "查询"; also pressed whenever the user shows the page.
     void BitBtn92Click();
+    void activate() override { BitBtn92Click(); }
     // "新增": only an operator holding "所有" passes its token.
     void BitBtn93Click();
     // "修改": the refund at the list's cursor.

@@ -11,6 +11,9 @@ public:
     QPushButton *BitBtn62, *BitBtn63, *BitBtn64, *BitBtn65;
     DbGrid* DBGrid11;
 
+    // Shown by the user: the last 60 days.
+    void activate() override { setRecentDays(Edit92, Edit109, 60); }
+
     // "统计": the sums per grade and class.
     void BitBtn62Click();
     // "导出Excel": every column of the grid.

@@ -12,7 +12,7 @@ public:
     explicit SettingsPage(EntryPage* entry, QWidget* parent = nullptr);
 
     // What a switch to this page shows; runs none of the controls' click actions.
-    void activate();
+    void activate() override;
 
     // Receipt title, notices and paper layout.
     void BitBtn57Click();

@@ -28,7 +28,6 @@
 #include "Ui.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -43,12 +42,6 @@
 
 TFormmain* Formmain = nullptr;
 void (*TFormmain::AfterDisconnect)() = nullptr;
-
-namespace {
-QString day(int daysBack) {
-    return QDate::currentDate().addDays(-daysBack).toString("yyyy-MM-dd");
-}
-} // namespace
 
 TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Formmain");
@@ -130,22 +123,16 @@ TFormmain::~TFormmain() {
 }
 
 QList<DbGrid*> TFormmain::wheelGrids() const {
-    QList<DbGrid*> grids;
-    for (const char* name : {"DBGrid1", "DBGrid2", "DBGrid3", "DBGrid5", "DBGrid6", "DBGrid11", "DBGrid10",
-                             "DBGrid13", "DBGrid12", "DBGrid14", "DBGrid16"})
-        if (auto* g = findChild<DbGrid*>(name)) grids.append(g);
-    return grids;
+    return {m_receiptQuery->DBGrid1,    m_baseData->DBGrid2,     m_baseData->DBGrid3,
+            m_lineQuery->DBGrid5,       m_summary->DBGrid6,      m_classStats->DBGrid11,
+            m_receivables->DBGrid10,    m_receivables->DBGrid13, m_reconciliation->DBGrid12,
+            m_reconciliation->DBGrid14, m_itemStats->DBGrid16};
 }
 
 void TFormmain::showByCode(QWidget* page) {
     pg1->setProperty("byCode", true);
     pg1->setCurrentWidget(page);
     pg1->setProperty("byCode", false);
-}
-
-void TFormmain::setDateRange(const QString& from, const QString& to, int daysBack) {
-    control<QLineEdit>(from)->setText(day(daysBack));
-    control<QLineEdit>(to)->setText(day(0));
 }
 
 bool TFormmain::FormShow() {
@@ -158,15 +145,15 @@ bool TFormmain::FormShow() {
         return false;
     }
 
-    // 1. Login.
+    // Login.
     if (!Formdl || !Formdl->run()) return false;
 
-    // 2. Permission list.
+    // The operator's permissions, one per line.
     Memo2->clear();
     for (const QString& piece : SplitToStringList(CurrentPermissions, '|'))
         Memo2->appendPlainText(piece);
 
-    // 3. Open the connection anew.
+    // Open the connection anew.
     try {
         dbhouse->connectDatabase();
     } catch (const AppError&) {
@@ -181,73 +168,48 @@ bool TFormmain::FormShow() {
 }
 
 void TFormmain::FormShowAfterLogin() {
-    // 4.
+    // The window maximises itself once it is up.
     Timer3->start();
 
-    // 5. New receipt.
+    // A new receipt.
     m_entry->BitBtn1Click();
 
-    // 6, 7. Receipt query filters and range.
-    control<QLineEdit>("Edit47")->clear();
-    control<QLineEdit>("Edit48")->clear();
-    setDateRange("Edit49", "Edit50", 30);
+    // The receipt query starts with no number or name, over the last 30 days.
+    m_receiptQuery->Edit47->clear();
+    m_receiptQuery->Edit48->clear();
+    PageBase::setRecentDays(m_receiptQuery->Edit49, m_receiptQuery->Edit50, 30);
 
-    // 8.
+    // The entry page comes to the front without its activation.
     showByCode(m_entry);
 
-    // 9. Default ranges; the reconciliation page shows today alone.
-    setDateRange("Edit76", "Edit77", 30);
-    setDateRange("Edit80", "Edit81", 30);
-    control<QLineEdit>("Edit113")->setText(day(0));
-    control<QLineEdit>("Edit112")->setText(day(0));
-    setDateRange("Edit114", "Edit115", 30);
-    setDateRange("Edit121", "Edit122", 30);
+    // Default ranges of the other pages; the reconciliation page shows today alone.
+    PageBase::setRecentDays(m_lineQuery->Edit76, m_lineQuery->Edit77, 30);
+    PageBase::setRecentDays(m_summary->Edit80, m_summary->Edit81, 30);
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    m_reconciliation->Edit113->setText(today);
+    m_reconciliation->Edit112->setText(today);
+    PageBase::setRecentDays(m_paymentStats->Edit114, m_paymentStats->Edit115, 30);
+    PageBase::setRecentDays(m_refund->Edit121, m_refund->Edit122, 30);
 
-    // 10. Payment methods.
-    auto* cb26 = control<QComboBox>("ComboBox26");
+    // Payment methods of the entry page and the line query.
+    QComboBox* cb26 = m_lineQuery->ComboBox26;
     FillCombos("select * from x_fzb where bz= :bz  order by bz,nr ", QStringLiteral("收款方式"), "nr",
-               {control<QComboBox>("ComboBox25"), cb26}, cb26);
+               {m_entry->ComboBox25, cb26}, cb26);
 
-    // 11. Fee items.
-    auto* cbmc = control<QComboBox>("cbmc");
+    // Fee items of the by-item statistics.
+    QComboBox* cbmc = m_itemStats->cbmc;
     FillCombos("select * from x_spb order by gg ", QString(), "gg", {cbmc}, cbmc);
 
-    // 12.
-    setDateRange("Edit116", "Edit117", 30);
+    PageBase::setRecentDays(m_itemStats->Edit116, m_itemStats->Edit117, 30);
 
-    // 13, 14.
+    // The automatic backup goes to "backup" beside the program unless a folder is set; the
+    // settings are stored, defaults included.
     if (AppGlobal->strautopath.isEmpty()) AppGlobal->strautopath = AppPaths::programFolder() + "backup";
     AppGlobal->SaveSettings();
 }
 
 void TFormmain::pg1Change(int index) {
-    QWidget* page = pg1->widget(index);
-    if (page == m_refund) {
-        m_refund->BitBtn92Click();
-    } else if (page == m_settings) {
-        m_settings->activate();
-    } else if (page == m_classStats) {
-        setDateRange("Edit92", "Edit109", 60);
-    } else if (page == m_receivables) {
-        setDateRange("Edit105", "Edit106", 60);
-    } else if (page == m_entry) {
-        MakeUpPrintMode = false;
-    } else if (page == m_cardIssue) {
-        m_cardIssue->activate();
-    } else if (page == m_receiptQuery) {
-        m_receiptQuery->BitBtn12Click();
-    } else if (page == m_baseData) {
-        const std::pair<Query*, const char*> grids[] = {{dbhouse->qdw, "select * from x_dwmcb order by iid "},
-                                                        {dbhouse->qcp, "select * from x_spb order by iid "},
-                                                        {dbhouse->qzg, "select * from zgxxb order by iid "}};
-        for (const auto& [q, sql] : grids) {
-            q->close();
-            q->clear();
-            q->add(sql);
-            q->open();
-        }
-        control<QCheckBox>("cbb1")->setChecked(AppGlobal->strdyf == "Y");
-    }
+    if (auto* page = qobject_cast<PageBase*>(pg1->widget(index))) page->activate();
 }
 
 void TFormmain::Timer3Timer() {

@@ -68,10 +68,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Steps 4 to 14 of the showing sequence.
+    // The showing sequence once the operator is in and the connection open.
     void FormShowAfterLogin();
     bool ApplicationEvents1Message(QEvent* event);
-    void setDateRange(const QString& from, const QString& to, int daysBack);
     // Brings a page to the front without its activation.
     void showByCode(QWidget* page);
 

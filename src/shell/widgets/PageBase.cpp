@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,12 @@
 
 PageBase::PageBase(const QString& name, QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this)) {
     setObjectName(name);
+}
+
+void PageBase::setRecentDays(QLineEdit* from, QLineEdit* to, int daysBack) {
+    const QDate today = QDate::currentDate();
+    from->setText(today.addDays(-daysBack).toString("yyyy-MM-dd"));
+    to->setText(today.toString("yyyy-MM-dd"));
 }
 
 QHBoxLayout* PageBase::newRow() {

@@ -23,6 +23,12 @@ public:
 
     template <typename T> T* control(const QString& name) const { return findChild<T*>(name); }
 
+    // What the page does when the user switches to it; a switch by code runs none of it.
+    virtual void activate() {}
+
+    // Shows the range of the last daysBack days up to today.
+    static void setRecentDays(QLineEdit* from, QLineEdit* to, int daysBack);
+
 signals:
     // Asks the window to bring the page to the front without running its activation. The window
     // answers at once, before the emit returns, so the caller carries on with the page in front.
