@@ -1,59 +1,16 @@
 #include "SettingsPage.h"
-#include "TGlobal.h"
-#include "Tdbhouse.h"
+#include "DictionaryBox.h"
+#include "ReceiptSettingsBox.h"
 
-#include <QButtonGroup>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 SettingsPage::SettingsPage(EntryPage* entry, QWidget* parent)
-    : PageBase("TabSheet4", parent), m_entry(entry) {
-    auto* title = new QGroupBox(QStringLiteral("票据抬头设置"), this);
-    title->setObjectName("GroupBox11");
-    auto* tl = new QGridLayout(title);
-    tl->addWidget(new QLabel(QStringLiteral("票据抬头名称："), title), 0, 0);
-    auto* e107 = new QLineEdit(title);
-    e107->setObjectName("Edit107");
-    tl->addWidget(e107, 0, 1);
-    auto* b57 = new QPushButton(QStringLiteral("保存"), title);
-    b57->setObjectName("BitBtn57");
-    tl->addWidget(b57, 0, 2);
-    tl->addWidget(new QLabel(QStringLiteral("家长须知1"), title), 1, 0);
-    auto* e110 = new QLineEdit(title);
-    e110->setObjectName("Edit110");
-    tl->addWidget(e110, 1, 1);
-    tl->addWidget(new QLabel(QStringLiteral("家长须知2"), title), 2, 0);
-    auto* e111 = new QLineEdit(title);
-    e111->setObjectName("Edit111");
-    tl->addWidget(e111, 2, 1);
-    auto* b71 = new QPushButton(QStringLiteral("保存"), title);
-    b71->setObjectName("BitBtn71");
-    tl->addWidget(b71, 2, 2);
-    m_layout->addWidget(title);
-    connect(b57, &QPushButton::clicked, this, &SettingsPage::BitBtn57Click);
-    connect(b71, &QPushButton::clicked, this, &SettingsPage::BitBtn71Click);
-
-    auto* paper = new QGroupBox(QStringLiteral("打印纸张设置"), this);
-    paper->setObjectName("GroupBox15");
-    auto* pl = new QVBoxLayout(paper);
-    const char* layouts[] = {"A4二等份( 纸规格:241X140)", "A4三等份(纸规格241X93)", "A4整张纸打印(一式二份)",
-                             "POS58打印纸打印(类似超市小票纸)"};
-    for (int i = 0; i < 4; ++i) {
-        auto* r = new QRadioButton(QString::fromUtf8(layouts[i]), paper);
-        r->setObjectName(QStringLiteral("rrbb%1").arg(i + 1));
-        r->setChecked(i == 0);
-        pl->addWidget(r);
-        // A click by the user, not a selection by code, saves the layout.
-        connect(r, &QRadioButton::clicked, this, [this, i] { rrbbClick(i + 1); });
-    }
-    m_layout->addWidget(paper);
-
-    m_layout->addWidget(buildDictionaryGroup(), 1);
+    : PageBase("TabSheet4", parent), m_receipt(new ReceiptSettingsBox(entry, this)),
+      m_dictionary(new DictionaryBox(this)) {
+    m_layout->addWidget(m_receipt);
+    m_layout->addWidget(m_dictionary, 1);
 
     auto* tools = new QHBoxLayout;
     const std::pair<const char*, const char*> buttons[] = {{"SpeedButton36", "数据备份"},
@@ -77,15 +34,6 @@ SettingsPage::SettingsPage(EntryPage* entry, QWidget* parent)
 }
 
 void SettingsPage::activate() {
-    control<QLineEdit>("Edit110")->setText(AppGlobal->strjxz1);
-    control<QLineEdit>("Edit111")->setText(AppGlobal->strjxz2);
-    const QString& d = AppGlobal->strdydx;
-    const int index = d == "2" ? 1 : d == "3" ? 2 : d == "4" ? 3 : 4;
-    control<QRadioButton>(QStringLiteral("rrbb%1").arg(index))->setChecked(true);
-    Query* qcs = dbhouse->qcs;
-    qcs->close();
-    qcs->clear();
-    qcs->add("select * from x_fzb order by bz,nr ");
-    qcs->open();
-    control<QLineEdit>("Edit107")->setText(AppGlobal->strbtr);
+    m_receipt->activate();
+    m_dictionary->activate();
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include "PageBase.h"
 
+class DictionaryBox;
 class EntryPage;
+class ReceiptSettingsBox;
 
 // TabSheet4 "在线帮助", the settings page: receipt title and notices, paper layout,
 // dictionary lists, backup, clearing and help.
@@ -15,21 +17,16 @@ public:
     void activate() override;
 
     // Receipt title, notices and paper layout.
-    void BitBtn57Click();
-    void BitBtn71Click();
-    void rrbbClick(int index); // 1..4
-    // Dictionary lists "其它参数设置" (SettingsPageDictionary.cpp).
-    void BitBtn49Click();
-    void BitBtn50Click();
-    void BitBtn70Click();
-    // Backup, clearing, help.
+    ReceiptSettingsBox* receiptBox() const { return m_receipt; }
+    // Dictionary lists "其它参数设置".
+    DictionaryBox* dictionaryBox() const { return m_dictionary; }
+    // Backup, clearing, help (SettingsPageMaintenance.cpp).
     void SpeedButton36Click();
     void SpeedButton1Click();
     void BitBtn72Click();
     void SpeedButton27Click();
 
 private:
-    QWidget* buildDictionaryGroup();
-
-    EntryPage* m_entry;
+    ReceiptSettingsBox* m_receipt;
+    DictionaryBox* m_dictionary;
 };

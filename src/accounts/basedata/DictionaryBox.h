@@ -1,0 +1,27 @@
+#pragma once
+#include <QGroupBox>
+
+class DbGrid;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// GroupBox8 "其它参数设置" of the settings page: the values the program's drop-down lists offer,
+// by kind.
+class DictionaryBox : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit DictionaryBox(QWidget* parent = nullptr);
+
+    QComboBox* ComboBox13;
+    QLineEdit* Edit100;
+    QPushButton *BitBtn49, *BitBtn50, *BitBtn70;
+    DbGrid* DBGrid9;
+
+    // Lists every stored value; runs none of the buttons' click actions.
+    void activate();
+
+    void BitBtn49Click();
+    void BitBtn50Click();
+    void BitBtn70Click();
+};
