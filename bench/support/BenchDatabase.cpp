@@ -237,8 +237,8 @@ void fill(QSqlDatabase& db, int receipts) {
 
     QSqlQuery items = prepare(db, "x_spb", {"gg", "pyzjh", "xh", "pm", "dw", "dj"});
     for (const FeeItem& f : FeeItems) {
-        bindAll(items, {QString::fromUtf8(f.name), QString::fromLatin1(f.initials), QString::fromUtf8(f.model),
-                        QString(), QString::fromUtf8(f.unit), f.price});
+        bindAll(items, {QString::fromUtf8(f.name), QString::fromLatin1(f.initials),
+                        QString::fromUtf8(f.model), QString(), QString::fromUtf8(f.unit), f.price});
         exec(items);
     }
 

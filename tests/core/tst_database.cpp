@@ -1,17 +1,17 @@
 #include "AppPaths.h"
+#include "DatabaseEnv.h"
 #include "Errors.h"
 #include "Schema.h"
 #include "Tdbhouse.h"
-#include "TestEnv.h"
-#include "TestMain.h"
 
 #include <QFile>
+#include <QtTest>
 
 class TestDatabase : public QObject {
     Q_OBJECT
 private slots:
     void newDatabaseHoldsSchemaDictionaryAndAdministrator() {
-        TestEnv env;
+        DatabaseEnv env;
         for (const QString& table : Schema::tableNames())
             QVERIFY2(env.count(table) >= 0, qPrintable(table));
         QCOMPARE(env.count("zgxxb"), 1);
@@ -22,11 +22,11 @@ private slots:
         // The stored password is a hash, never the password itself.
         const QString mm = env.scalar("select mm from zgxxb").toString();
         QVERIFY(!mm.isEmpty());
-        QVERIFY(!mm.contains(TestEnv::AdminPassword));
+        QVERIFY(!mm.contains(DatabaseEnv::AdminPassword));
     }
 
     void connectingAddsIndexesAnOlderFileLacks() {
-        TestEnv env;
+        DatabaseEnv env;
         env.exec("drop index ix_tkk_drq");
         env.exec("drop index ix_hkb_bz_djrq");
         dbhouse->connectDatabase();
@@ -34,13 +34,13 @@ private slots:
     }
 
     void receiptLeftWithoutShfReadsNotAudited() {
-        TestEnv env;
+        DatabaseEnv env;
         env.exec("insert into x_djb(djh, drq, hjje) values('20261213001', '2026-12-13', 100)");
         QCOMPARE(env.scalar("select shf from x_djb").toString(), QString("否"));
     }
 
     void queryFollowsTheAccessRule() {
-        TestEnv env;
+        DatabaseEnv env;
         Query* qin = dbhouse->qin;
         qin->close();
         qin->clear();
@@ -74,7 +74,7 @@ private slots:
     }
 
     void sumAndMaxOverNoRows() {
-        TestEnv env;
+        DatabaseEnv env;
         Query* qsum = dbhouse->qsum;
         qsum->close();
         qsum->clear();
@@ -86,7 +86,7 @@ private slots:
     }
 
     void failingStatementRaisesTheDriversMessage() {
-        TestEnv env;
+        DatabaseEnv env;
         Query* qup = dbhouse->qup;
         qup->setSql("update no_such_table set a=1");
         try {
@@ -98,7 +98,7 @@ private slots:
     }
 
     void locateIsCaseInsensitivePartialKey() {
-        TestEnv env;
+        DatabaseEnv env;
         env.exec("insert into x_spb(gg, dj) values('English A', 10), ('Maths', 20)");
         Query* qcp = dbhouse->qcp;
         qcp->setSql("select * from x_spb order by iid ");
@@ -109,7 +109,7 @@ private slots:
     }
 
     void connectRefusesMissingOrForeignFiles() {
-        TestEnv env(false);
+        DatabaseEnv env(false);
         QVERIFY_THROWS_EXCEPTION(DatabaseError, dbhouse->connectDatabase());
         QVERIFY(!QFile::exists(AppPaths::databaseFile())); // opening never creates an empty file
         QFile f(AppPaths::databaseFile());
@@ -121,7 +121,7 @@ private slots:
     }
 
     void closingTheConnectionClosesEveryQuery() {
-        TestEnv env;
+        DatabaseEnv env;
         dbhouse->qzg->setSql("select * from zgxxb order by iid ");
         dbhouse->qzg->open();
         QVERIFY(dbhouse->qzg->active());
@@ -130,5 +130,5 @@ private slots:
     }
 };
 
-FEEBOOK_TEST_MAIN(TestDatabase)
+QTEST_GUILESS_MAIN(TestDatabase)
 #include "tst_database.moc"

@@ -1,8 +1,8 @@
+#include "DatabaseEnv.h"
 #include "DocNumbers.h"
 #include "Errors.h"
-#include "TestEnv.h"
-#include "TestMain.h"
 
+#include <QtTest>
 #include <functional>
 
 namespace {
@@ -56,7 +56,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QStringList, stored);
         QFETCH(QString, expected);
-        TestEnv env;
+        DatabaseEnv env;
         const Generator g = generator(kind);
         for (const QString& number : stored)
             env.exec(QString("insert into %1(%2) values(?)").arg(g.table, g.column),
@@ -86,7 +86,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, last);
         QFETCH(QString, message);
-        TestEnv env;
+        DatabaseEnv env;
         const Generator g = generator(kind);
         env.exec(QString("insert into %1(%2) values(?)").arg(g.table, g.column), {g.prefix + last});
         QVERIFY_THROWS_EXCEPTION(SilentAbort, g.next());
@@ -94,11 +94,11 @@ private slots:
     }
 
     void sequenceThatIsNoNumberIsAnError() {
-        TestEnv env;
+        DatabaseEnv env;
         env.exec("insert into x_djb(djh) values(?)", {"20" + today() + "1x9"});
         QVERIFY_THROWS_EXCEPTION(ConversionError, NextReceiptNumber());
     }
 };
 
-FEEBOOK_TEST_MAIN(TestDocNumbers)
+QTEST_GUILESS_MAIN(TestDocNumbers)
 #include "tst_docnumbers.moc"

@@ -1,5 +1,6 @@
 #include "Pinyin.h"
-#include "TestMain.h"
+
+#include <QtTest>
 
 class TestPinyin : public QObject {
     Q_OBJECT
@@ -89,5 +90,5 @@ private slots:
     }
 };
 
-FEEBOOK_TEST_MAIN(TestPinyin)
+QTEST_GUILESS_MAIN(TestPinyin)
 #include "tst_pinyin.moc"

@@ -3,11 +3,11 @@
 #include "FileSizeLimit.h"
 #include "Gbk.h"
 #include "TGlobal.h"
-#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtTest>
 #include <optional>
 
 namespace {
@@ -195,5 +195,5 @@ private slots:
     }
 };
 
-FEEBOOK_TEST_MAIN(TestSettings)
+QTEST_GUILESS_MAIN(TestSettings)
 #include "tst_settings.moc"

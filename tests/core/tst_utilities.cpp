@@ -2,7 +2,8 @@
 #include "Errors.h"
 #include "Gbk.h"
 #include "Numbers.h"
-#include "TestMain.h"
+
+#include <QtTest>
 
 class TestUtilities : public QObject {
     Q_OBJECT
@@ -288,5 +289,5 @@ private slots:
     }
 };
 
-FEEBOOK_TEST_MAIN(TestUtilities)
+QTEST_GUILESS_MAIN(TestUtilities)
 #include "tst_utilities.moc"

@@ -1,12 +1,12 @@
 #include "CompoundFile.h"
 #include "Errors.h"
 #include "FileReplacement.h"
-#include "TestMain.h"
 #include "WorkbookReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <QtTest>
 
 namespace {
 QString testData(const QString& name) {
@@ -196,5 +196,5 @@ private slots:
     }
 };
 
-FEEBOOK_TEST_MAIN(TestWorkbookReader)
+QTEST_GUILESS_MAIN(TestWorkbookReader)
 #include "tst_workbookreader.moc"

@@ -1,43 +1,15 @@
 #pragma once
-#include "ScriptedUi.h"
-
-#include <QSqlDatabase>
-#include <QTemporaryDir>
-#include <QVariant>
-#include <memory>
+#include "DatabaseEnv.h"
 
 class TFormmain;
 
-// A program folder of its own for one test: settings, database, report templates.
-// Creates AppGlobal and dbhouse; startMainWindow() also logs "086" in through the real dialogs.
-class TestEnv {
+// A test's program folder and database, and the main window when a test starts it.
+class TestEnv : public DatabaseEnv {
 public:
-    static constexpr const char* AdminPassword = "Admin-1";
+    using DatabaseEnv::DatabaseEnv;
+    ~TestEnv() override;
 
-    // createDatabase: a fresh database with the administrator's password set.
-    explicit TestEnv(bool createDatabase = true);
-    ~TestEnv();
-
-    QString folder() const; // with trailing '/'
-    QString path(const QString& name) const { return folder() + name; }
-    ScriptedUi ui;
-
-    // Creates the database (schema, first values, administrator password) and connects.
-    void createDatabase();
-    void connect();
-    // Copies the shipped report templates into the program folder.
-    void copyReports();
     // Creates the main window and the login dialog, logs in with the given operator, shows nothing.
     TFormmain* startMainWindow(const QString& user = "086", const QString& password = AdminPassword);
     void closeMainWindow();
-
-    // Direct statements on the program's connection, for arranging and checking data.
-    QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
-    void exec(const QString& sql, const QVariantList& params = {}) const;
-    int count(const QString& table, const QString& where = QString()) const;
-    void addOperator(const QString& py, const QString& password, const QString& permissions,
-                     const QString& name = QString());
-
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
 };

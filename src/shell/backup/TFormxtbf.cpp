@@ -236,7 +236,8 @@ void TFormxtbf::BitBtn1Click() {
     dbhouse->checkpoint();
     dbhouse->disconnectDatabase();
     if (!DatabaseFiles::copyReplacing(database, target)) {
-        Ui::message(QStringLiteral("数据备份出错，请确定退出了所有应用程序！"), Tip, MessageIcon::Information);
+        Ui::message(QStringLiteral("数据备份出错，请确定退出了所有应用程序！"), Tip,
+                    MessageIcon::Information);
         dbhouse->connectDatabase();
         throw SilentAbort();
     }

@@ -3,8 +3,8 @@
 
 #include <QComboBox>
 
-void FillCombos(const QString& sql, const QString& kind, const QString& field, const QList<QComboBox*>& targets,
-                const QComboBox* allFirst) {
+void FillCombos(const QString& sql, const QString& kind, const QString& field,
+                const QList<QComboBox*>& targets, const QComboBox* allFirst) {
     Query* qcx = dbhouse->qcx;
     qcx->close();
     qcx->clear();

@@ -1,7 +1,7 @@
 #include "ScriptedUi.h"
 
-#include <QApplication>
-#include <QDialog>
+#include <QCursor>
+#include <QGuiApplication>
 
 ScriptedUi::ScriptedUi() : m_previous(Ui::install(this)) {}
 
@@ -10,7 +10,9 @@ ScriptedUi::~ScriptedUi() {
 }
 
 int ScriptedUi::overrideShape() {
-    const QCursor* c = QApplication::overrideCursor();
+    // Tests of widget-free units run under a plain QCoreApplication, which has no cursor.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return -1;
+    const QCursor* c = QGuiApplication::overrideCursor();
     return c ? int(c->shape()) : -1;
 }
 
@@ -82,8 +84,9 @@ bool ScriptedUi::inputText(const QString&, const QString&, QString& value) {
 
 int ScriptedUi::execDialog(QDialog* dialog) {
     if (dialogs.isEmpty()) {
-        unexpected << "dialog: " + dialog->objectName();
-        return QDialog::Rejected;
+        // The dialog stays an incomplete type here, so widget-free tests can use this Ui.
+        unexpected << QStringLiteral("dialog");
+        return 0; // QDialog::Rejected
     }
     return dialogs.dequeue()(dialog);
 }
