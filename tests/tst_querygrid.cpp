@@ -72,7 +72,7 @@ ReceiptSave::Texts receiptTexts(const QString& number) {
 }
 } // namespace
 
-class TestQuery : public QObject {
+class TestQueryGrid : public QObject {
     Q_OBJECT
 private slots:
     // The grid reads rows as it scrolls; the count needs none of them.
@@ -94,32 +94,6 @@ private slots:
         QCOMPARE(g.cell(Rows - 1, 4), QString("3000"));
         QCOMPARE(g.cell(Rows - 1, 1), QString("否"));
         QCOMPARE(dbhouse->qdjcx->recordCount(), Rows);
-    }
-
-    // The count of a list longer than one read, whatever ends its statement, without reading it.
-    void countOfALongList_data() {
-        QTest::addColumn<QString>("tail");
-        QTest::addColumn<int>("count");
-        QTest::newRow("ordered") << " order by djh " << Rows;
-        QTest::newRow("ordered two ways") << " order by bjmc desc, dwmc collate nocase asc" << Rows;
-        QTest::newRow("limited") << " order by djh limit 1000" << 1000;
-        QTest::newRow("limited from an offset") << " order by djh\n limit 500 offset 2700" << 300;
-        QTest::newRow("ordering in a text") << " and dwmc<>' order by djh'" << Rows;
-    }
-    void countOfALongList() {
-        QFETCH(QString, tail);
-        QFETCH(int, count);
-        TestEnv env;
-        addReceipts(env);
-        Query* q = dbhouse->qdjcx;
-        q->close();
-        q->clear();
-        q->add("select * from x_djb where djh like :djh ");
-        q->add(tail);
-        q->setParam("djh", "%");
-        q->open();
-        QCOMPARE(q->recordCount(), count);
-        QVERIFY(q->fetchedCount() < count);
     }
 
     // The first row whose field begins with the text, in any letter case, wherever it lies;
@@ -145,6 +119,7 @@ private slots:
         QTest::newRow("no such field") << "xyz"
                                        << "K" << -1;
     }
+
     void locate() {
         QFETCH(QString, field);
         QFETCH(QString, value);
@@ -209,70 +184,6 @@ private slots:
         }
     }
 
-    // A value reads back as the database gave it, whatever the way it is kept in between.
-    void values_data() {
-        QTest::addColumn<QString>("expression");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("type");
-        QTest::addColumn<double>("number");
-        QTest::newRow("fraction") << "1.5"
-                                  << "1.5" << int(QMetaType::Double) << 1.5;
-        QTest::newRow("whole real") << "-7.0"
-                                    << "-7" << int(QMetaType::Double) << -7.0;
-        QTest::newRow("negative zero") << "-0.0"
-                                       << "0" << int(QMetaType::Double) << 0.0;
-        QTest::newRow("sum in 15 digits") << "0.1+0.2"
-                                          << "0.3" << int(QMetaType::Double) << 0.1 + 0.2;
-        QTest::newRow("large real") << "1e20"
-                                    << "1E20" << int(QMetaType::Double) << 1e20;
-        QTest::newRow("beyond whole doubles")
-            << "12345678901234567.0"
-            << "1.23456789012346E16" << int(QMetaType::Double) << 12345678901234567.0;
-        QTest::newRow("integer") << "42"
-                                 << "42" << int(QMetaType::LongLong) << 42.0;
-        QTest::newRow("smallest integer")
-            << "-9223372036854775808"
-            << "-9223372036854775808" << int(QMetaType::LongLong) << -9223372036854775808.0;
-        QTest::newRow("ASCII text") << "'abc'"
-                                    << "abc" << int(QMetaType::QString) << -1.0;
-        QTest::newRow("number as text") << "'12.5'"
-                                        << "12.5" << int(QMetaType::QString) << 12.5;
-        QTest::newRow("Latin-1 text") << "'café'"
-                                      << "café" << int(QMetaType::QString) << -1.0;
-        QTest::newRow("Chinese text") << "'张三丰'"
-                                      << "张三丰" << int(QMetaType::QString) << -1.0;
-        QTest::newRow("outside the BMP") << "'A😀'"
-                                         << "A😀" << int(QMetaType::QString) << -1.0;
-        QTest::newRow("empty text") << "''"
-                                    << "" << int(QMetaType::QString) << -1.0;
-        QTest::newRow("null") << "null"
-                              << "" << -1 << 0.0;
-        QTest::newRow("bytes") << "x'4142'"
-                               << "AB" << int(QMetaType::QByteArray) << -1.0;
-    }
-    void values() {
-        QFETCH(QString, expression);
-        QFETCH(QString, text);
-        QFETCH(int, type);
-        QFETCH(double, number);
-        TestEnv env;
-        Query* q = dbhouse->qcx;
-        q->close();
-        q->clear();
-        // Twice, so that the second row's cells sit behind a first row of the same kind.
-        q->add("select " + expression + " as v union all select " + expression + " as v");
-        q->open();
-        QCOMPARE(q->recordCount(), 2);
-        q->next();
-        QCOMPARE(q->asText("v"), text);
-        QCOMPARE(q->textAt(1, 0), text);
-        QCOMPARE(q->isNull("v"), type < 0);
-        if (type >= 0) QCOMPARE(q->value("v").typeId(), type);
-        if (number >= 0 || type == int(QMetaType::Double) || type == int(QMetaType::LongLong))
-            QCOMPARE(q->asFloat("v"), number);
-        QCOMPARE(Query::displayText(q->valueAt(1, 0)), text);
-    }
-
     // A receipt saved (in its transaction) while a grid lists thousands of receipts: the save
     // goes through, or rolls back when it fails, and the list keeps what it showed.
     void saveWhileAListIsOpen_data() {
@@ -280,6 +191,7 @@ private slots:
         QTest::newRow("saved") << false;
         QTest::newRow("refused and rolled back") << true;
     }
+
     void saveWhileAListIsOpen() {
         QFETCH(bool, refused);
         TestEnv env;
@@ -361,26 +273,7 @@ private slots:
         openList(dbhouse->qdjcx);
         QCOMPARE(dbhouse->qdjcx->recordCount(), Rows);
     }
-
-    // One statement run in a loop with new parameters, also across a reconnection.
-    void statementRunAgain() {
-        TestEnv env;
-        Query* in = dbhouse->qin;
-        auto insert = [in](const QString& name) {
-            in->close();
-            in->clear();
-            in->add("insert into x_zyb(zymc) values( :zymc )");
-            in->setParam("zymc", name);
-            in->execSql();
-        };
-        insert("一");
-        insert("二");
-        dbhouse->disconnectDatabase();
-        dbhouse->connectDatabase();
-        insert("三");
-        QCOMPARE(env.scalar("select group_concat(zymc,',') from x_zyb").toString(), QString("一,二,三"));
-    }
 };
 
-FEEBOOK_TEST_MAIN(TestQuery)
-#include "tst_query.moc"
+FEEBOOK_TEST_MAIN(TestQueryGrid)
+#include "tst_querygrid.moc"

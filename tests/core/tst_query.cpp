@@ -1,0 +1,136 @@
+#include "DatabaseEnv.h"
+#include "Errors.h"
+#include "Tdbhouse.h"
+
+#include <QtTest>
+
+namespace {
+// More rows than a list reads at once, several times over.
+constexpr int Rows = 3000;
+
+// Receipts K00001 … K03000 of students 学生1 … 学生3000, each with its number as amount.
+void addReceipts(DatabaseEnv& env) {
+    env.exec("with recursive n(i) as (select 1 union all select i+1 from n where i< ?) "
+             "insert into x_djb(djh,drq,dwmc,bjmc,hjje,sskje,wfkje) "
+             "select 'K'||substr('0000'||i,-5),'2024-03-07','学生'||i,'一班',i,i,0 from n",
+             {Rows});
+}
+} // namespace
+
+class TestQuery : public QObject {
+    Q_OBJECT
+private slots:
+    // The count of a list longer than one read, whatever ends its statement, without reading it.
+    void countOfALongList_data() {
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<int>("count");
+        QTest::newRow("ordered") << " order by djh " << Rows;
+        QTest::newRow("ordered two ways") << " order by bjmc desc, dwmc collate nocase asc" << Rows;
+        QTest::newRow("limited") << " order by djh limit 1000" << 1000;
+        QTest::newRow("limited from an offset") << " order by djh\n limit 500 offset 2700" << 300;
+        QTest::newRow("ordering in a text") << " and dwmc<>' order by djh'" << Rows;
+    }
+
+    void countOfALongList() {
+        QFETCH(QString, tail);
+        QFETCH(int, count);
+        DatabaseEnv env;
+        addReceipts(env);
+        Query* q = dbhouse->qdjcx;
+        q->close();
+        q->clear();
+        q->add("select * from x_djb where djh like :djh ");
+        q->add(tail);
+        q->setParam("djh", "%");
+        q->open();
+        QCOMPARE(q->recordCount(), count);
+        QVERIFY(q->fetchedCount() < count);
+    }
+
+    // A value reads back as the database gave it, whatever the way it is kept in between.
+    void values_data() {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("number");
+        QTest::newRow("fraction") << "1.5"
+                                  << "1.5" << int(QMetaType::Double) << 1.5;
+        QTest::newRow("whole real") << "-7.0"
+                                    << "-7" << int(QMetaType::Double) << -7.0;
+        QTest::newRow("negative zero") << "-0.0"
+                                       << "0" << int(QMetaType::Double) << 0.0;
+        QTest::newRow("sum in 15 digits") << "0.1+0.2"
+                                          << "0.3" << int(QMetaType::Double) << 0.1 + 0.2;
+        QTest::newRow("large real") << "1e20"
+                                    << "1E20" << int(QMetaType::Double) << 1e20;
+        QTest::newRow("beyond whole doubles")
+            << "12345678901234567.0"
+            << "1.23456789012346E16" << int(QMetaType::Double) << 12345678901234567.0;
+        QTest::newRow("integer") << "42"
+                                 << "42" << int(QMetaType::LongLong) << 42.0;
+        QTest::newRow("smallest integer")
+            << "-9223372036854775808"
+            << "-9223372036854775808" << int(QMetaType::LongLong) << -9223372036854775808.0;
+        QTest::newRow("ASCII text") << "'abc'"
+                                    << "abc" << int(QMetaType::QString) << -1.0;
+        QTest::newRow("number as text") << "'12.5'"
+                                        << "12.5" << int(QMetaType::QString) << 12.5;
+        QTest::newRow("Latin-1 text") << "'café'"
+                                      << "café" << int(QMetaType::QString) << -1.0;
+        QTest::newRow("Chinese text") << "'张三丰'"
+                                      << "张三丰" << int(QMetaType::QString) << -1.0;
+        QTest::newRow("outside the BMP") << "'A😀'"
+                                         << "A😀" << int(QMetaType::QString) << -1.0;
+        QTest::newRow("empty text") << "''"
+                                    << "" << int(QMetaType::QString) << -1.0;
+        QTest::newRow("null") << "null"
+                              << "" << -1 << 0.0;
+        QTest::newRow("bytes") << "x'4142'"
+                               << "AB" << int(QMetaType::QByteArray) << -1.0;
+    }
+
+    void values() {
+        QFETCH(QString, expression);
+        QFETCH(QString, text);
+        QFETCH(int, type);
+        QFETCH(double, number);
+        DatabaseEnv env;
+        Query* q = dbhouse->qcx;
+        q->close();
+        q->clear();
+        // Twice, so that the second row's cells sit behind a first row of the same kind.
+        q->add("select " + expression + " as v union all select " + expression + " as v");
+        q->open();
+        QCOMPARE(q->recordCount(), 2);
+        q->next();
+        QCOMPARE(q->asText("v"), text);
+        QCOMPARE(q->textAt(1, 0), text);
+        QCOMPARE(q->isNull("v"), type < 0);
+        if (type >= 0) QCOMPARE(q->value("v").typeId(), type);
+        if (number >= 0 || type == int(QMetaType::Double) || type == int(QMetaType::LongLong))
+            QCOMPARE(q->asFloat("v"), number);
+        QCOMPARE(Query::displayText(q->valueAt(1, 0)), text);
+    }
+
+    // One statement run in a loop with new parameters, also across a reconnection.
+    void statementRunAgain() {
+        DatabaseEnv env;
+        Query* in = dbhouse->qin;
+        auto insert = [in](const QString& name) {
+            in->close();
+            in->clear();
+            in->add("insert into x_zyb(zymc) values( :zymc )");
+            in->setParam("zymc", name);
+            in->execSql();
+        };
+        insert("一");
+        insert("二");
+        dbhouse->disconnectDatabase();
+        dbhouse->connectDatabase();
+        insert("三");
+        QCOMPARE(env.scalar("select group_concat(zymc,',') from x_zyb").toString(), QString("一,二,三"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuery)
+#include "tst_query.moc"
