@@ -6,10 +6,10 @@
 #include "BenchMain.h"
 #include "BenchProgram.h"
 #include "BenchUi.h"
-#include "DbGrid.h"
-#include "GridExport.h"
 #include "RawStatement.h"
-#include "XlsWriter.h"
+#include "shell/core/xls/XlsWriter.h"
+#include "shell/export/GridExport.h"
+#include "shell/widgets/DbGrid.h"
 
 #include <QFile>
 #include <cerrno>

@@ -1,12 +1,12 @@
 // The receipt list and the line list on a large school's ten-year file, each action through our
 // named query and grid next to the same statements stepped directly through SQLite's C API on a
 // connection of its own, in the same run. After the run a table gives the medians and their ratio.
-#include "AppPaths.h"
 #include "BenchGrids.h"
 #include "BenchProgram.h"
 #include "BenchUi.h"
-#include "DbGrid.h"
-#include "Tdbhouse.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/AppPaths.h"
+#include "shell/widgets/DbGrid.h"
 
 #include <QApplication>
 #include <QDate>

@@ -4,9 +4,9 @@
 #include "BenchMain.h"
 #include "BenchProgram.h"
 #include "BenchUi.h"
-#include "PaymentMethodStatsPage.h"
 #include "RawStatement.h"
-#include "ReconciliationPage.h"
+#include "accounts/statistics/PaymentMethodStatsPage.h"
+#include "accounts/statistics/ReconciliationPage.h"
 
 #include <QLineEdit>
 #include <memory>

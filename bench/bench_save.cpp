@@ -5,10 +5,10 @@
 // --benchmark_enable_random_interleaving=true lets the load weigh on both alike.
 #include "BenchMain.h"
 #include "BenchProgram.h"
-#include "Errors.h"
-#include "Pinyin.h"
 #include "RawStatement.h"
-#include "ReceiptSave.h"
+#include "receipts/ReceiptSave.h"
+#include "shell/core/Errors.h"
+#include "shell/core/text/Pinyin.h"
 
 #include <QDate>
 #include <sqlite3.h>

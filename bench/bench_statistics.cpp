@@ -5,14 +5,14 @@
 #include "BenchMain.h"
 #include "BenchProgram.h"
 #include "BenchUi.h"
-#include "ClassStatsPage.h"
-#include "Errors.h"
-#include "ItemStatsPage.h"
-#include "LineQueryPage.h"
 #include "RawStatement.h"
-#include "SummaryStatsPage.h"
-#include "TFormmain.h"
-#include "Tdbhouse.h"
+#include "accounts/queries/LineQueryPage.h"
+#include "accounts/statistics/ClassStatsPage.h"
+#include "accounts/statistics/ItemStatsPage.h"
+#include "accounts/statistics/SummaryStatsPage.h"
+#include "shell/core/Errors.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/frame/TFormmain.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 #pragma once
 // Scripts for the backup, restore and clear-data dialogs, shared by their test programs.
-#include "FeebookApplication.h"
-#include "FolderChooser.h"
-#include "SettingsPage.h"
-#include "TFormmain.h"
-#include "TFormxtbf.h"
 #include "TestEnv.h"
+#include "shell/backup/FolderChooser.h"
+#include "shell/backup/TFormxtbf.h"
+#include "shell/frame/SettingsPage.h"
+#include "shell/frame/TFormmain.h"
+#include "shell/widgets/FeebookApplication.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "AppPaths.h"
-#include "DatabaseFiles.h"
 #include "FileSizeLimit.h"
 #include "MaintenanceScripts.h"
-#include "TGlobal.h"
-#include "Tdbhouse.h"
 #include "TestMain.h"
-#include "Tqdljfm.h"
+#include "shell/backup/Tqdljfm.h"
+#include "shell/core/data/DatabaseFiles.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/AppPaths.h"
+#include "shell/core/settings/TGlobal.h"
 
 #include <QInputMethodEvent>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
-#include "BaseDataPage.h"
 #include "Biff2.h"
-#include "EntryPage.h"
 #include "KeyTyping.h"
 #include "PageSession.h"
-#include "TFormcxtj.h"
-#include "TFormxgnr.h"
-#include "TFormxgxs.h"
-#include "Tdbhouse.h"
 #include "TestMain.h"
+#include "accounts/basedata/BaseDataPage.h"
+#include "accounts/basedata/TFormcxtj.h"
+#include "accounts/basedata/TFormxgnr.h"
+#include "accounts/basedata/TFormxgxs.h"
+#include "receipts/EntryPage.h"
+#include "shell/core/data/Tdbhouse.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 #include "MaintenanceScripts.h"
-#include "SettingsPage.h"
-#include "TFormmain.h"
-#include "TFormqcsj.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "shell/backup/TFormqcsj.h"
+#include "shell/frame/SettingsPage.h"
+#include "shell/frame/TFormmain.h"
 
 #include <QLineEdit>
 #include <QProgressBar>

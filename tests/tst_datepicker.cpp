@@ -1,8 +1,8 @@
-#include "DateButton.h"
-#include "Errors.h"
-#include "TBrDateForm.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "shell/core/Errors.h"
+#include "shell/widgets/DateButton.h"
+#include "shell/widgets/TBrDateForm.h"
 
 #include <QCalendarWidget>
 #include <QLabel>

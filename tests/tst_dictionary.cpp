@@ -1,12 +1,12 @@
-#include "BaseDataPage.h"
-#include "EntryPage.h"
-#include "GbkLengthLimit.h"
 #include "KeyTyping.h"
 #include "PageSession.h"
-#include "SettingsPage.h"
-#include "TFormcxtj.h"
-#include "Tdbhouse.h"
 #include "TestMain.h"
+#include "accounts/basedata/BaseDataPage.h"
+#include "accounts/basedata/TFormcxtj.h"
+#include "receipts/EntryPage.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/frame/SettingsPage.h"
+#include "shell/widgets/GbkLengthLimit.h"
 
 #include <QApplication>
 #include <QClipboard>

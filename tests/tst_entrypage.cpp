@@ -1,13 +1,13 @@
-#include "DocNumbers.h"
-#include "EntryPage.h"
 #include "EntryPageFixture.h"
 #include "KeyTyping.h"
-#include "TBrDateForm.h"
-#include "TFormmain.h"
-#include "TGlobal.h"
-#include "Tdbhouse.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "receipts/EntryPage.h"
+#include "shell/core/data/DocNumbers.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/TGlobal.h"
+#include "shell/frame/TFormmain.h"
+#include "shell/widgets/TBrDateForm.h"
 
 #include <QComboBox>
 #include <QLabel>

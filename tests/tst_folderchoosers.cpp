@@ -1,9 +1,9 @@
-#include "AppPaths.h"
 #include "MaintenanceScripts.h"
-#include "TFormqdlj2.h"
-#include "TGlobal.h"
 #include "TestMain.h"
-#include "Tqdljfm.h"
+#include "shell/backup/TFormqdlj2.h"
+#include "shell/backup/Tqdljfm.h"
+#include "shell/core/settings/AppPaths.h"
+#include "shell/core/settings/TGlobal.h"
 
 #include <QComboBox>
 #include <QLineEdit>

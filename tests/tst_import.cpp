@@ -1,11 +1,11 @@
-#include "BaseDataPage.h"
-#include "Errors.h"
 #include "PageSession.h"
-#include "TFormdyzl.h"
-#include "Tdbhouse.h"
 #include "TestMain.h"
-#include "WorkbookReader.h"
-#include "WorkbookWriter.h"
+#include "accounts/basedata/BaseDataPage.h"
+#include "accounts/basedata/TFormdyzl.h"
+#include "shell/core/Errors.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/xls/WorkbookReader.h"
+#include "shell/core/xls/WorkbookWriter.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "DbGrid.h"
-#include "LineQueryPage.h"
-#include "PanelStatusBar.h"
 #include "QueryPageChecks.h"
-#include "SummaryStatsPage.h"
-#include "Tdbhouse.h"
 #include "TestMain.h"
+#include "accounts/queries/LineQueryPage.h"
+#include "accounts/statistics/SummaryStatsPage.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/widgets/DbGrid.h"
+#include "shell/widgets/PanelStatusBar.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "DbGrid.h"
-#include "TFormmain.h"
-#include "TGlobal.h"
-#include "Tdbhouse.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/TGlobal.h"
+#include "shell/frame/TFormmain.h"
+#include "shell/widgets/DbGrid.h"
 
 #include <QComboBox>
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "SettingsPage.h"
-#include "TFormdl.h"
-#include "TFormmain.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "shell/frame/SettingsPage.h"
+#include "shell/frame/TFormmain.h"
+#include "shell/login/TFormdl.h"
 
 #include <QClipboard>
 #include <QComboBox>

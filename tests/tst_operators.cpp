@@ -1,12 +1,12 @@
-#include "BaseDataPage.h"
 #include "PageSession.h"
-#include "PasswordHash.h"
-#include "PermissionBoxes.h"
-#include "TFormdl.h"
-#include "TFormmmxg.h"
-#include "TFormxgqx.h"
-#include "Tdbhouse.h"
 #include "TestMain.h"
+#include "accounts/basedata/BaseDataPage.h"
+#include "accounts/basedata/PermissionBoxes.h"
+#include "accounts/basedata/TFormxgqx.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/PasswordHash.h"
+#include "shell/login/TFormdl.h"
+#include "shell/login/TFormmmxg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "DbGrid.h"
 #include "DialogScript.h"
-#include "SummaryPhrases.h"
-#include "TFormdczyxx.h"
-#include "Tdbhouse.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "accounts/phrases/SummaryPhrases.h"
+#include "accounts/phrases/TFormdczyxx.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/widgets/DbGrid.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,13 +1,13 @@
-#include "EntryPage.h"
 #include "EntryPageFixture.h"
 #include "KeyTyping.h"
-#include "TFormdcdw.h"
-#include "TFormdcsp.h"
-#include "TFormmain.h"
-#include "TGlobal.h"
-#include "Tdbhouse.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "receipts/EntryPage.h"
+#include "receipts/TFormdcdw.h"
+#include "receipts/TFormdcsp.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/TGlobal.h"
+#include "shell/frame/TFormmain.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "BaseDataPage.h"
 #include "PageSession.h"
-#include "TFormxssj.h"
-#include "Tdbhouse.h"
 #include "TestMain.h"
+#include "accounts/basedata/BaseDataPage.h"
+#include "accounts/basedata/TFormxssj.h"
+#include "shell/core/data/Tdbhouse.h"
 
 #include <QApplication>
 #include <QComboBox>

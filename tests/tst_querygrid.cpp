@@ -1,10 +1,10 @@
-#include "DbGrid.h"
-#include "Errors.h"
 #include "MaintenanceScripts.h"
-#include "ReceiptSave.h"
-#include "Tdbhouse.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "receipts/ReceiptSave.h"
+#include "shell/core/Errors.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/widgets/DbGrid.h"
 
 #include <QScrollBar>
 

@@ -1,12 +1,12 @@
 #include "Biff2.h"
-#include "DbGrid.h"
 #include "EntryPageFixture.h"
-#include "Errors.h"
-#include "FeebookApplication.h"
-#include "ReceiptQueryPage.h"
-#include "TBrDateForm.h"
-#include "Tdbhouse.h"
 #include "TestMain.h"
+#include "accounts/queries/ReceiptQueryPage.h"
+#include "shell/core/Errors.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/widgets/DbGrid.h"
+#include "shell/widgets/FeebookApplication.h"
+#include "shell/widgets/TBrDateForm.h"
 
 #include <QAction>
 #include <QComboBox>

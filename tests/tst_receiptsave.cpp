@@ -1,11 +1,11 @@
-#include "EntryPage.h"
-#include "FeebookApplication.h"
-#include "Pinyin.h"
-#include "TFormmain.h"
-#include "TGlobal.h"
-#include "Tdbhouse.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "receipts/EntryPage.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/TGlobal.h"
+#include "shell/core/text/Pinyin.h"
+#include "shell/frame/TFormmain.h"
+#include "shell/widgets/FeebookApplication.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "EntryPage.h"
-#include "SettingsPage.h"
-#include "TFormmain.h"
-#include "TGlobal.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "receipts/EntryPage.h"
+#include "shell/core/settings/TGlobal.h"
+#include "shell/frame/SettingsPage.h"
+#include "shell/frame/TFormmain.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -1,14 +1,14 @@
 #include "Biff2.h"
-#include "DbGrid.h"
 #include "PageSession.h"
-#include "PanelStatusBar.h"
-#include "PaymentMethodStatsPage.h"
-#include "ReconciliationPage.h"
-#include "TBrDateForm.h"
-#include "TFormmain.h"
-#include "Tdbhouse.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "accounts/statistics/PaymentMethodStatsPage.h"
+#include "accounts/statistics/ReconciliationPage.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/frame/TFormmain.h"
+#include "shell/widgets/DbGrid.h"
+#include "shell/widgets/PanelStatusBar.h"
+#include "shell/widgets/TBrDateForm.h"
 
 #include <QComboBox>
 #include <QHeaderView>

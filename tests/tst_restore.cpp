@@ -1,9 +1,9 @@
-#include "AppPaths.h"
-#include "DatabaseFiles.h"
 #include "FileSizeLimit.h"
 #include "MaintenanceScripts.h"
-#include "Tdbhouse.h"
 #include "TestMain.h"
+#include "shell/core/data/DatabaseFiles.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/AppPaths.h"
 
 #include <QLineEdit>
 #include <QPushButton>

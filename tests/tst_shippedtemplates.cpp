@@ -1,8 +1,8 @@
 #include "PdfText.h"
-#include "Report.h"
-#include "ReportRenderer.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "reporting/Report.h"
+#include "reporting/ReportRenderer.h"
 
 #include <QPainter>
 

@@ -1,11 +1,11 @@
-#include "ClassStatsPage.h"
-#include "DbGrid.h"
-#include "EntryPage.h"
-#include "ItemStatsPage.h"
-#include "PanelStatusBar.h"
 #include "QueryPageChecks.h"
-#include "Tdbhouse.h"
 #include "TestMain.h"
+#include "accounts/statistics/ClassStatsPage.h"
+#include "accounts/statistics/ItemStatsPage.h"
+#include "receipts/EntryPage.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/widgets/DbGrid.h"
+#include "shell/widgets/PanelStatusBar.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
-#include "AppPaths.h"
-#include "SettingsPage.h"
-#include "TFormmain.h"
-#include "TFormzxbz.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "shell/core/settings/AppPaths.h"
+#include "shell/frame/SettingsPage.h"
+#include "shell/frame/TFormmain.h"
+#include "shell/support/TFormzxbz.h"
 
 #include <QLabel>
 #include <QLineEdit>

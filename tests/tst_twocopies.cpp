@@ -1,11 +1,11 @@
 // Two copies of the program on one file: a list left open must not keep the other copy from
 // writing, and a save that meets the file locked says so and stores nothing.
-#include "DbGrid.h"
 #include "EntryPageFixture.h"
-#include "FeebookApplication.h"
-#include "ReceiptQueryPage.h"
-#include "Tdbhouse.h"
 #include "TestMain.h"
+#include "accounts/queries/ReceiptQueryPage.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/widgets/DbGrid.h"
+#include "shell/widgets/FeebookApplication.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>

@@ -1,14 +1,14 @@
 #include "Biff2.h"
-#include "DbGrid.h"
 #include "FileSizeLimit.h"
-#include "GridExport.h"
-#include "QtUi.h"
-#include "Tdbhouse.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "Workbook.h"
-#include "WorkbookWriter.h"
-#include "XlsWriter.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/xls/WorkbookWriter.h"
+#include "shell/core/xls/XlsWriter.h"
+#include "shell/export/GridExport.h"
+#include "shell/frame/QtUi.h"
+#include "shell/widgets/DbGrid.h"
 
 #include <QFile>
 #include <QTemporaryDir>

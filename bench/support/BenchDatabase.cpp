@@ -1,6 +1,6 @@
 #include "BenchDatabase.h"
-#include "Errors.h"
-#include "Schema.h"
+#include "shell/core/Errors.h"
+#include "shell/core/data/Schema.h"
 
 #include <QDate>
 #include <QFile>

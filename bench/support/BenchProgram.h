@@ -1,5 +1,5 @@
 #pragma once
-#include "Tdbhouse.h"
+#include "shell/core/data/Tdbhouse.h"
 
 #include <QCoreApplication>
 #include <QList>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Ui.h"
+#include "shell/core/Ui.h"
 
 // A Ui for benchmarks: answers every question with Yes, every file dialog with `fileName`,
 // and shows nothing.

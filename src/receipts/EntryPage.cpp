@@ -1,13 +1,13 @@
-#include "EntryPage.h"
-#include "ComboFill.h"
-#include "DateButton.h"
-#include "DocNumbers.h"
-#include "Numbers.h"
-#include "PickerQuery.h"
-#include "TFormdcdw.h"
-#include "TFormdcsp.h"
-#include "TGlobal.h"
-#include "Tdbhouse.h"
+#include "receipts/EntryPage.h"
+#include "receipts/PickerQuery.h"
+#include "receipts/TFormdcdw.h"
+#include "receipts/TFormdcsp.h"
+#include "shell/core/data/DocNumbers.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/TGlobal.h"
+#include "shell/core/text/Numbers.h"
+#include "shell/widgets/ComboFill.h"
+#include "shell/widgets/DateButton.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -1,14 +1,14 @@
 // Printing the receipt on the entry page, and its template design.
-#include "AppPaths.h"
-#include "Capitals.h"
-#include "EntryPage.h"
-#include "Errors.h"
-#include "Numbers.h"
-#include "Permissions.h"
-#include "Report.h"
-#include "TGlobal.h"
-#include "Tdbhouse.h"
-#include "Ui.h"
+#include "receipts/EntryPage.h"
+#include "reporting/Report.h"
+#include "shell/core/Errors.h"
+#include "shell/core/Ui.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/AppPaths.h"
+#include "shell/core/settings/TGlobal.h"
+#include "shell/core/text/Capitals.h"
+#include "shell/core/text/Numbers.h"
+#include "shell/login/Permissions.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 // Saving the receipt on the entry page.
-#include "EntryPage.h"
-#include "Errors.h"
-#include "Numbers.h"
-#include "Permissions.h"
-#include "ReceiptSave.h"
-#include "TGlobal.h"
-#include "Ui.h"
+#include "receipts/EntryPage.h"
+#include "receipts/ReceiptSave.h"
+#include "shell/core/Errors.h"
+#include "shell/core/Ui.h"
+#include "shell/core/settings/TGlobal.h"
+#include "shell/core/text/Numbers.h"
+#include "shell/login/Permissions.h"
 
 #include <QComboBox>
 #include <QLineEdit>

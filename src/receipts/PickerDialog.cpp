@@ -1,7 +1,7 @@
-#include "PickerDialog.h"
-#include "FeebookApplication.h"
-#include "Query.h"
-#include "Ui.h"
+#include "receipts/PickerDialog.h"
+#include "shell/core/Ui.h"
+#include "shell/core/data/Query.h"
+#include "shell/widgets/FeebookApplication.h"
 
 #include <QApplication>
 #include <QGroupBox>

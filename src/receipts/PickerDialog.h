@@ -1,5 +1,5 @@
 #pragma once
-#include "DbGrid.h"
+#include "shell/widgets/DbGrid.h"
 
 #include <QDialog>
 

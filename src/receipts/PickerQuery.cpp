@@ -1,5 +1,5 @@
-#include "PickerQuery.h"
-#include "Query.h"
+#include "receipts/PickerQuery.h"
+#include "shell/core/data/Query.h"
 
 PickerQuery::PickerQuery(Query* query, const QString& sql, const QStringList& params, const QString& typed)
     : m_query(query) {

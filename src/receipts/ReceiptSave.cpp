@@ -1,10 +1,10 @@
-#include "ReceiptSave.h"
-#include "Capitals.h"
-#include "DocNumbers.h"
-#include "Numbers.h"
-#include "Pinyin.h"
-#include "QueryCalls.h"
-#include "Tdbhouse.h"
+#include "receipts/ReceiptSave.h"
+#include "shell/core/data/DocNumbers.h"
+#include "shell/core/data/QueryCalls.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/text/Capitals.h"
+#include "shell/core/text/Numbers.h"
+#include "shell/core/text/Pinyin.h"
 
 namespace {
 QString num(int slot) {

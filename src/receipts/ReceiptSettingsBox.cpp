@@ -1,7 +1,7 @@
-#include "ReceiptSettingsBox.h"
-#include "EntryPage.h"
-#include "TGlobal.h"
-#include "Ui.h"
+#include "receipts/ReceiptSettingsBox.h"
+#include "receipts/EntryPage.h"
+#include "shell/core/Ui.h"
+#include "shell/core/settings/TGlobal.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

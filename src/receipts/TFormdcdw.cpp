@@ -1,5 +1,5 @@
-#include "TFormdcdw.h"
-#include "Tdbhouse.h"
+#include "receipts/TFormdcdw.h"
+#include "shell/core/data/Tdbhouse.h"
 
 TFormdcdw* Formdcdw = nullptr;
 

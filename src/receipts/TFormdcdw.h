@@ -1,5 +1,5 @@
 #pragma once
-#include "PickerDialog.h"
+#include "receipts/PickerDialog.h"
 
 // "单位信息查询": the student list over dbhouse->qdcdw.
 class TFormdcdw : public PickerDialog {

@@ -1,5 +1,5 @@
-#include "TFormdcsp.h"
-#include "Tdbhouse.h"
+#include "receipts/TFormdcsp.h"
+#include "shell/core/data/Tdbhouse.h"
 
 TFormdcsp* Formdcsp = nullptr;
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "PickerDialog.h"
+#include "receipts/PickerDialog.h"
 
 // "商品信息": the fee-item list over dbhouse->qdcsp.
 class TFormdcsp : public PickerDialog {

@@ -1,8 +1,8 @@
-#include "Report.h"
-#include "Errors.h"
-#include "ReportDesigner.h"
-#include "ReportPreview.h"
-#include "Ui.h"
+#include "reporting/Report.h"
+#include "reporting/ReportDesigner.h"
+#include "reporting/ReportPreview.h"
+#include "shell/core/Errors.h"
+#include "shell/core/Ui.h"
 
 #include <QDir>
 #include <QFileInfo>

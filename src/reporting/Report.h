@@ -1,7 +1,7 @@
 #pragma once
-#include "ReportDataLink.h"
-#include "ReportRenderer.h"
-#include "ReportTemplate.h"
+#include "reporting/ReportDataLink.h"
+#include "reporting/ReportRenderer.h"
+#include "reporting/ReportTemplate.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "ReportBands.h"
-#include "ReportTemplate.h"
+#include "reporting/ReportBands.h"
+#include "reporting/ReportTemplate.h"
 
 ReportBands::ReportBands(const ReportTemplate& paper)
     : m_printable(paper.pageSize.width() - paper.margins.left() - paper.margins.right(),

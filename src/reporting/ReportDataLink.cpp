@@ -1,6 +1,6 @@
-#include "ReportDataLink.h"
-#include "Query.h"
-#include "Tdbhouse.h"
+#include "reporting/ReportDataLink.h"
+#include "shell/core/data/Query.h"
+#include "shell/core/data/Tdbhouse.h"
 
 Query* ReportDataLink::query(const QString& link) {
     if (!dbhouse) return nullptr;

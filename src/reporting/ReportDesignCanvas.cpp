@@ -1,5 +1,5 @@
-#include "ReportDesignCanvas.h"
-#include "ReportRenderer.h"
+#include "reporting/ReportDesignCanvas.h"
+#include "reporting/ReportRenderer.h"
 
 #include <QMouseEvent>
 #include <QPainter>

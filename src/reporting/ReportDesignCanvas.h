@@ -1,5 +1,5 @@
 #pragma once
-#include "ReportTemplate.h"
+#include "reporting/ReportTemplate.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "ReportDesigner.h"
-#include "ReportDesignCanvas.h"
-#include "ReportPageSetup.h"
-#include "Ui.h"
+#include "reporting/ReportDesigner.h"
+#include "reporting/ReportDesignCanvas.h"
+#include "reporting/ReportPageSetup.h"
+#include "shell/core/Ui.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "ReportObject.h"
+#include "reporting/ReportObject.h"
 
 #include <QJsonObject>
 #include <stdexcept>

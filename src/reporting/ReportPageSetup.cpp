@@ -1,6 +1,6 @@
-#include "ReportPageSetup.h"
-#include "ReportTemplate.h"
-#include "Ui.h"
+#include "reporting/ReportPageSetup.h"
+#include "reporting/ReportTemplate.h"
+#include "shell/core/Ui.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "ReportPageView.h"
-#include "ReportRenderer.h"
+#include "reporting/ReportPageView.h"
+#include "reporting/ReportRenderer.h"
 
 #include <QPainter>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "ReportDataLink.h"
+#include "reporting/ReportDataLink.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
-#include "ReportPreview.h"
-#include "Report.h"
-#include "ReportPageView.h"
-#include "ReportRenderer.h"
-#include "Tdbhouse.h"
-#include "Ui.h"
+#include "reporting/ReportPreview.h"
+#include "reporting/Report.h"
+#include "reporting/ReportPageView.h"
+#include "reporting/ReportRenderer.h"
+#include "shell/core/Ui.h"
+#include "shell/core/data/Tdbhouse.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "ReportRenderer.h"
+#include "reporting/ReportRenderer.h"
 
 #include <QPageLayout>
 #include <QPageSize>

@@ -1,6 +1,6 @@
 #pragma once
-#include "ReportDataLink.h"
-#include "ReportTemplate.h"
+#include "reporting/ReportDataLink.h"
+#include "reporting/ReportTemplate.h"
 
 #include <QImage>
 #include <QList>

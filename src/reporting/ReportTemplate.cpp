@@ -1,5 +1,5 @@
-#include "ReportTemplate.h"
-#include "FileReplacement.h"
+#include "reporting/ReportTemplate.h"
+#include "shell/core/FileReplacement.h"
 
 #include <QFile>
 #include <QJsonArray>

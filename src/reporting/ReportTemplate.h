@@ -1,5 +1,5 @@
 #pragma once
-#include "ReportObject.h"
+#include "reporting/ReportObject.h"
 
 #include <QList>
 #include <QMarginsF>

@@ -1,8 +1,8 @@
-#include "AppPaths.h"
 #include "DatabaseEnv.h"
-#include "Errors.h"
-#include "Schema.h"
-#include "Tdbhouse.h"
+#include "shell/core/Errors.h"
+#include "shell/core/data/Schema.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/AppPaths.h"
 
 #include <QFile>
 #include <QtTest>

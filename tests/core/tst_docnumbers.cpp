@@ -1,6 +1,6 @@
 #include "DatabaseEnv.h"
-#include "DocNumbers.h"
-#include "Errors.h"
+#include "shell/core/Errors.h"
+#include "shell/core/data/DocNumbers.h"
 
 #include <QtTest>
 #include <functional>

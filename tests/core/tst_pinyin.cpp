@@ -1,4 +1,4 @@
-#include "Pinyin.h"
+#include "shell/core/text/Pinyin.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "DatabaseEnv.h"
-#include "Errors.h"
-#include "Tdbhouse.h"
+#include "shell/core/Errors.h"
+#include "shell/core/data/Tdbhouse.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
-#include "AppPaths.h"
-#include "Errors.h"
 #include "FileSizeLimit.h"
-#include "Gbk.h"
-#include "TGlobal.h"
+#include "shell/core/Errors.h"
+#include "shell/core/settings/AppPaths.h"
+#include "shell/core/settings/TGlobal.h"
+#include "shell/core/text/Gbk.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "Capitals.h"
-#include "Errors.h"
-#include "Gbk.h"
-#include "Numbers.h"
+#include "shell/core/Errors.h"
+#include "shell/core/text/Capitals.h"
+#include "shell/core/text/Gbk.h"
+#include "shell/core/text/Numbers.h"
 
 #include <QtTest>
 

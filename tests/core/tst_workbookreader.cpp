@@ -1,7 +1,7 @@
-#include "CompoundFile.h"
-#include "Errors.h"
-#include "FileReplacement.h"
-#include "WorkbookReader.h"
+#include "shell/core/Errors.h"
+#include "shell/core/FileReplacement.h"
+#include "shell/core/xls/CompoundFile.h"
+#include "shell/core/xls/WorkbookReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #pragma once
-#include "EntryPage.h"
-#include "TFormmain.h"
-#include "TGlobal.h"
 #include "TestEnv.h"
+#include "receipts/EntryPage.h"
+#include "shell/core/settings/TGlobal.h"
+#include "shell/frame/TFormmain.h"
 
 #include <QLineEdit>
 #include <QTest>

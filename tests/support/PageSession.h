@@ -1,7 +1,7 @@
 #pragma once
-#include "DbGrid.h"
-#include "TFormmain.h"
 #include "TestEnv.h"
+#include "shell/frame/TFormmain.h"
+#include "shell/widgets/DbGrid.h"
 
 #include <QAbstractButton>
 #include <QTabWidget>

@@ -1,6 +1,6 @@
 #include "QueryPageChecks.h"
-#include "Query.h"
-#include "TBrDateForm.h"
+#include "shell/core/data/Query.h"
+#include "shell/widgets/TBrDateForm.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "TestEnv.h"
-#include "Errors.h"
-#include "TFormdl.h"
-#include "TFormmain.h"
-#include "TFormmmxg.h"
+#include "shell/core/Errors.h"
+#include "shell/frame/TFormmain.h"
+#include "shell/login/TFormdl.h"
+#include "shell/login/TFormmmxg.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 #pragma once
-#include "FeebookApplication.h"
+#include "shell/widgets/FeebookApplication.h"
 
 #include <QtTest>
 

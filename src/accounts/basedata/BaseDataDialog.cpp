@@ -1,5 +1,5 @@
-#include "BaseDataDialog.h"
-#include "DialogButton.h"
+#include "accounts/basedata/BaseDataDialog.h"
+#include "shell/widgets/DialogButton.h"
 
 #include <QComboBox>
 #include <QGridLayout>

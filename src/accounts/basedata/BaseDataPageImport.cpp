@@ -1,13 +1,13 @@
 // The import dialog of the fee-item group and the promotion of the student group.
-#include "BaseDataPage.h"
-#include "Permissions.h"
-#include "QueryCalls.h"
-#include "StudentStatements.h"
-#include "TFormdyzl.h"
-#include "TFormxssj.h"
-#include "Tdbhouse.h"
-#include "Ui.h"
-#include "WaitCursor.h"
+#include "accounts/basedata/BaseDataPage.h"
+#include "accounts/basedata/StudentStatements.h"
+#include "accounts/basedata/TFormdyzl.h"
+#include "accounts/basedata/TFormxssj.h"
+#include "shell/core/Ui.h"
+#include "shell/core/data/QueryCalls.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/login/Permissions.h"
+#include "shell/widgets/WaitCursor.h"
 
 #include <QComboBox>
 #include <QProgressBar>

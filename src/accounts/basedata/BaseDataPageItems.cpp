@@ -1,16 +1,16 @@
 // The fee-item group of the base-data page.
-#include "BaseDataPage.h"
-#include "ComboFill.h"
-#include "DbGrid.h"
-#include "GridExport.h"
-#include "ItemStatsPage.h"
-#include "Numbers.h"
-#include "Permissions.h"
-#include "Pinyin.h"
-#include "QueryCalls.h"
-#include "TFormxgnr.h"
-#include "Tdbhouse.h"
-#include "Ui.h"
+#include "accounts/basedata/BaseDataPage.h"
+#include "accounts/basedata/TFormxgnr.h"
+#include "accounts/statistics/ItemStatsPage.h"
+#include "shell/core/Ui.h"
+#include "shell/core/data/QueryCalls.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/text/Numbers.h"
+#include "shell/core/text/Pinyin.h"
+#include "shell/export/GridExport.h"
+#include "shell/login/Permissions.h"
+#include "shell/widgets/ComboFill.h"
+#include "shell/widgets/DbGrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 // The operator group of the base-data page: operators, their passwords and permissions.
-#include "BaseDataPage.h"
-#include "PasswordHash.h"
-#include "PermissionBoxes.h"
-#include "Permissions.h"
-#include "QueryCalls.h"
-#include "TFormmmxg.h"
-#include "TFormxgqx.h"
-#include "Tdbhouse.h"
-#include "Ui.h"
+#include "accounts/basedata/BaseDataPage.h"
+#include "accounts/basedata/PermissionBoxes.h"
+#include "accounts/basedata/TFormxgqx.h"
+#include "shell/core/Ui.h"
+#include "shell/core/data/QueryCalls.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/PasswordHash.h"
+#include "shell/login/Permissions.h"
+#include "shell/login/TFormmmxg.h"
 
 #include <QLineEdit>
 

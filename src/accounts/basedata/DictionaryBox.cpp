@@ -1,9 +1,9 @@
-#include "DictionaryBox.h"
-#include "DbGrid.h"
-#include "GbkLengthLimit.h"
-#include "QueryCalls.h"
-#include "Tdbhouse.h"
-#include "Ui.h"
+#include "accounts/basedata/DictionaryBox.h"
+#include "shell/core/Ui.h"
+#include "shell/core/data/QueryCalls.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/widgets/DbGrid.h"
+#include "shell/widgets/GbkLengthLimit.h"
 
 #include <QComboBox>
 #include <QGridLayout>

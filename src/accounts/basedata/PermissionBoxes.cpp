@@ -1,5 +1,5 @@
-#include "PermissionBoxes.h"
-#include "StringList.h"
+#include "accounts/basedata/PermissionBoxes.h"
+#include "shell/core/text/StringList.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

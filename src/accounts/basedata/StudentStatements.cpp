@@ -1,5 +1,5 @@
-#include "StudentStatements.h"
-#include "Pinyin.h"
+#include "accounts/basedata/StudentStatements.h"
+#include "shell/core/text/Pinyin.h"
 
 StudentStatements::StudentStatements()
     : m_delete(QStringLiteral("delete from x_dwmcb where dwmc= :dwmc and bjmc= :bjmc  ")),

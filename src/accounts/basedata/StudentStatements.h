@@ -1,5 +1,5 @@
 #pragma once
-#include "PreparedStatement.h"
+#include "shell/core/data/PreparedStatement.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
-#include "TFormcxtj.h"
-#include "ComboFill.h"
+#include "accounts/basedata/TFormcxtj.h"
+#include "shell/widgets/ComboFill.h"
 
 #include <QComboBox>
 

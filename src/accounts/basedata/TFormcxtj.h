@@ -1,5 +1,5 @@
 #pragma once
-#include "BaseDataDialog.h"
+#include "accounts/basedata/BaseDataDialog.h"
 
 // "查询条件" of the student list.
 class TFormcxtj : public BaseDataDialog {

@@ -1,12 +1,12 @@
-#include "TFormdyzl.h"
-#include "AppPaths.h"
-#include "DialogButton.h"
-#include "Errors.h"
-#include "QueryCalls.h"
-#include "Tdbhouse.h"
-#include "Ui.h"
-#include "WaitCursor.h"
-#include "WorkbookReader.h"
+#include "accounts/basedata/TFormdyzl.h"
+#include "shell/core/Errors.h"
+#include "shell/core/Ui.h"
+#include "shell/core/data/QueryCalls.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/AppPaths.h"
+#include "shell/core/xls/WorkbookReader.h"
+#include "shell/widgets/DialogButton.h"
+#include "shell/widgets/WaitCursor.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

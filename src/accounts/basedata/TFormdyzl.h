@@ -1,5 +1,5 @@
 #pragma once
-#include "WorkbookImport.h"
+#include "accounts/basedata/WorkbookImport.h"
 
 #include <QDialog>
 

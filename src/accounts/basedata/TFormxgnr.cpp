@@ -1,4 +1,4 @@
-#include "TFormxgnr.h"
+#include "accounts/basedata/TFormxgnr.h"
 
 TFormxgnr::TFormxgnr(QWidget* owner) : BaseDataDialog("Formxgnr", QStringLiteral("修改提示"), owner) {
     Edit1 = addEdit("Edit1", QStringLiteral("内容"));

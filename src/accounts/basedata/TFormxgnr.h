@@ -1,5 +1,5 @@
 #pragma once
-#include "BaseDataDialog.h"
+#include "accounts/basedata/BaseDataDialog.h"
 
 // "修改提示" for a fee item: its name and unit price.
 class TFormxgnr : public BaseDataDialog {

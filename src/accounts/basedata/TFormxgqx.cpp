@@ -1,4 +1,4 @@
-#include "TFormxgqx.h"
+#include "accounts/basedata/TFormxgqx.h"
 
 #include <QGroupBox>
 

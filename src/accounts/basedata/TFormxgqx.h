@@ -1,6 +1,6 @@
 #pragma once
-#include "BaseDataDialog.h"
-#include "PermissionBoxes.h"
+#include "accounts/basedata/BaseDataDialog.h"
+#include "accounts/basedata/PermissionBoxes.h"
 
 #include <memory>
 

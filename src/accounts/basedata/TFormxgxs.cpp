@@ -1,4 +1,4 @@
-#include "TFormxgxs.h"
+#include "accounts/basedata/TFormxgxs.h"
 
 #include <QComboBox>
 

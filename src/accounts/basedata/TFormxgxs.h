@@ -1,5 +1,5 @@
 #pragma once
-#include "BaseDataDialog.h"
+#include "accounts/basedata/BaseDataDialog.h"
 
 // "修改提示" for a student: the student panel's eight fields.
 class TFormxgxs : public BaseDataDialog {

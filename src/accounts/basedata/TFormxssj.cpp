@@ -1,5 +1,5 @@
-#include "TFormxssj.h"
-#include "ComboFill.h"
+#include "accounts/basedata/TFormxssj.h"
+#include "shell/widgets/ComboFill.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,5 +1,5 @@
 #pragma once
-#include "BaseDataDialog.h"
+#include "accounts/basedata/BaseDataDialog.h"
 
 class QGroupBox;
 

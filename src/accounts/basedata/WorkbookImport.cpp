@@ -1,11 +1,11 @@
-#include "WorkbookImport.h"
-#include "Errors.h"
-#include "Numbers.h"
-#include "Pinyin.h"
-#include "PreparedStatement.h"
-#include "QueryCalls.h"
-#include "StudentStatements.h"
-#include "WorkbookReader.h"
+#include "accounts/basedata/WorkbookImport.h"
+#include "accounts/basedata/StudentStatements.h"
+#include "shell/core/Errors.h"
+#include "shell/core/data/PreparedStatement.h"
+#include "shell/core/data/QueryCalls.h"
+#include "shell/core/text/Numbers.h"
+#include "shell/core/text/Pinyin.h"
+#include "shell/core/xls/WorkbookReader.h"
 
 namespace {
 // Columns 3 to 9: parent, telephone, QQ number, sex, school, grade, class; column 2 is not read.

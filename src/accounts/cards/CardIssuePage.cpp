@@ -1,10 +1,10 @@
-#include "CardIssuePage.h"
-#include "DbGrid.h"
-#include "Numbers.h"
-#include "PickerQuery.h"
-#include "TFormdcdw.h"
-#include "Tdbhouse.h"
-#include "Ui.h"
+#include "accounts/cards/CardIssuePage.h"
+#include "receipts/PickerQuery.h"
+#include "receipts/TFormdcdw.h"
+#include "shell/core/Ui.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/text/Numbers.h"
+#include "shell/widgets/DbGrid.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -1,6 +1,6 @@
 #pragma once
-#include "DbGrid.h"
-#include "PageBase.h"
+#include "shell/widgets/DbGrid.h"
+#include "shell/widgets/PageBase.h"
 
 #include <QHash>
 #include <functional>

@@ -1,12 +1,12 @@
-#include "CardQueryPage.h"
-#include "CardIssuePage.h"
-#include "DateButton.h"
-#include "DbGrid.h"
-#include "GridExport.h"
-#include "Numbers.h"
-#include "PanelStatusBar.h"
-#include "TFormgzsckbbtong1.h"
-#include "Tdbhouse.h"
+#include "accounts/cards/CardQueryPage.h"
+#include "accounts/cards/CardIssuePage.h"
+#include "accounts/cards/TFormgzsckbbtong1.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/text/Numbers.h"
+#include "shell/export/GridExport.h"
+#include "shell/widgets/DateButton.h"
+#include "shell/widgets/DbGrid.h"
+#include "shell/widgets/PanelStatusBar.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

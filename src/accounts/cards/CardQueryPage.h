@@ -1,5 +1,5 @@
 #pragma once
-#include "PageBase.h"
+#include "shell/widgets/PageBase.h"
 
 class PanelStatusBar;
 class QGroupBox;

@@ -1,7 +1,7 @@
-#include "TFormgzsckbbtong1.h"
-#include "Report.h"
-#include "ReportBands.h"
-#include "Tdbhouse.h"
+#include "accounts/cards/TFormgzsckbbtong1.h"
+#include "reporting/Report.h"
+#include "reporting/ReportBands.h"
+#include "shell/core/data/Tdbhouse.h"
 
 namespace {
 constexpr double RowHeight = 7; // mm

@@ -1,8 +1,8 @@
-#include "SummaryPhrases.h"
-#include "QueryCalls.h"
-#include "TFormdczyxx.h"
-#include "Tdbhouse.h"
-#include "Ui.h"
+#include "accounts/phrases/SummaryPhrases.h"
+#include "accounts/phrases/TFormdczyxx.h"
+#include "shell/core/Ui.h"
+#include "shell/core/data/QueryCalls.h"
+#include "shell/core/data/Tdbhouse.h"
 
 #include <QLineEdit>
 

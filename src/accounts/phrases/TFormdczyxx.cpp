@@ -1,8 +1,8 @@
-#include "TFormdczyxx.h"
-#include "DbGrid.h"
-#include "DialogButton.h"
-#include "QueryCalls.h"
-#include "Tdbhouse.h"
+#include "accounts/phrases/TFormdczyxx.h"
+#include "shell/core/data/QueryCalls.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/widgets/DbGrid.h"
+#include "shell/widgets/DialogButton.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

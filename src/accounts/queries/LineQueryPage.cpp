@@ -1,12 +1,12 @@
-#include "LineQueryPage.h"
-#include "DateButton.h"
-#include "DbGrid.h"
-#include "GridExport.h"
-#include "Numbers.h"
-#include "PanelStatusBar.h"
-#include "Permissions.h"
-#include "QueryCalls.h"
-#include "Tdbhouse.h"
+#include "accounts/queries/LineQueryPage.h"
+#include "shell/core/data/QueryCalls.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/text/Numbers.h"
+#include "shell/export/GridExport.h"
+#include "shell/login/Permissions.h"
+#include "shell/widgets/DateButton.h"
+#include "shell/widgets/DbGrid.h"
+#include "shell/widgets/PanelStatusBar.h"
 
 #include <QComboBox>
 #include <QLabel>

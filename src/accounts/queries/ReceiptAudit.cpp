@@ -1,6 +1,6 @@
-#include "ReceiptAudit.h"
-#include "PreparedStatement.h"
-#include "QueryCalls.h"
+#include "accounts/queries/ReceiptAudit.h"
+#include "shell/core/data/PreparedStatement.h"
+#include "shell/core/data/QueryCalls.h"
 
 void WriteAuditFlag(const QStringList& numbers, const QString& flag) {
     InTransaction([&] {

@@ -1,13 +1,13 @@
-#include "ClassStatsPage.h"
-#include "DateButton.h"
-#include "DbGrid.h"
-#include "GridExport.h"
-#include "Numbers.h"
-#include "Permissions.h"
-#include "QueryCalls.h"
-#include "Tdbhouse.h"
-#include "Ui.h"
-#include "WaitCursor.h"
+#include "accounts/statistics/ClassStatsPage.h"
+#include "shell/core/Ui.h"
+#include "shell/core/data/QueryCalls.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/text/Numbers.h"
+#include "shell/export/GridExport.h"
+#include "shell/login/Permissions.h"
+#include "shell/widgets/DateButton.h"
+#include "shell/widgets/DbGrid.h"
+#include "shell/widgets/WaitCursor.h"
 
 #include <QLineEdit>
 #include <QPushButton>

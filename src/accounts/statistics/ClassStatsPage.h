@@ -1,5 +1,5 @@
 #pragma once
-#include "PageBase.h"
+#include "shell/widgets/PageBase.h"
 
 // TabSheet10 "年级班级收费统计": the line amounts of a date range per grade and class.
 class ClassStatsPage : public PageBase {

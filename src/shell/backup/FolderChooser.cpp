@@ -1,6 +1,6 @@
-#include "FolderChooser.h"
-#include "DialogButton.h"
-#include "Ui.h"
+#include "shell/backup/FolderChooser.h"
+#include "shell/core/Ui.h"
+#include "shell/widgets/DialogButton.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "TFormqcsj.h"
-#include "DateButton.h"
-#include "DialogButton.h"
-#include "Errors.h"
-#include "Numbers.h"
-#include "SqlError.h"
-#include "Tdbhouse.h"
-#include "Ui.h"
+#include "shell/backup/TFormqcsj.h"
+#include "shell/core/Errors.h"
+#include "shell/core/Ui.h"
+#include "shell/core/data/SqlError.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/text/Numbers.h"
+#include "shell/widgets/DateButton.h"
+#include "shell/widgets/DialogButton.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,6 +1,6 @@
-#include "TFormqdlj2.h"
-#include "TFormxtbf.h"
-#include "TGlobal.h"
+#include "shell/backup/TFormqdlj2.h"
+#include "shell/backup/TFormxtbf.h"
+#include "shell/core/settings/TGlobal.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 #pragma once
-#include "FolderChooser.h"
+#include "shell/backup/FolderChooser.h"
 
 // "自动备份路径选择": picks the folder of the automatic backup on close and keeps it in the settings.
 class TFormqdlj2 : public FolderChooser {

@@ -1,13 +1,13 @@
-#include "TFormxtbf.h"
-#include "AppPaths.h"
-#include "DatabaseFiles.h"
-#include "DialogButton.h"
-#include "Errors.h"
-#include "TFormqdlj2.h"
-#include "TGlobal.h"
-#include "Tdbhouse.h"
-#include "Tqdljfm.h"
-#include "Ui.h"
+#include "shell/backup/TFormxtbf.h"
+#include "shell/backup/TFormqdlj2.h"
+#include "shell/backup/Tqdljfm.h"
+#include "shell/core/Errors.h"
+#include "shell/core/Ui.h"
+#include "shell/core/data/DatabaseFiles.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/AppPaths.h"
+#include "shell/core/settings/TGlobal.h"
+#include "shell/widgets/DialogButton.h"
 
 #include <QApplication>
 #include <QDir>

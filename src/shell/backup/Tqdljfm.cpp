@@ -1,5 +1,5 @@
-#include "Tqdljfm.h"
-#include "TFormxtbf.h"
+#include "shell/backup/Tqdljfm.h"
+#include "shell/backup/TFormxtbf.h"
 
 #include <QLineEdit>
 

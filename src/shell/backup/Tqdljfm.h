@@ -1,5 +1,5 @@
 #pragma once
-#include "FolderChooser.h"
+#include "shell/backup/FolderChooser.h"
 
 // "确定路径": picks the folder of a manual backup for the open backup dialog.
 class Tqdljfm : public FolderChooser {

@@ -1,4 +1,4 @@
-#include "FileReplacement.h"
+#include "shell/core/FileReplacement.h"
 
 FileReplacement::FileReplacement(const QString& path) : m_file(path) {}
 

@@ -1,5 +1,5 @@
-#include "Ui.h"
-#include "Errors.h"
+#include "shell/core/Ui.h"
+#include "shell/core/Errors.h"
 
 #include <stdexcept>
 

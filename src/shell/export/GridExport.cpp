@@ -1,10 +1,10 @@
-#include "GridExport.h"
-#include "DbGrid.h"
-#include "Query.h"
-#include "Ui.h"
-#include "WaitCursor.h"
-#include "WorkbookWriter.h"
-#include "XlsWriter.h"
+#include "shell/export/GridExport.h"
+#include "shell/core/Ui.h"
+#include "shell/core/data/Query.h"
+#include "shell/core/xls/WorkbookWriter.h"
+#include "shell/core/xls/XlsWriter.h"
+#include "shell/widgets/DbGrid.h"
+#include "shell/widgets/WaitCursor.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
-#include "Program.h"
-#include "DatabaseFiles.h"
-#include "FeebookApplication.h"
-#include "QtUi.h"
-#include "TFormdl.h"
-#include "TFormmain.h"
-#include "TFormmmxg.h"
-#include "TGlobal.h"
-#include "Tdbhouse.h"
+#include "shell/frame/Program.h"
+#include "shell/core/data/DatabaseFiles.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/TGlobal.h"
+#include "shell/frame/QtUi.h"
+#include "shell/frame/TFormmain.h"
+#include "shell/login/TFormdl.h"
+#include "shell/login/TFormmmxg.h"
+#include "shell/widgets/FeebookApplication.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

@@ -1,5 +1,5 @@
-#include "QtUi.h"
-#include "WaitCursor.h"
+#include "shell/frame/QtUi.h"
+#include "shell/widgets/WaitCursor.h"
 
 #include <QApplication>
 #include <QDesktopServices>

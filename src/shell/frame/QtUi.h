@@ -1,5 +1,5 @@
 #pragma once
-#include "Ui.h"
+#include "shell/core/Ui.h"
 
 // The real dialogs and the desktop's file manager. A box or dialog shows the normal pointer,
 // also when it comes up while a WaitCursor is on.

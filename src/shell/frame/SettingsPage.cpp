@@ -1,6 +1,6 @@
-#include "SettingsPage.h"
-#include "DictionaryBox.h"
-#include "ReceiptSettingsBox.h"
+#include "shell/frame/SettingsPage.h"
+#include "accounts/basedata/DictionaryBox.h"
+#include "receipts/ReceiptSettingsBox.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

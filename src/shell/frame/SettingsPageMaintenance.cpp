@@ -1,10 +1,10 @@
 // Backup, clearing of data and help on the settings page.
-#include "AppPaths.h"
-#include "SettingsPage.h"
-#include "TFormqcsj.h"
-#include "TFormxtbf.h"
-#include "TFormzxbz.h"
-#include "Ui.h"
+#include "shell/backup/TFormqcsj.h"
+#include "shell/backup/TFormxtbf.h"
+#include "shell/core/Ui.h"
+#include "shell/core/settings/AppPaths.h"
+#include "shell/frame/SettingsPage.h"
+#include "shell/support/TFormzxbz.h"
 
 void SettingsPage::SpeedButton36Click() {
     TFormxtbf dlg(window());

@@ -1,9 +1,9 @@
-#include "FirstPasswordDialog.h"
-#include "AppPaths.h"
-#include "Errors.h"
-#include "PasswordHash.h"
-#include "PasswordStars.h"
-#include "Ui.h"
+#include "shell/login/FirstPasswordDialog.h"
+#include "shell/core/Errors.h"
+#include "shell/core/Ui.h"
+#include "shell/core/settings/AppPaths.h"
+#include "shell/core/settings/PasswordHash.h"
+#include "shell/widgets/PasswordStars.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
-#include "Permissions.h"
-#include "Tdbhouse.h"
-#include "Ui.h"
+#include "shell/login/Permissions.h"
+#include "shell/core/Ui.h"
+#include "shell/core/data/Tdbhouse.h"
 
 namespace {
 std::function<QStringList()> permissionList;

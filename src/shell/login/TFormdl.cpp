@@ -1,12 +1,12 @@
-#include "TFormdl.h"
-#include "Errors.h"
-#include "FeebookApplication.h"
-#include "PasswordHash.h"
-#include "PasswordStars.h"
-#include "Pinyin.h"
-#include "TGlobal.h"
-#include "Tdbhouse.h"
-#include "Ui.h"
+#include "shell/login/TFormdl.h"
+#include "shell/core/Errors.h"
+#include "shell/core/Ui.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/PasswordHash.h"
+#include "shell/core/settings/TGlobal.h"
+#include "shell/core/text/Pinyin.h"
+#include "shell/widgets/FeebookApplication.h"
+#include "shell/widgets/PasswordStars.h"
 
 #include <QComboBox>
 #include <QCompleter>

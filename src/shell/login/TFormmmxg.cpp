@@ -1,8 +1,8 @@
-#include "TFormmmxg.h"
-#include "PasswordHash.h"
-#include "PasswordStars.h"
-#include "Tdbhouse.h"
-#include "Ui.h"
+#include "shell/login/TFormmmxg.h"
+#include "shell/core/Ui.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/PasswordHash.h"
+#include "shell/widgets/PasswordStars.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "TFormzxbz.h"
-#include "DialogButton.h"
-#include "Ui.h"
+#include "shell/support/TFormzxbz.h"
+#include "shell/core/Ui.h"
+#include "shell/widgets/DialogButton.h"
 
 #include <QCoreApplication>
 #include <QFrame>

@@ -1,5 +1,5 @@
-#include "ComboFill.h"
-#include "Tdbhouse.h"
+#include "shell/widgets/ComboFill.h"
+#include "shell/core/data/Tdbhouse.h"
 
 #include <QComboBox>
 

@@ -1,7 +1,7 @@
-#include "DateButton.h"
-#include "Numbers.h"
-#include "TBrDateForm.h"
-#include "Ui.h"
+#include "shell/widgets/DateButton.h"
+#include "shell/core/Ui.h"
+#include "shell/core/text/Numbers.h"
+#include "shell/widgets/TBrDateForm.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "DbGrid.h"
-#include "Errors.h"
-#include "Query.h"
-#include "Ui.h"
+#include "shell/widgets/DbGrid.h"
+#include "shell/core/Errors.h"
+#include "shell/core/Ui.h"
+#include "shell/core/data/Query.h"
 
 #include <QHeaderView>
 #include <QPainter>

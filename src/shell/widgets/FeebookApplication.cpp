@@ -1,8 +1,8 @@
-#include "FeebookApplication.h"
-#include "Errors.h"
-#include "KeyboardHabits.h"
-#include "OneLineFields.h"
-#include "Ui.h"
+#include "shell/widgets/FeebookApplication.h"
+#include "shell/core/Errors.h"
+#include "shell/core/Ui.h"
+#include "shell/widgets/KeyboardHabits.h"
+#include "shell/widgets/OneLineFields.h"
 
 #include <QFont>
 

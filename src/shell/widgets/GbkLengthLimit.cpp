@@ -1,6 +1,6 @@
-#include "GbkLengthLimit.h"
-#include "Gbk.h"
-#include "LineBreaks.h"
+#include "shell/widgets/GbkLengthLimit.h"
+#include "shell/core/text/Gbk.h"
+#include "shell/core/text/LineBreaks.h"
 
 #include <QLineEdit>
 

@@ -1,4 +1,4 @@
-#include "KeyboardHabits.h"
+#include "shell/widgets/KeyboardHabits.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

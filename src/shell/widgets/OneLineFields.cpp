@@ -1,5 +1,5 @@
-#include "OneLineFields.h"
-#include "LineBreaks.h"
+#include "shell/widgets/OneLineFields.h"
+#include "shell/core/text/LineBreaks.h"
 
 #include <QEvent>
 #include <QLineEdit>

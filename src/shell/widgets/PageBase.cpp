@@ -1,5 +1,5 @@
-#include "PageBase.h"
-#include "DbGrid.h"
+#include "shell/widgets/PageBase.h"
+#include "shell/widgets/DbGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>

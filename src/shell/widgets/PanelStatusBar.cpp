@@ -1,4 +1,4 @@
-#include "PanelStatusBar.h"
+#include "shell/widgets/PanelStatusBar.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "PasswordStars.h"
+#include "shell/widgets/PasswordStars.h"
 
 #include <QApplication>
 #include <QLineEdit>

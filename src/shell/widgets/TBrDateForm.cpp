@@ -1,4 +1,4 @@
-#include "TBrDateForm.h"
+#include "shell/widgets/TBrDateForm.h"
 
 #include <QCalendarWidget>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "TypedCharacterFilter.h"
+#include "shell/widgets/TypedCharacterFilter.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

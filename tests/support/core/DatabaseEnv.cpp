@@ -1,9 +1,9 @@
 #include "DatabaseEnv.h"
-#include "AppPaths.h"
-#include "Errors.h"
-#include "PasswordHash.h"
-#include "TGlobal.h"
-#include "Tdbhouse.h"
+#include "shell/core/Errors.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/AppPaths.h"
+#include "shell/core/settings/PasswordHash.h"
+#include "shell/core/settings/TGlobal.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Ui.h"
+#include "shell/core/Ui.h"
 
 #include <QQueue>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "DatabaseFiles.h"
-#include "AppPaths.h"
-#include "FileReplacement.h"
-#include "Schema.h"
-#include "TGlobal.h"
-#include "Tdbhouse.h"
+#include "shell/core/data/DatabaseFiles.h"
+#include "shell/core/FileReplacement.h"
+#include "shell/core/data/Schema.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/AppPaths.h"
+#include "shell/core/settings/TGlobal.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "DateRange.h"
-#include "Numbers.h"
-#include "Query.h"
+#include "shell/core/data/DateRange.h"
+#include "shell/core/data/Query.h"
+#include "shell/core/text/Numbers.h"
 
 DateRange::DateRange(const QString& from, const QString& to)
     : m_from(from.isEmpty() ? QDate() : Numbers::toDate(from)),

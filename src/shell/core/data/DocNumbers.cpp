@@ -1,7 +1,7 @@
-#include "DocNumbers.h"
-#include "Errors.h"
-#include "Tdbhouse.h"
-#include "Ui.h"
+#include "shell/core/data/DocNumbers.h"
+#include "shell/core/Errors.h"
+#include "shell/core/Ui.h"
+#include "shell/core/data/Tdbhouse.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
-#include "PreparedStatement.h"
-#include "Errors.h"
-#include "SqlError.h"
-#include "Tdbhouse.h"
+#include "shell/core/data/PreparedStatement.h"
+#include "shell/core/Errors.h"
+#include "shell/core/data/SqlError.h"
+#include "shell/core/data/Tdbhouse.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

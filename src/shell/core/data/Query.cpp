@@ -1,7 +1,7 @@
-#include "Query.h"
-#include "Errors.h"
-#include "Numbers.h"
-#include "SqlError.h"
+#include "shell/core/data/Query.h"
+#include "shell/core/Errors.h"
+#include "shell/core/data/SqlError.h"
+#include "shell/core/text/Numbers.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

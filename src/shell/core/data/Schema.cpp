@@ -1,5 +1,5 @@
-#include "Schema.h"
-#include "Errors.h"
+#include "shell/core/data/Schema.h"
+#include "shell/core/Errors.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "SqlError.h"
+#include "shell/core/data/SqlError.h"
 
 #include <QSqlError>
 

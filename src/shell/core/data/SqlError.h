@@ -1,5 +1,5 @@
 #pragma once
-#include "Errors.h"
+#include "shell/core/Errors.h"
 
 class QSqlError;
 

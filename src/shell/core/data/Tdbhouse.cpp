@@ -1,7 +1,7 @@
-#include "Tdbhouse.h"
-#include "AppPaths.h"
-#include "Errors.h"
-#include "Schema.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/Errors.h"
+#include "shell/core/data/Schema.h"
+#include "shell/core/settings/AppPaths.h"
 
 #include <QFile>
 #include <QSqlDatabase>

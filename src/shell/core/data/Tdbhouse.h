@@ -1,5 +1,5 @@
 #pragma once
-#include "Query.h"
+#include "shell/core/data/Query.h"
 
 #include <QDateTime>
 #include <QObject>

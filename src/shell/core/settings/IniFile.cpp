@@ -1,8 +1,8 @@
-#include "IniFile.h"
-#include "Errors.h"
-#include "FileReplacement.h"
-#include "Gbk.h"
-#include "LineBreaks.h"
+#include "shell/core/settings/IniFile.h"
+#include "shell/core/Errors.h"
+#include "shell/core/FileReplacement.h"
+#include "shell/core/text/Gbk.h"
+#include "shell/core/text/LineBreaks.h"
 
 #include <QFile>
 

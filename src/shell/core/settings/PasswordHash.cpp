@@ -1,5 +1,5 @@
-#include "PasswordHash.h"
-#include "Errors.h"
+#include "shell/core/settings/PasswordHash.h"
+#include "shell/core/Errors.h"
 
 #include <sodium.h>
 

@@ -1,6 +1,6 @@
-#include "TGlobal.h"
-#include "AppPaths.h"
-#include "IniFile.h"
+#include "shell/core/settings/TGlobal.h"
+#include "shell/core/settings/AppPaths.h"
+#include "shell/core/settings/IniFile.h"
 
 TGlobal* AppGlobal = nullptr;
 

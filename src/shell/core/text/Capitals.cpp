@@ -1,6 +1,6 @@
-#include "Capitals.h"
-#include "Errors.h"
-#include "Numbers.h"
+#include "shell/core/text/Capitals.h"
+#include "shell/core/Errors.h"
+#include "shell/core/text/Numbers.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "Gbk.h"
+#include "shell/core/text/Gbk.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

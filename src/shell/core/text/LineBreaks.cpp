@@ -1,4 +1,4 @@
-#include "LineBreaks.h"
+#include "shell/core/text/LineBreaks.h"
 
 namespace {
 bool isBreak(QChar c) {

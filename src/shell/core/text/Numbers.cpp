@@ -1,5 +1,5 @@
-#include "Numbers.h"
-#include "Errors.h"
+#include "shell/core/text/Numbers.h"
+#include "shell/core/Errors.h"
 
 #include <QRegularExpression>
 #include <charconv>

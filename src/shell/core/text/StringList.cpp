@@ -1,4 +1,4 @@
-#include "StringList.h"
+#include "shell/core/text/StringList.h"
 
 QStringList SplitToStringList(const QString& text, QChar separator) {
     return text.split(separator, Qt::KeepEmptyParts);

@@ -1,4 +1,4 @@
-#include "BiffRecords.h"
+#include "shell/core/xls/BiffRecords.h"
 
 #include <QtEndian>
 

@@ -1,5 +1,5 @@
-#include "CompoundFile.h"
-#include "FileReplacement.h"
+#include "shell/core/xls/CompoundFile.h"
+#include "shell/core/FileReplacement.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "CompoundFile.h"
+#include "shell/core/xls/CompoundFile.h"
 
 #include <QList>
 #include <QtEndian>

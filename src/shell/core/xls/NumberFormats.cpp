@@ -1,4 +1,4 @@
-#include "NumberFormats.h"
+#include "shell/core/xls/NumberFormats.h"
 
 #include <QDate>
 #include <QLocale>

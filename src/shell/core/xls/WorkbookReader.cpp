@@ -1,8 +1,8 @@
-#include "WorkbookReader.h"
-#include "BiffRecords.h"
-#include "CompoundFile.h"
-#include "Errors.h"
-#include "NumberFormats.h"
+#include "shell/core/xls/WorkbookReader.h"
+#include "shell/core/Errors.h"
+#include "shell/core/xls/BiffRecords.h"
+#include "shell/core/xls/CompoundFile.h"
+#include "shell/core/xls/NumberFormats.h"
 
 #include <QFile>
 #include <QFileInfo>

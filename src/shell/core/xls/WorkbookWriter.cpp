@@ -1,6 +1,6 @@
-#include "WorkbookWriter.h"
-#include "CompoundFile.h"
-#include "FileReplacement.h"
+#include "shell/core/xls/WorkbookWriter.h"
+#include "shell/core/FileReplacement.h"
+#include "shell/core/xls/CompoundFile.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "XlsWriter.h"
+#include "shell/core/xls/XlsWriter.h"
 
 #include <QtEndian>
 #include <cstring>

@@ -1,5 +1,5 @@
 #pragma once
-#include "FileReplacement.h"
+#include "shell/core/FileReplacement.h"
 
 #include <QByteArray>
 #include <QString>
