@@ -13,8 +13,6 @@
 #include <QSqlRecord>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
 namespace {
 // Every query of the process, so that a write can first read in the live results of its
@@ -24,251 +22,11 @@ std::vector<Query*>& allQueries() {
     return queries;
 }
 
-// How a cell is packed: a tag byte, then the value.
-enum Tag : char {
-    Null,        // a null of the column's type
-    TypedNull,   // a null of another type: varint type id
-    Int64,       // zigzag varint
-    Int32,       // zigzag varint
-    Double,      // 8 bytes
-    WholeDouble, // a double holding a whole number: zigzag varint (most amounts are)
-    Latin1,      // varint length, one byte a character (numbers, dates, codes)
-    Utf16,       // varint length in characters, two bytes a character (Chinese text)
-    Bytes,       // varint length, the bytes
-};
-
-// Packs the cells of one row into a scratch buffer, written through a pointer: appending
-// byte by byte to the chunk would cost more than the packing itself.
-class RowWriter {
-public:
-    explicit RowWriter(std::string& scratch) : m_buf(scratch) {}
-    // Room for n more bytes; the pointer stays valid until the next call.
-    char* room(size_t n) {
-        if (m_buf.size() < m_used + n) m_buf.resize(std::max(m_buf.size() * 2, m_used + n));
-        return m_buf.data() + m_used;
-    }
-    void advance(size_t n) { m_used += n; }
-    void putTag(Tag tag) {
-        *room(1) = char(tag);
-        advance(1);
-    }
-    void putVarint(quint64 v) {
-        char* out = room(10);
-        size_t n = 0;
-        while (v >= 0x80) {
-            out[n++] = char(v | 0x80);
-            v >>= 7;
-        }
-        out[n++] = char(v);
-        advance(n);
-    }
-    void putBytes(const void* data, size_t n) {
-        std::memcpy(room(n), data, n);
-        advance(n);
-    }
-    const char* data() const { return m_buf.data(); }
-    size_t size() const { return m_used; }
-
-private:
-    std::string& m_buf;
-    size_t m_used = 0;
-};
-
-quint64 getVarint(const char*& p) {
-    quint64 v = 0;
-    int shift = 0;
-    for (;;) {
-        const auto byte = quint8(*p++);
-        v |= quint64(byte & 0x7f) << shift;
-        if (!(byte & 0x80)) return v;
-        shift += 7;
-    }
-}
-
-quint64 zigzag(qint64 v) {
-    return (quint64(v) << 1) ^ quint64(v >> 63);
-}
-qint64 unzigzag(quint64 v) {
-    return qint64(v >> 1) ^ -qint64(v & 1);
-}
-
-// 2^53: every whole double below it is an exact integer.
-constexpr double WholeLimit = 9007199254740992.0;
-
-bool isWhole(double d) {
-    return std::fabs(d) < WholeLimit && d == std::trunc(d) && !(d == 0 && std::signbit(d));
-}
-
-void putText(RowWriter& out, const QString& s) {
-    const auto length = size_t(s.size());
-    const auto* in = reinterpret_cast<const char16_t*>(s.utf16());
-    // Tag and length are written after the characters are known to fit in one byte each.
-    char* head = out.room(11 + 2 * length);
-    size_t n = 1;
-    quint64 v = length;
-    while (v >= 0x80) {
-        head[n++] = char(v | 0x80);
-        v >>= 7;
-    }
-    head[n++] = char(v);
-    char* text = head + n;
-    for (size_t i = 0; i < length; ++i) {
-        if (in[i] > 0xff) {
-            head[0] = char(Utf16);
-            std::memcpy(text, in, 2 * length);
-            out.advance(n + 2 * length);
-            return;
-        }
-        text[i] = char(in[i]);
-    }
-    head[0] = char(Latin1);
-    out.advance(n + length);
-}
-
-void putCell(RowWriter& out, const QVariant& v, QMetaType::Type columnType) {
-    if (v.isNull()) {
-        if (v.typeId() == int(columnType)) {
-            out.putTag(Null);
-        } else {
-            out.putTag(TypedNull);
-            out.putVarint(quint64(v.typeId()));
-        }
-        return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-        out.putTag(Int64);
-        out.putVarint(zigzag(v.toLongLong()));
-        return;
-    case QMetaType::Int:
-        out.putTag(Int32);
-        out.putVarint(zigzag(v.toInt()));
-        return;
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (isWhole(d)) {
-            out.putTag(WholeDouble);
-            out.putVarint(zigzag(qint64(d)));
-        } else {
-            out.putTag(Double);
-            out.putBytes(&d, sizeof d);
-        }
-        return;
-    }
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        out.putTag(Bytes);
-        out.putVarint(quint64(b.size()));
-        out.putBytes(b.constData(), size_t(b.size()));
-        return;
-    }
-    case QMetaType::QString:
-        putText(out, *static_cast<const QString*>(v.constData()));
-        return;
-    default:
-        // Whatever else a driver might hand over is kept as its text.
-        putText(out, v.toString());
-    }
-}
-
-const char* skipCell(const char* p) {
-    switch (Tag(*p++)) {
-    case Null:
-        return p;
-    case TypedNull:
-    case Int64:
-    case Int32:
-    case WholeDouble:
-        getVarint(p);
-        return p;
-    case Double:
-        return p + sizeof(double);
-    case Latin1:
-    case Bytes: {
-        const quint64 n = getVarint(p);
-        return p + n;
-    }
-    case Utf16: {
-        const quint64 n = getVarint(p);
-        return p + 2 * n;
-    }
-    }
-    return p;
-}
-
-QString emptyText() {
-    return QStringLiteral("");
-}
-
-// The text cell at p (tag Latin1 or Utf16).
-QString readText(const char* p) {
-    const Tag tag = Tag(*p++);
-    const auto length = qsizetype(getVarint(p));
-    if (length == 0) return emptyText();
-    if (tag == Latin1) return QString::fromLatin1(p, length);
-    QString s(length, Qt::Uninitialized);
-    std::memcpy(s.data(), p, size_t(length) * 2);
-    return s;
-}
-
-double readDouble(const char* p) {
-    const Tag tag = Tag(*p++);
-    if (tag == WholeDouble) return double(unzigzag(getVarint(p)));
-    double d;
-    std::memcpy(&d, p, sizeof d);
-    return d;
-}
-
-QVariant readCell(const char* p, QMetaType::Type columnType) {
-    const char* value = p + 1;
-    switch (Tag(*p)) {
-    case Null:
-        return QVariant(QMetaType(columnType));
-    case TypedNull:
-        return QVariant(QMetaType(int(getVarint(value))));
-    case Int64:
-        return QVariant(qlonglong(unzigzag(getVarint(value))));
-    case Int32:
-        return QVariant(int(unzigzag(getVarint(value))));
-    case Double:
-    case WholeDouble:
-        return QVariant(readDouble(p));
-    case Latin1:
-    case Utf16:
-        return QVariant(readText(p));
-    case Bytes: {
-        const auto n = qsizetype(getVarint(value));
-        return QVariant(QByteArray(value, n));
-    }
-    }
-    return {};
-}
-
 // The connection's handle: a connection closed and opened again has another one, and a
 // statement prepared on the old one is gone.
 const void* handleOf(const QSqlDatabase& db) {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
     return h.isValid() ? *static_cast<void* const*>(h.constData()) : nullptr;
-}
-
-// The digits of a whole number: the general form of every whole amount below 10^15. A walk over
-// a list reads millions of them, so they are written here rather than through the locale code.
-QString integerText(qint64 n) {
-    if (n == 0) return QStringLiteral("0");
-    char16_t buf[24];
-    char16_t* p = buf + 24;
-    quint64 v = n < 0 ? 0 - quint64(n) : quint64(n);
-    while (v) {
-        *--p = char16_t(u'0' + v % 10);
-        v /= 10;
-    }
-    if (n < 0) *--p = u'-';
-    return QString(reinterpret_cast<const QChar*>(p), buf + 24 - p);
-}
-
-QString numberText(double d) {
-    if (d == std::trunc(d) && std::fabs(d) < 1e15) return integerText(qint64(d));
-    return Numbers::formatGeneral(d);
 }
 } // namespace
 
@@ -289,16 +47,13 @@ void Query::close() {
     const bool was = m_active;
     finishStatement();
     m_active = false;
-    std::vector<Chunk>().swap(m_chunks);
+    m_rows.reset();
     m_fields.clear();
     m_fieldIndex.clear();
     forgetNames();
-    m_types.clear();
     m_tables.clear();
-    m_fetched = 0;
     m_current = 0;
     m_count = -1;
-    m_cachedRow = -1;
     if (was) emit closed();
 }
 
@@ -429,11 +184,13 @@ void Query::run(bool select) {
         return;
     }
     const QSqlRecord rec = q.record();
+    QVector<QMetaType::Type> types;
     for (int i = 0; i < rec.count(); ++i) {
         m_fields.append(rec.fieldName(i));
-        m_types.append(QMetaType::Type(rec.field(i).metaType().id()));
+        types.append(QMetaType::Type(rec.field(i).metaType().id()));
         m_tables.append(rec.field(i).tableName());
     }
+    m_rows.reset(types);
     // A name finds the first column of that name in any letter case, as a search from the first
     // column would.
     QHash<QString, int> firstOfFolded;
@@ -458,7 +215,7 @@ void Query::run(bool select) {
 
 void Query::readRows(int rows, bool notify) {
     QSqlQuery& q = *m_statement;
-    const int before = m_fetched;
+    const int before = fetchedCount();
     QSqlError error;
     for (int i = 0; i < rows; ++i) {
         if (!q.next()) {
@@ -467,30 +224,11 @@ void Query::readRows(int rows, bool notify) {
             m_count = -1;
             break;
         }
-        appendRow();
+        m_rows.append(q);
     }
-    if (!m_statementLive && !m_chunks.empty()) m_chunks.back().bytes.shrink_to_fit();
-    if (notify && m_fetched > before) emit rowsFetched(m_fetched);
+    if (!m_statementLive) m_rows.squeeze();
+    if (notify && fetchedCount() > before) emit rowsFetched(fetchedCount());
     if (error.isValid()) throw DatabaseErrorOf(error);
-}
-
-void Query::appendRow() {
-    if (m_chunks.empty() || m_chunks.back().rowStart.size() == ChunkRows) {
-        // A full chunk gives back what its buffer grew by; the next is made about its size.
-        if (!m_chunks.empty()) m_chunks.back().bytes.shrink_to_fit();
-        const size_t guess = m_chunks.empty() ? 0 : m_chunks.back().bytes.size();
-        m_chunks.emplace_back();
-        m_chunks.back().rowStart.reserve(ChunkRows);
-        if (guess > 0) m_chunks.back().bytes.reserve(guess + guess / 8);
-    }
-    Chunk& chunk = m_chunks.back();
-    chunk.rowStart.push_back(quint32(chunk.bytes.size()));
-    RowWriter row(m_scratch);
-    const int columns = int(m_types.size());
-    for (int i = 0; i < columns; ++i)
-        putCell(row, m_statement->value(i), m_types[i]);
-    chunk.bytes.append(row.data(), row.size());
-    ++m_fetched;
 }
 
 void Query::fetchMore(int rows) {
@@ -503,16 +241,16 @@ void Query::fetchAll() {
 }
 
 void Query::fetchTo(int row) const {
-    if (row < m_fetched || !m_statementLive) return;
+    if (row < fetchedCount() || !m_statementLive) return;
     // A loop reading on row by row takes ever larger steps: each step also tells the grids,
     // and a grid takes in a few large steps much faster than many small ones.
-    const int step = qMax(qMax(ChunkRows, row + 1 - m_fetched), m_fetched / 2);
+    const int step = qMax(qMax(ChunkRows, row + 1 - fetchedCount()), fetchedCount() / 2);
     const_cast<Query*>(this)->readRows(step, true);
 }
 
 int Query::recordCount() const {
     if (!m_active) return 0;
-    if (!m_statementLive) return m_fetched;
+    if (!m_statementLive) return fetchedCount();
     if (m_count < 0) m_count = countWithStatement();
     return m_count;
 }
@@ -530,7 +268,7 @@ int Query::countWithStatement() const {
     }
     // Not a statement that can be counted that way: read it all.
     const_cast<Query*>(this)->fetchAll();
-    return m_fetched;
+    return fetchedCount();
 }
 
 // The statement without an ordering at its end: the order changes no count, and without it the
@@ -557,7 +295,7 @@ void Query::next() {
 void Query::seek(int row) {
     if (row < 0) row = 0;
     fetchTo(row);
-    if (row > m_fetched) row = m_fetched;
+    if (row > fetchedCount()) row = fetchedCount();
     if (row == m_current) return;
     m_current = row;
     emit currentChanged(row);
@@ -568,7 +306,7 @@ bool Query::locate(const QString& field, const QString& value) {
     if (col < 0) return false;
     int from = 0;
     for (;;) {
-        for (int r = from; r < m_fetched; ++r)
+        for (int r = from; r < fetchedCount(); ++r)
             if (textAt(r, col).startsWith(value, Qt::CaseInsensitive)) {
                 seek(r);
                 return true;
@@ -577,7 +315,7 @@ bool Query::locate(const QString& field, const QString& value) {
         // Reading on to the end only to find nothing would cost a whole list; the key column
         // alone tells first whether there is anything to find.
         if (from == 0 && !keyMayFollow(col, value)) return false;
-        from = m_fetched;
+        from = fetchedCount();
         fetchMore(ChunkRows * 4);
     }
 }
@@ -638,25 +376,11 @@ void Query::forgetNames() const {
 }
 
 QMetaType::Type Query::fieldType(int column) const {
-    return column >= 0 && column < m_types.size() ? m_types[column] : QMetaType::UnknownType;
+    return m_rows.columnType(column);
 }
 
-const char* Query::cell(int row, int column) const {
-    if (row < 0 || column < 0 || column >= m_fields.size()) return nullptr;
-    fetchTo(row);
-    if (row >= m_fetched) return nullptr;
-    const Chunk& chunk = m_chunks[size_t(row / ChunkRows)];
-    const char* start = chunk.bytes.data();
-    if (m_cachedRow != row) {
-        m_cachedCells.resize(m_types.size());
-        const char* p = start + chunk.rowStart[size_t(row % ChunkRows)];
-        for (size_t i = 0; i < m_cachedCells.size(); ++i) {
-            m_cachedCells[i] = quint32(p - start);
-            p = skipCell(p);
-        }
-        m_cachedRow = row;
-    }
-    return start + m_cachedCells[size_t(column)];
+void Query::fetchToCell(int row, int column) const {
+    if (column >= 0 && column < m_fields.size()) fetchTo(row);
 }
 
 bool Query::isAutonumber(int column) const {
@@ -670,8 +394,8 @@ bool Query::isAutonumber(int column) const {
 }
 
 QVariant Query::valueAt(int row, int column) const {
-    const char* p = cell(row, column);
-    return p ? readCell(p, m_types[column]) : QVariant();
+    fetchToCell(row, column);
+    return m_rows.value(row, column);
 }
 
 QVariant Query::value(const QString& field) const {
@@ -682,40 +406,12 @@ QVariant Query::value(const QString& field) const {
 }
 
 QString Query::textAt(int row, int column) const {
-    const char* p = cell(row, column);
-    if (!p) return {};
-    switch (Tag(*p)) {
-    case Null:
-    case TypedNull:
-        return {};
-    case Latin1:
-    case Utf16:
-        return readText(p);
-    case Double:
-    case WholeDouble:
-        return numberText(readDouble(p));
-    case Int64:
-    case Int32: {
-        const char* value = p + 1;
-        return integerText(unzigzag(getVarint(value)));
-    }
-    default:
-        return displayText(readCell(p, m_types[column]));
-    }
+    fetchToCell(row, column);
+    return m_rows.text(row, column);
 }
 
 QString Query::displayText(const QVariant& v) {
-    if (v.isNull()) return {};
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return numberText(v.toDouble());
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return v.toDate().toString("yyyy-MM-dd");
-    default:
-        return v.toString();
-    }
+    return RowStore::displayText(v);
 }
 
 QString Query::asText(const QString& field) const {

@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/core/data/RowStore.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -6,9 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
-#include <QVector>
 #include <memory>
-#include <string>
 #include <vector>
 
 class QSqlQuery;
@@ -18,9 +18,9 @@ class QTimer;
 // in pieces, set parameters by name, then open (select) or execute (anything else).
 //
 // An opened result is read in chunks as it is used: open() reads the first chunk, and moving on,
-// reading a row, a grid scrolling or locate() read further. Rows once read stay, packed into one
-// byte buffer per chunk, so they can be revisited. recordCount() is exact: while rows are still to
-// come it counts them with the statement itself instead of reading them.
+// reading a row, a grid scrolling or locate() read further. Rows once read stay in a RowStore, so
+// they can be revisited. recordCount() is exact: while rows are still to come it counts them with
+// the statement itself instead of reading them.
 //
 // A result still being read holds a live statement on the connection. That never blocks this
 // connection: its writes, commits and rollbacks of data go through, and closing the connection
@@ -63,10 +63,10 @@ public:
 
     bool active() const { return m_active; }
     int recordCount() const;
-    bool isEmpty() const { return !m_active || m_fetched == 0; }
+    bool isEmpty() const { return !m_active || fetchedCount() == 0; }
     void first();
     void next();
-    bool eof() const { return !m_active || m_current >= m_fetched; }
+    bool eof() const { return !m_active || m_current >= fetchedCount(); }
     int recNo() const { return m_current + 1; } // 1-based
     int currentRow() const { return m_current; }
     // Reads on as far as the row when it is not read yet; past the last row is eof.
@@ -75,7 +75,7 @@ public:
     bool locate(const QString& field, const QString& value);
 
     // Rows read so far, and whether more are to come.
-    int fetchedCount() const { return m_fetched; }
+    int fetchedCount() const { return m_rows.rowCount(); }
     bool canFetchMore() const { return m_statementLive; }
     void fetchMore(int rows = ChunkRows);
     void fetchAll();
@@ -114,12 +114,6 @@ signals:
     void rowsFetched(int count);
 
 private:
-    // The rows of one chunk: each row is its cells one after another, a type tag and the value.
-    struct Chunk {
-        std::string bytes;
-        std::vector<quint32> rowStart;
-    };
-
     void run(bool select);
     void readOnWhileIdle();
     QString countedSql() const;
@@ -127,12 +121,11 @@ private:
     void dropStatement();
     void finishStatement();
     void readRows(int rows, bool notify);
-    void appendRow();
     void fetchTo(int row) const;
     int countWithStatement() const;
     bool keyMayFollow(int column, const QString& value) const;
-    // The position of the column's cell in its chunk's bytes.
-    const char* cell(int row, int column) const;
+    // Reads on as far as the row when the column is one of the result's.
+    void fetchToCell(int row, int column) const;
     void bindParams(QSqlQuery& q) const;
     int fieldIndexByName(const QString& field) const;
     void forgetNames() const;
@@ -151,13 +144,10 @@ private:
     bool m_active = false;
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex;
-    QVector<QMetaType::Type> m_types;
     QStringList m_tables; // the table each column comes from, empty for a computed one
-    std::vector<Chunk> m_chunks;
-    int m_fetched = 0;
+    RowStore m_rows;
     int m_current = 0;
     int m_rowsAffected = 0;
-    std::string m_scratch;
     mutable int m_count = -1;
     struct NameSlot {
         QString name;
@@ -166,7 +156,4 @@ private:
     static constexpr int NameSlots = 256;
     mutable std::vector<NameSlot> m_nameSlots; // allocated on first use
     mutable int m_nameSlotsUsed = 0;
-    // Cell positions of the last row read from, so reading its columns one by one stays cheap.
-    mutable int m_cachedRow = -1;
-    mutable std::vector<quint32> m_cachedCells;
 };
