@@ -47,6 +47,25 @@ private slots:
         QVERIFY(q->fetchedCount() < count);
     }
 
+    // Opened again without a close in between: names looked up while it had no fields (as a grid
+    // does when told the list closed) find their columns in the new result.
+    void namesLookedUpBetweenTwoOpens() {
+        DatabaseEnv env;
+        addReceipts(env);
+        Query* q = dbhouse->qdjcx;
+        const QString name = QStringLiteral("dwmc");
+        int seenWhileClosed = 0;
+        QObject::connect(q, &Query::closed, q, [&] { seenWhileClosed = q->fieldIndex(name); });
+        q->close();
+        q->setSql("select djh,dwmc from x_djb order by djh");
+        q->open();
+        q->open();
+        QCOMPARE(seenWhileClosed, -1);
+        QCOMPARE(q->fieldIndex(name), 1);
+        QCOMPARE(q->valueAt(0, q->fieldIndex(name)).toString(), QString("学生1"));
+        q->disconnect(q);
+    }
+
     // A value reads back as the database gave it, whatever the way it is kept in between.
     void values_data() {
         QTest::addColumn<QString>("expression");

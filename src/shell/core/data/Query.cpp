@@ -200,6 +200,8 @@ void Query::run(bool select) {
         if (first == firstOfFolded.constEnd()) first = firstOfFolded.insert(folded, i);
         m_fieldIndex.insert(m_fields[i], *first);
     }
+    // Listeners of closed() may have looked names up while there were no fields.
+    forgetNames();
     m_statementLive = true;
     try {
         readRows(ChunkRows, false);
