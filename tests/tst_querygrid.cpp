@@ -1,4 +1,5 @@
 #include "MaintenanceScripts.h"
+#include "ManyReceipts.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "receipts/ReceiptSave.h"
@@ -9,16 +10,7 @@
 #include <QScrollBar>
 
 namespace {
-// More rows than a grid reads at once, several times over.
-constexpr int Rows = 3000;
-
-// Receipts K00001 … K03000 of students 学生1 … 学生3000, each with its number as amount.
-void addReceipts(TestEnv& env) {
-    env.exec("with recursive n(i) as (select 1 union all select i+1 from n where i< ?) "
-             "insert into x_djb(djh,drq,dwmc,bjmc,hjje,sskje,wfkje) "
-             "select 'K'||substr('0000'||i,-5),'2024-03-07','学生'||i,'一班',i,i,0 from n",
-             {Rows});
-}
+constexpr int Rows = ManyReceipts;
 
 // The receipt list as the receipt query opens it.
 void openList(Query* q, const QString& order = "djh") {
@@ -78,7 +70,7 @@ private slots:
     // The grid reads rows as it scrolls; the count needs none of them.
     void largeListScrolledToTheEnd() {
         TestEnv env;
-        addReceipts(env);
+        addManyReceipts(env);
         ListGrid g(dbhouse->qdjcx);
         openList(dbhouse->qdjcx);
         QVERIFY(g.model()->rowCount() < Rows);
@@ -125,7 +117,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(int, row);
         TestEnv env;
-        addReceipts(env);
+        addManyReceipts(env);
         ListGrid g(dbhouse->qdjcx);
         Query* q = dbhouse->qdjcx;
         openList(q);
@@ -146,7 +138,7 @@ private slots:
     // first/next/eof visit every row once, in order; sums over no rows read 0.
     void walkAndSums() {
         TestEnv env;
-        addReceipts(env);
+        addManyReceipts(env);
         ListGrid g(dbhouse->qdjcx);
         Query* q = dbhouse->qdjcx;
         openList(q);
@@ -195,7 +187,7 @@ private slots:
     void saveWhileAListIsOpen() {
         QFETCH(bool, refused);
         TestEnv env;
-        addReceipts(env);
+        addManyReceipts(env);
         CurrentOperator = "086";
         ListGrid g(dbhouse->qdjcx);
         openList(dbhouse->qdjcx);
@@ -227,7 +219,7 @@ private slots:
     // stood when it was opened.
     void updateOfAllListedRows() {
         TestEnv env;
-        addReceipts(env);
+        addManyReceipts(env);
         ListGrid g(dbhouse->qdjcx);
         Query* q = dbhouse->qdjcx;
         openList(q, "dwmc");
@@ -256,7 +248,7 @@ private slots:
     void backupWhileAListIsOpen() {
         TestEnv env;
         env.startMainWindow();
-        addReceipts(env);
+        addManyReceipts(env);
         ListGrid g(dbhouse->qdjcx);
         openList(dbhouse->qdjcx);
         QVERIFY(dbhouse->qdjcx->canFetchMore());

@@ -1,20 +1,11 @@
-#include "DatabaseEnv.h"
+#include "ManyReceipts.h"
 #include "shell/core/Errors.h"
 #include "shell/core/data/Tdbhouse.h"
 
 #include <QtTest>
 
 namespace {
-// More rows than a list reads at once, several times over.
-constexpr int Rows = 3000;
-
-// Receipts K00001 … K03000 of students 学生1 … 学生3000, each with its number as amount.
-void addReceipts(DatabaseEnv& env) {
-    env.exec("with recursive n(i) as (select 1 union all select i+1 from n where i< ?) "
-             "insert into x_djb(djh,drq,dwmc,bjmc,hjje,sskje,wfkje) "
-             "select 'K'||substr('0000'||i,-5),'2024-03-07','学生'||i,'一班',i,i,0 from n",
-             {Rows});
-}
+constexpr int Rows = ManyReceipts;
 } // namespace
 
 class TestQuery : public QObject {
@@ -35,7 +26,7 @@ private slots:
         QFETCH(QString, tail);
         QFETCH(int, count);
         DatabaseEnv env;
-        addReceipts(env);
+        addManyReceipts(env);
         Query* q = dbhouse->qdjcx;
         q->close();
         q->clear();
@@ -51,7 +42,7 @@ private slots:
     // does when told the list closed) find their columns in the new result.
     void namesLookedUpBetweenTwoOpens() {
         DatabaseEnv env;
-        addReceipts(env);
+        addManyReceipts(env);
         Query* q = dbhouse->qdjcx;
         const QString name = QStringLiteral("dwmc");
         int seenWhileClosed = 0;
