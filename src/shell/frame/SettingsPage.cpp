@@ -13,24 +13,23 @@ SettingsPage::SettingsPage(EntryPage* entry, QWidget* parent)
     m_layout->addWidget(m_dictionary, 1);
 
     auto* tools = new QHBoxLayout;
-    const std::pair<const char*, const char*> buttons[] = {{"SpeedButton36", "数据备份"},
-                                                           {"SpeedButton1", "清除缴费数据"},
-                                                           {"BitBtn72", "软件操作说明"},
-                                                           {"SpeedButton27", "在线帮助"}};
-    for (const auto& [name, caption] : buttons) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(name);
+    struct Tool {
+        const char* name;
+        const char* caption;
+        void (SettingsPage::*click)();
+    };
+    const Tool buttons[] = {{"SpeedButton36", "数据备份", &SettingsPage::SpeedButton36Click},
+                            {"SpeedButton1", "清除缴费数据", &SettingsPage::SpeedButton1Click},
+                            {"BitBtn72", "软件操作说明", &SettingsPage::BitBtn72Click},
+                            {"SpeedButton27", "在线帮助", &SettingsPage::SpeedButton27Click}};
+    for (const Tool& tool : buttons) {
+        auto* b = new QPushButton(QString::fromUtf8(tool.caption), this);
+        b->setObjectName(tool.name);
         tools->addWidget(b);
+        connect(b, &QPushButton::clicked, this, tool.click);
     }
     tools->addStretch(1);
     m_layout->addLayout(tools);
-    connect(control<QPushButton>("SpeedButton36"), &QPushButton::clicked, this,
-            &SettingsPage::SpeedButton36Click);
-    connect(control<QPushButton>("SpeedButton1"), &QPushButton::clicked, this,
-            &SettingsPage::SpeedButton1Click);
-    connect(control<QPushButton>("BitBtn72"), &QPushButton::clicked, this, &SettingsPage::BitBtn72Click);
-    connect(control<QPushButton>("SpeedButton27"), &QPushButton::clicked, this,
-            &SettingsPage::SpeedButton27Click);
 }
 
 void SettingsPage::activate() {
