@@ -68,6 +68,18 @@ private slots:
         QCOMPARE(g.next(), first);
     }
 
+    // A payment outlives its receipt when old data is cleared table by table; a new receipt
+    // must not take its number, or the save would take the payment over.
+    void receiptPassesNumbersOfStoredPayments() {
+        DatabaseEnv env;
+        const QString prefix = "20" + today();
+        env.exec("insert into x_djb(djh) values(?)", {prefix + "003"});
+        env.exec("insert into x_hkb(zddh,qkdh) values(?,?)", {"HK" + today() + "00100001", prefix + "007"});
+        QCOMPARE(NextReceiptNumber(), prefix + "008");
+        env.exec("insert into x_djb(djh) values(?)", {prefix + "011"});
+        QCOMPARE(NextReceiptNumber(), prefix + "012");
+    }
+
     void fullDayRefused_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("last");

@@ -157,6 +157,25 @@ private slots:
         QCOMPARE(double(RoundToDecimals(12.34, 1)), 12.3);
     }
 
+    // Sums and differences of amounts, as stored: exactly the cents they mean.
+    void centsOfComputedAmounts_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("paid in full leaves no rest") << (1000.2 - 500 - 500.2) << 0.0;
+        QTest::newRow("owed after a payment") << (1000.2 - 500) << 500.2;
+        QTest::newRow("received after repayments") << (0.1 + 0.2) << 0.3;
+        QTest::newRow("negative rest") << (300.0 - 300.1) << -0.1;
+        QTest::newRow("negative zero is zero") << -1e-13 << 0.0;
+    }
+    void centsOfComputedAmounts() {
+        QFETCH(double, value);
+        QFETCH(double, expected);
+        const double cents = RoundToCents(value);
+        QCOMPARE(cents, expected);
+        QVERIFY(!std::signbit(cents) || cents != 0);
+        QCOMPARE(Numbers::formatGeneral(cents), Numbers::formatGeneral(expected));
+    }
+
     void roundingOutOfRangeIsAnError() {
         QVERIFY_THROWS_EXCEPTION(ConversionError, RoundToDecimals(1e18, 1));
         QVERIFY_THROWS_EXCEPTION(ConversionError, RoundToDecimals(-1e19, 0));

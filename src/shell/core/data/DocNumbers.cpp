@@ -10,6 +10,9 @@ namespace {
 struct Series {
     QString statement;
     QString param;
+    // A second column whose numbers the series must pass as well; empty when there is none.
+    QString alsoStatement;
+    QString alsoParam;
     QString prefixStart; // before yymmdd
     QString prefixEnd;   // after yymmdd
     int width;           // digits of the daily sequence
@@ -25,7 +28,15 @@ QString nextNumber(const Series& series) {
     q->add(series.statement);
     q->setParam(series.param, prefix + '%');
     q->open();
-    const QString max = q->asText(QStringLiteral("expr1000"));
+    QString max = q->asText(QStringLiteral("expr1000"));
+    if (!series.alsoStatement.isEmpty()) {
+        q->close();
+        q->clear();
+        q->add(series.alsoStatement);
+        q->setParam(series.alsoParam, prefix + '%');
+        q->open();
+        max = qMax(max, q->asText(QStringLiteral("expr1000")));
+    }
     if (max.isEmpty()) return prefix + QString(series.width - 1, '0') + '1';
 
     const QString stored = max.mid(prefix.size(), series.width);
@@ -45,6 +56,10 @@ QString NextReceiptNumber() {
     static const Series receipts{
         QStringLiteral("select max(djh) as expr1000 from x_djb  where djh like :djh "),
         QStringLiteral("djh"),
+        // A payment may outlive its receipt (the clearing of old data goes by each table's own
+        // date); a new receipt under that number would take the payment over.
+        QStringLiteral("select max(qkdh) as expr1000 from x_hkb where qkdh like :qkdh"),
+        QStringLiteral("qkdh"),
         QStringLiteral("20"),
         QString(),
         3,
@@ -56,6 +71,8 @@ QString NextRepaymentNumber() {
     static const Series payments{
         QStringLiteral("select max(zddh) as expr1000 from x_hkb where zddh like :zddh"),
         QStringLiteral("zddh"),
+        QString(),
+        QString(),
         QStringLiteral("HK"),
         QStringLiteral("001"),
         5,
@@ -66,6 +83,8 @@ QString NextRepaymentNumber() {
 QString NextRefundNumber() {
     static const Series refunds{QStringLiteral("select max(djh) as expr1000 from x_tkb where djh like :djh"),
                                 QStringLiteral("djh"),
+                                QString(),
+                                QString(),
                                 QStringLiteral("TK"),
                                 QString(),
                                 5,

@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 void prepare(Query* query, const QString& sql, const QueryParams& params) {
@@ -47,7 +48,11 @@ qint64 CountOnQcx(const QString& sql, const QueryParams& params) {
 void InTransaction(const std::function<void()>& statements) {
     QSqlDatabase db = QSqlDatabase::database(Tdbhouse::ConnectionName, false);
     if (!db.isOpen()) throw DatabaseError(QStringLiteral("数据库连接未打开"));
-    if (!db.transaction()) throw DatabaseErrorOf(db.lastError());
+    // Every transaction here writes. Taking the write lock at the start means a copy of the
+    // program that reads a number and then stores it cannot meet another that read the same
+    // number meanwhile, and a busy file is met before any work is done.
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) throw DatabaseErrorOf(begin.lastError());
     try {
         statements();
         if (!db.commit()) throw DatabaseErrorOf(db.lastError());

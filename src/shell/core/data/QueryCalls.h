@@ -25,5 +25,6 @@ void AddFilter(std::initializer_list<Query*> queries, const QString& piece, cons
 // Reads the count a statement names "expr1001" on qcx; qcx stays open.
 qint64 CountOnQcx(const QString& sql, const QueryParams& params);
 // Runs the statements inside one transaction of the connection: all of them stay, or none, and
-// the error that stopped them goes on to the caller.
+// the error that stopped them goes on to the caller. The transaction holds the write lock from
+// its start (BEGIN IMMEDIATE), so what it reads stays true until it commits.
 void InTransaction(const std::function<void()>& statements);

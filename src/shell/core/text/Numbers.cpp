@@ -107,3 +107,9 @@ long double RoundToDecimals(long double value, int count) {
         whole -= std::copysign(1.0L, scaled);
     return static_cast<double>(static_cast<long double>(whole) / factor);
 }
+
+double RoundToCents(double value) {
+    const long double cents = std::round(static_cast<long double>(value) * 100.0L);
+    const double result = static_cast<double>(cents / 100.0L);
+    return result == 0 ? 0.0 : result;
+}

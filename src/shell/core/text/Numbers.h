@@ -23,3 +23,8 @@ QString formatGeneral(long double value);
 // neighbour (0.25 -> 0.2, but 0.45 -> 0.5). Throws ConversionError when value * 10^count lies
 // outside the 64-bit integer range.
 long double RoundToDecimals(long double value, int count);
+
+// An amount the program computes and stores, to the cent: sums and differences of amounts carry
+// binary fractions (1000.2 - 500 - 500.2 is 5.7e-14) that would otherwise pile up and show.
+// Halves go away from zero; -0 becomes 0.
+double RoundToCents(double value);
