@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QtEndian>
+#include <vector>
 
 namespace CompoundFile {
 namespace {
@@ -44,8 +45,11 @@ public:
         if (entry->size >= u32(56)) return chain(entry->start, entry->size);
         // Small streams live in the mini stream, the root's own stream cut in 64-byte sectors.
         const DirEntry& root = m_entries.first();
+        if (root.size < 0) throw Damaged{};
         const QByteArray mini = chain(root.start, root.size);
-        const QList<quint32> miniFat = table(chain(u32(60), -1));
+        // Entries past the mini stream's end name no sector.
+        QList<quint32> miniFat = table(chain(u32(60), -1));
+        miniFat.resize(qMin(miniFat.size(), (mini.size() + MiniSectorSize - 1) / MiniSectorSize));
         return follow(entry->start, entry->size, miniFat, MiniSectorSize, [&mini](quint32 s) {
             return QByteArrayView(mini).sliced(qMin(mini.size(), qsizetype(s) * MiniSectorSize));
         });
@@ -78,18 +82,22 @@ private:
         return entries;
     }
 
-    // The sectors of a chain joined, cut to size; a negative size reads to the chain's end.
+    // The sectors of a chain joined, cut to size; a negative size reads to the chain's end. The
+    // table holds no more entries than there are sectors, so a chain visiting each sector once
+    // is bounded by the file's size.
     template <typename SectorAt>
     static QByteArray follow(quint32 start, qint64 size, const QList<quint32>& next, int unit,
                              SectorAt sectorAt) {
-        // No chain is longer than its table.
+        // No chain is longer than its table; checked before any memory is taken for it.
         if (size > qint64(next.size()) * unit) throw Damaged{};
         QByteArray out;
         if (size > 0) out.reserve(qsizetype(size));
+        std::vector<bool> seen(size_t(next.size()), false);
         quint32 s = start;
-        for (qsizetype steps = 0; size < 0 ? s != EndOfChain : out.size() < size; ++steps) {
-            // A sector outside the table, or a chain longer than the table, is a broken chain.
-            if (s >= quint32(next.size()) || steps >= next.size()) throw Damaged{};
+        while (size < 0 ? s != EndOfChain : out.size() < size) {
+            // A sector outside the table, or one met twice, is a broken chain.
+            if (s >= quint32(next.size()) || seen[s]) throw Damaged{};
+            seen[s] = true;
             const QByteArrayView bytes = sectorAt(s);
             const qint64 take = size < 0 ? unit : qMin<qint64>(unit, size - out.size());
             if (bytes.size() < take) throw Damaged{};
@@ -102,21 +110,30 @@ private:
     void readFat() {
         const quint32 fatSectors = u32(44);
         if (fatSectors > m_sectorCount) throw Damaged{};
+        // FAT and DIFAT sectors each appear once; one met again is a list that repeats or loops.
+        std::vector<bool> seen(m_sectorCount, false);
+        const auto once = [&seen, this](quint32 s) {
+            if (s >= m_sectorCount || seen[s]) throw Damaged{};
+            seen[s] = true;
+            return s;
+        };
         QList<quint32> where;
         for (quint32 i = 0; i < qMin<quint32>(fatSectors, HeaderDifatEntries); ++i)
-            where << u32(76 + int(i) * 4);
+            where << once(u32(76 + int(i) * 4));
         const int perSector = m_sectorSize / 4;
-        quint32 difat = u32(68);
-        for (quint32 steps = 0; where.size() < qsizetype(fatSectors) && difat < FirstMarker; ++steps) {
-            if (steps >= m_sectorCount) throw Damaged{};
-            const QList<quint32> entries = table(wholeSector(difat));
+        for (quint32 difat = u32(68); where.size() < qsizetype(fatSectors) && difat < FirstMarker;) {
+            const QList<quint32> entries = table(wholeSector(once(difat)));
             for (int i = 0; i < perSector - 1 && where.size() < qsizetype(fatSectors); ++i)
-                where << entries[i];
+                where << once(entries[i]);
             difat = entries.last();
         }
         if (where.size() < qsizetype(fatSectors)) throw Damaged{};
-        for (quint32 s : where)
+        // Entries for sectors past the file's end name nothing; they are not kept.
+        for (quint32 s : where) {
+            if (m_fat.size() >= qsizetype(m_sectorCount)) break;
             m_fat += table(wholeSector(s));
+        }
+        m_fat.resize(qMin(m_fat.size(), qsizetype(m_sectorCount)));
     }
 
     void readDirectory() {

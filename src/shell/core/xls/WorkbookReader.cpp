@@ -17,6 +17,7 @@ namespace {
 constexpr quint16 Biff8 = 0x0600, Biff5 = 0x0500;
 constexpr quint16 GlobalsKind = 0x0005, WorksheetKind = 0x0010;
 constexpr quint32 MaxRows = 65536;
+constexpr int MaxColumns = 256;
 
 // A workbook saved with a password has the rest of its records encrypted.
 struct PasswordSet {};
@@ -182,11 +183,13 @@ private:
             return;
         }
         case Biff::MulRk: {
-            const quint16 row = r.u16();
-            // Format and number for each column, then the last column.
-            for (quint16 column = r.u16(); r.remaining() > 2; ++column) {
+            const quint16 row = r.u16(), first = r.u16();
+            // Format and number for each column, then the last column. Counted once, as counting
+            // runs through every CONTINUE record; numbers past the row's last column are no cells.
+            const qsizetype columns = qMin<qsizetype>((r.remaining() - 2) / 6, MaxColumns - first);
+            for (qsizetype i = 0; i < columns; ++i) {
                 const quint16 xf = r.u16();
-                put(row, column, number(xf, rkValue(r.u32())));
+                put(row, quint32(first + i), number(xf, rkValue(r.u32())));
             }
             return;
         }
@@ -286,17 +289,23 @@ private:
 bool isZipArchive(const QByteArray& data) {
     return data.startsWith(QByteArray("PK\x03\x04", 4));
 }
+
+QString unreadableMessage(const QString& fileName) {
+    return QStringLiteral("“%1”不是可以读取的Excel 97-2003工作簿(.xls)，没有导入任何数据。")
+        .arg(QFileInfo(fileName).fileName());
+}
 } // namespace
 
-WorkbookReader::WorkbookReader(const QString& fileName) {
+// Whatever a damaged file does to the reader, running out of memory included, it ends as a file
+// that cannot be read.
+WorkbookReader::WorkbookReader(const QString& fileName) try {
     const QString name = QFileInfo(fileName).fileName();
     const QString newerFormat = QStringLiteral("“%1”是Excel 2007或更新版本的工作簿(.xlsx)，本软件不能读取。\n"
                                                "请在Excel中将它另存为“Excel 97-2003 工作簿(*.xls)”后再导入。")
                                     .arg(name);
     if (fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) throw AppError(newerFormat);
     if (!QFileInfo::exists(fileName)) throw AppError(QStringLiteral("找不到文件“%1”。").arg(name));
-    const QString unreadable =
-        QStringLiteral("“%1”不是可以读取的Excel 97-2003工作簿(.xls)，没有导入任何数据。").arg(name);
+    const QString unreadable = unreadableMessage(fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) throw AppError(unreadable);
     const QByteArray data = file.readAll();
@@ -316,6 +325,10 @@ WorkbookReader::WorkbookReader(const QString& fileName) {
         throw AppError(
             QStringLiteral("工作簿“%1”设有密码，不能读取。\n请在Excel中取消它的密码后再导入。").arg(name));
     }
+} catch (const AppError&) {
+    throw;
+} catch (...) {
+    throw AppError(unreadableMessage(fileName));
 }
 
 QString WorkbookReader::text(int row, int column) const {
