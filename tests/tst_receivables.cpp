@@ -427,6 +427,87 @@ private slots:
         QCOMPARE(env->count("x_djb"), 4); // printed, not saved
     }
 
+    // The payment number is drawn as the payment is stored: a payment another copy of the program
+    // stored under the number shown stays as it is, this one takes the next free number; when the
+    // day's numbers have run out nothing is stored.
+    void paymentNumberDrawnWhenStored_data() {
+        QTest::addColumn<int>("takenMeanwhile");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("taken meanwhile") << 1 << paymentNumber(2)
+                                         << QStringList{"您确定要保存还款吗？",
+                                                        QString("收款单号 %1 已被占用，本次收款已保存为 %2。")
+                                                            .arg(paymentNumber(1), paymentNumber(2)),
+                                                        "数据保存成功！"};
+        QTest::newRow("day used up") << 99999 << QString()
+                                     << QStringList{"您确定要保存还款吗？",
+                                                    "今天的收款单号已用完（每天最多99999笔），不能再收款！"};
+    }
+    void paymentNumberDrawnWhenStored() {
+        QFETCH(int, takenMeanwhile);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, shown);
+        start();
+        s->press("BitBtn51");
+        if (!stored.isEmpty()) env->ui.printDialogs.enqueue(cancelPrint());
+        withDialog([&](TFormxzhk* d) {
+            QCOMPARE(d->Edit6->text(), paymentNumber(1));
+            addPayment(*env, paymentNumber(takenMeanwhile), "20240302001", 70, "应收款补交");
+            d->Edit9->setText("50");
+            if (save(d)) return;
+            QVERIFY(!d->paymentStored());
+            d->BitBtn3->click();
+        });
+        s->press("BitBtn54");
+        QCOMPARE(env->ui.texts(), shown);
+        QCOMPARE(env->count("x_hkb", QString("zddh='%1' and qkdh='20240302001' and hkje=70")
+                                         .arg(paymentNumber(takenMeanwhile))),
+                 1);
+        if (stored.isEmpty()) {
+            QCOMPARE(env->count("x_hkb", "qkdh='20240301001'"), 1);
+            QCOMPARE(storedReceived("20240301001"), 100.0);
+        } else {
+            QCOMPARE(env->count("x_hkb", QString("zddh='%1' and qkdh='20240301001' and hkje=50").arg(stored)),
+                     1);
+            QCOMPARE(payments(), (QStringList{"HK24030100100001", stored}));
+            QCOMPARE(storedReceived("20240301001"), 150.0);
+        }
+    }
+
+    // A receipt paid in full owes exactly 0 and leaves the unpaid list; deleting the payment
+    // gives back exactly what it paid.
+    void amountsStayToTheCent() {
+        start();
+        // Owed as an earlier save stored it, 1000.2 - 500 with its binary rest.
+        addReceipt(*env, "20240303001", 2, "赵六", 1000.2, 500);
+        addPayment(*env, "HK24030300100001", "20240303001", 500, "应收款");
+        page->Edit104->setText("赵六");
+        page->rrbwf->setChecked(true);
+        s->press("BitBtn51");
+        QCOMPARE(listed(), QStringList{"20240303001"});
+        env->ui.printDialogs.enqueue(cancelPrint());
+        withDialog([&](TFormxzhk* d) {
+            d->Edit9->setText("500.2");
+            QVERIFY(save(d));
+        });
+        s->press("BitBtn54");
+        auto amounts = [this] { return firstRow("select sskje, wfkje from x_djb where djh='20240303001'"); };
+        QCOMPARE(amounts()["wfkje"], QString("0"));
+        QVERIFY(amounts()["sskje"].toDouble() == 1000.2);
+        s->press("BitBtn51");
+        QVERIFY(listed().isEmpty());
+        page->rrball->setChecked(true);
+        s->press("BitBtn51");
+        QCOMPARE(PageSession::column(page->DBGrid10, "wfkje"), QStringList{"0"});
+        QCOMPARE(totals(), (QStringList{"1000.2", "1000.2", "0"}));
+
+        dbhouse->qhkmxcx->seek(1);
+        env->ui.answers.enqueue(true);
+        s->press("BitBtn58");
+        QVERIFY(amounts()["wfkje"].toDouble() == 500.2);
+        QVERIFY(amounts()["sskje"].toDouble() == 500.0);
+    }
+
     // The make-up receipt refused: the payment stays stored once, the dialog stays open.
     void refusedMakeUpReceipt_data() {
         QTest::addColumn<QString>("permissions");
@@ -465,6 +546,9 @@ private slots:
         QCOMPARE(env->count("x_hkb", "qkdh='20240301001'"), 2);
         QCOMPARE(firstRow("select wfkje from x_djb where djh='20240301001'")["wfkje"].toDouble(), 150.0);
         QCOMPARE(env->count("x_djbdy"), 0);
+        // The payment is stored, and after 返回 both lists show it.
+        QCOMPARE(payments(), (QStringList{"HK24030100100001", paymentNumber(1)}));
+        QCOMPARE(PageSession::column(page->DBGrid10, "wfkje").value(0), QString("150"));
     }
 
     // A make-up receipt that cannot be made after the receipt was loaded ends the road: the receipt
@@ -493,11 +577,13 @@ private slots:
         s->press("BitBtn51");
         QStringList shownAfterFailure;
         bool loadedAfterFailure = false, openAfterFailure = false;
+        QStringList paymentsAfterFailure;
         withDialog([&](TFormxzhk* d) {
             d->Edit9->setText("80");
             QVERIFY(!save(d));
             shownAfterFailure = env->ui.texts();
             loadedAfterFailure = s->w->entryPage()->Edit45->text() == "20240301001";
+            paymentsAfterFailure = payments();
             openAfterFailure = d->result() == 0 && !MakeUpPrintMode;
             if (failure == "template") QFile::rename(layout + ".away", layout);
             env->ui.printDialogs.enqueue(printToPdf(env->path("again.pdf")));
@@ -509,6 +595,8 @@ private slots:
         QVERIFY2(shownAfterFailure[1].contains(message), qPrintable(shownAfterFailure[1]));
         QVERIFY(loadedAfterFailure);
         QVERIFY(openAfterFailure);
+        // The payment is stored whatever the print did: the list shows it at once.
+        QCOMPARE(paymentsAfterFailure, (QStringList{"HK24030100100001", paymentNumber(1)}));
         QCOMPARE(env->ui.lastText(), QString("数据保存成功！"));
         QCOMPARE(env->count("x_hkb", "qkdh='20240301001'"), 2);
         QCOMPARE(firstRow("select wfkje from x_djb where djh='20240301001'")["wfkje"].toDouble(), 120.0);

@@ -205,6 +205,76 @@ private slots:
         QCOMPARE(dbhouse->qtkcx->asText("xm"), QString("王五一"));
     }
 
+    // The number is drawn as the refund is stored: a refund another copy of the program stored
+    // under the number shown is left as it is, and this one takes the next free number.
+    void aNumberTakenMeanwhileGoesToTheNext() {
+        start();
+        QString numberAfter;
+        withDialog([&](TFormxzysk* d) {
+            QCOMPARE(d->edjh->text(), refundNumber(1));
+            env->exec("insert into x_tkb(djh,drq,bjmc,xm,bzsm,je,jkfs,czy) values"
+                      "(?,?,'一班','王五','退学',80,'现金','099')",
+                      {refundNumber(1), today()});
+            typeRefund(d, "张三", "120.5");
+            d->BitBtn6->click();
+            numberAfter = d->edjh->text();
+            d->BitBtn7->click();
+        });
+        page->BitBtn93Click();
+        QCOMPARE(
+            env->ui.texts(),
+            (QStringList{
+                QString("退款单号 %1 已被占用，本退款已保存为 %2。").arg(refundNumber(1), refundNumber(2)),
+                "新增退款成功！"}));
+        const auto rows = rowsOf("x_tkb", "iid");
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0]["djh"] + rows[0]["xm"] + rows[0]["je"], refundNumber(1) + "王五80");
+        QCOMPARE(rows[1]["djh"] + rows[1]["xm"] + rows[1]["je"], refundNumber(2) + "张三120.5");
+        QCOMPARE(numberAfter, refundNumber(3));
+    }
+
+    // When the day's numbers run out nothing is stored, and the reset after the day's last
+    // refund keeps no number that a later save could take for its own.
+    void aUsedUpDayStoresNothing() {
+        env->exec("insert into x_tkb(djh,drq,xm,je) values(?,?,'王五',80)", {refundNumber(99998), today()});
+        start();
+        const QString usedUp = "今天的退款单号已用完（每天最多99999笔），不能再退款！";
+        QString numberAfter = "?";
+        withDialog([&](TFormxzysk* d) {
+            QCOMPARE(d->edjh->text(), refundNumber(99999));
+            typeRefund(d, "张三", "120.5");
+            d->BitBtn6->click();
+            numberAfter = d->edjh->text();
+            typeRefund(d, "李四", "30");
+            d->BitBtn6->click();
+            QCOMPARE(d->Edit1->text(), QString("李四"));
+            d->BitBtn7->click();
+        });
+        page->BitBtn93Click();
+        QCOMPARE(env->ui.texts(), (QStringList{usedUp, "新增退款成功！", usedUp}));
+        QCOMPARE(numberAfter, QString());
+        const auto rows = rowsOf("x_tkb", "iid");
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1]["djh"] + rows[1]["xm"], refundNumber(99999) + "张三");
+    }
+
+    // A change of a refund another copy deleted meanwhile stores nothing.
+    void aChangeOfADeletedRefundStoresNothing() {
+        env->exec("insert into x_tkb(djh,drq,xm,je) values('TK24010500007','2024-01-05','王五',50)");
+        start();
+        page->Edit121->clear();
+        page->BitBtn92Click();
+        withDialog([&](TFormxzysk* d) {
+            env->exec("delete from x_tkb");
+            d->Edit9->setText("60");
+            d->BitBtn6->click();
+            d->BitBtn7->click();
+        });
+        page->BitBtn94Click();
+        QCOMPARE(env->ui.texts(), QStringList{"该退款记录已不存在！"});
+        QCOMPARE(env->count("x_tkb"), 0);
+    }
+
     void saveRefusesOrStoresNothing_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("amount");

@@ -28,6 +28,25 @@ namespace {
 const QString PaymentsSql = QStringLiteral("select * from x_hkb where qkdh= :qkdh   order by zddh ");
 } // namespace
 
+bool MovePaymentOnReceipt(const QString& djh, double amount, double* owed) {
+    // Read under the transaction's write lock, so the new amounts are the stored ones moved by the
+    // payment. Written rounded: sums of amounts carry binary fractions (1000.2 - 500 - 500.2 is
+    // 5.7e-14), and a receipt paid in full must owe exactly 0.
+    Query* stored = dbhouse->qcx;
+    OpenQuery(stored, "select sskje,wfkje from x_djb where djh= :djh ", {{"djh", djh}});
+    if (stored->isEmpty()) {
+        stored->close();
+        return false;
+    }
+    const double sskje = RoundToCents(stored->asFloat("sskje") + amount);
+    const double wfkje = RoundToCents(stored->asFloat("wfkje") - amount);
+    stored->close();
+    ExecQuery(dbhouse->qup, "update x_djb set sskje= :sskje,wfkje= :wfkje  where djh= :djh ",
+              {{"sskje", sskje}, {"wfkje", wfkje}, {"djh", djh}});
+    if (owed) *owed = wfkje;
+    return true;
+}
+
 ReceivablesPage::ReceivablesPage(EntryPage* entry, ReceiptQueryPage* receiptQuery, QWidget* parent)
     : PageBase("TabSheet9", parent), m_entry(entry), m_receiptQuery(receiptQuery) {
     Edit103 = addEdit("Edit103", QStringLiteral("单据号"));
@@ -197,6 +216,7 @@ void ReceivablesPage::BitBtn54Click() {
         dialog.Edit7->clear();
         dialog.Edit9->clear();
         dialog.Edit8->clear();
+        // Only what the number would be now: it is drawn again as the payment is stored.
         dialog.Edit6->setText(NextRepaymentNumber());
         dialog.Edit10->setText(Numbers::formatDate(QDate::currentDate()));
         dialog.FormShow();
@@ -228,8 +248,7 @@ void ReceivablesPage::BitBtn58Click() {
         const QString qkdh = gone ? QString() : stored->asText("qkdh");
         stored->close();
         if (gone) return;
-        ExecQuery(dbhouse->qup, "update x_djb set sskje=sskje+ :sskje,wfkje=wfkje+ :wfkje  where djh= :djh ",
-                  {{"sskje", -hkje}, {"wfkje", hkje}, {"djh", qkdh}});
+        MovePaymentOnReceipt(qkdh, -hkje);
         ExecQuery(dbhouse->qup, "delete from x_hkb where zddh= :zddh ", {{"zddh", zddh}});
     });
     if (gone) Ui::refuse(QStringLiteral("该还款记录已不存在！"));

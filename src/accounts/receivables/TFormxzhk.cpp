@@ -2,7 +2,9 @@
 #include "accounts/phrases/SummaryPhrases.h"
 #include "accounts/receivables/ReceivablesPage.h"
 #include "receipts/EntryPage.h"
+#include "shell/core/Errors.h"
 #include "shell/core/Ui.h"
+#include "shell/core/data/DocNumbers.h"
 #include "shell/core/data/QueryCalls.h"
 #include "shell/core/data/Tdbhouse.h"
 #include "shell/core/text/Capitals.h"
@@ -128,8 +130,19 @@ void TFormxzhk::BitBtn2Click() {
     } else {
         SkipSaveOnPrint = false;
     }
-    BitBtn5Click();
     Query* qhkmxcx = dbhouse->qhkmxcx;
+    try {
+        BitBtn5Click();
+    } catch (...) {
+        // The payment is stored whatever the make-up receipt did, and the list shows it; the
+        // print's own error is the one the user hears of.
+        try {
+            qhkmxcx->close();
+            qhkmxcx->open();
+        } catch (const AppError&) {
+        }
+        throw;
+    }
     qhkmxcx->close();
     qhkmxcx->open();
     Ui::message(QStringLiteral("数据保存成功！"));
@@ -147,23 +160,24 @@ void TFormxzhk::storePayment() {
     const QString xxmc = qyscx->asText("xxmc"), njmc = qyscx->asText("njmc"), bjmc = qyscx->asText("bjmc");
     const QString djh = Edit1->text();
 
-    // What the receipt owes as stored; false when it is no longer stored.
-    auto readRemaining = [this, &djh] {
-        Query* stored = dbhouse->qcx;
-        OpenQuery(stored, "select wfkje from x_djb where djh= :djh ", {{"djh", djh}});
-        const bool found = !stored->isEmpty();
-        if (found) m_remaining = Numbers::formatGeneral(stored->asFloat("wfkje"));
-        stored->close();
-        return found;
-    };
+    const QString shown = Edit6->text();
+    QString zddh;
+    double owed = 0;
     bool gone = false;
     InTransaction([&] {
-        gone = !readRemaining();
+        // Moved from the stored amounts rather than written from the amounts shown: the receipt
+        // may have changed since the list was read, and what it received must stay the sum of its
+        // payments. A receipt no longer stored takes no payment.
+        gone = !MovePaymentOnReceipt(djh, hkje, &owed);
         if (gone) return;
+        // The number shown was only the next one when the dialog opened; another copy of the
+        // program may have stored it since. Drawn under the write lock, this one stays free until
+        // the payment is stored; a used-up day refuses here and nothing is stored.
+        zddh = NextRepaymentNumber();
         ExecQuery(dbhouse->qin,
                   "insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,xxmc,njmc,bjmc,skfs )\n"
                   " values(:zddh,:sddh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz,:xxmc,:njmc,:bjmc,:skfs)",
-                  {{"zddh", Edit6->text()},
+                  {{"zddh", zddh},
                    {"sddh", Edit7->text()},
                    {"qkdh", djh},
                    {"zy", Edit8->text()},
@@ -177,20 +191,20 @@ void TFormxzhk::storePayment() {
                    {"njmc", njmc},
                    {"bjmc", bjmc},
                    {"skfs", ComboBox25->currentText()}});
-        // Shifted by the payment rather than written from the amounts shown: the receipt may have
-        // changed since the list was read, and what it received must stay the sum of its payments.
-        ExecQuery(dbhouse->qup, "update x_djb set sskje=sskje+ :sskje,wfkje=wfkje- :wfkje  where djh= :djh ",
-                  {{"sskje", hkje}, {"wfkje", hkje}, {"djh", djh}});
-        readRemaining();
         RememberSummaryPhrase(Edit8->text());
     });
     if (gone) Ui::refuse(QStringLiteral("该单据已不存在！"));
+    m_remaining = Numbers::formatGeneral(owed);
     m_stored = true;
     // What the make-up receipt prints must stay the stored payment's.
     for (QLineEdit* e : {Edit9, Edit8, Edit10})
         e->setReadOnly(true);
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox25, BitBtn4, BitBtn1})
         w->setEnabled(false);
+    // What follows (the make-up receipt, a second press) goes by the number stored.
+    Edit6->setText(zddh);
+    if (!shown.isEmpty() && zddh != shown)
+        Ui::message(QStringLiteral("收款单号 %1 已被占用，本次收款已保存为 %2。").arg(shown, zddh));
 }
 
 void TFormxzhk::BitBtn5Click() {

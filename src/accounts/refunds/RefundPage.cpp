@@ -86,6 +86,7 @@ void RefundPage::BitBtn94Click() {
     if (qtkcx->isEmpty() || qtkcx->eof()) return;
     TFormxzysk dialog(window());
     dialog.iniClick();
+    dialog.forChange = true;
     dialog.edjh->setText(qtkcx->asText("djh"));
     dialog.Edit1->setText(qtkcx->asText("xm"));
     dialog.Edit2->setText(qtkcx->asText("bjmc"));

@@ -119,6 +119,10 @@ void TFormxzysk::iniClick() {
     for (QLineEdit* e : {Edit1, Edit2, Edit9, Edit8})
         e->clear();
     Edit10->setText(Numbers::formatDate(QDate::currentDate()));
+    forChange = false;
+    // Cleared first: a refused draw must not leave the number of a stored refund, which a save
+    // would then take for its own.
+    edjh->clear();
     edjh->setText(NextRefundNumber());
 }
 
@@ -145,33 +149,46 @@ void TFormxzysk::BitBtn5Click() {
 void TFormxzysk::BitBtn6Click() {
     if (Edit1->text().isEmpty()) Ui::refuse(QStringLiteral("姓名不能为空！"));
     if (Edit9->text().isEmpty()) Ui::refuse(QStringLiteral("退款金额不能为空！"));
-    const bool stored =
-        CountOnQcx("select count(*) as expr1001 from x_tkb where djh= :djh ", {{"djh", edjh->text()}}) != 0;
-    dbhouse->qcx->close();
 
-    // Every value is converted before the one statement that writes the refund.
+    // Every value is converted before the transaction that writes the refund.
     QueryParams values{{"bjmc", Edit2->text()},
                        {"xm", Edit1->text()},
                        {"bzsm", Edit8->text()},
                        {"je", Numbers::toFloat(Edit9->text())},
-                       {"jkfs", ComboBox5->currentText()},
-                       {"djh", edjh->text()}};
-    // A refund whose voucher could never be printed is not stored.
-    checkWritableInCapitals(Edit9->text());
-    RefundEditMode = stored;
-    if (stored) {
-        // A change keeps the date and the operator of the addition.
-        ExecQuery(dbhouse->qin,
-                  "update x_tkb set bjmc= :bjmc,xm= :xm,bzsm= :bzsm ,je= :je,jkfs= :jkfs where djh= :djh ",
-                  values);
-    } else {
+                       {"jkfs", ComboBox5->currentText()}};
+    if (!forChange)
         values << QPair<QString, QVariant>("drq", Numbers::toDate(Edit10->text()))
                << QPair<QString, QVariant>("czy", AppGlobal->strjczy);
+    // A refund whose voucher could never be printed is not stored.
+    checkWritableInCapitals(Edit9->text());
+
+    const QString shown = edjh->text();
+    QString number = shown;
+    bool gone = false;
+    InTransaction([&] {
+        if (forChange) {
+            gone =
+                CountOnQcx("select count(*) as expr1001 from x_tkb where djh= :djh ", {{"djh", shown}}) == 0;
+            dbhouse->qcx->close();
+            if (gone) return;
+            // A change keeps the date and the operator of the addition.
+            ExecQuery(
+                dbhouse->qin,
+                "update x_tkb set bjmc= :bjmc,xm= :xm,bzsm= :bzsm ,je= :je,jkfs= :jkfs where djh= :djh ",
+                values + QueryParams{{"djh", shown}});
+            return;
+        }
+        // The number shown was only the next one when the dialog was reset; another copy of the
+        // program may have stored it since. Drawn under the write lock, this one stays free until
+        // the refund is stored; a used-up day refuses here and nothing is stored.
+        number = NextRefundNumber();
         ExecQuery(dbhouse->qin,
                   "insert into x_tkb(bjmc,xm,bzsm,drq,je,jkfs,czy,djh )\n"
                   " values(:bjmc,:xm,:bzsm,:drq,:je,:jkfs,:czy,:djh )",
-                  values);
-    }
+                  values + QueryParams{{"djh", number}});
+    });
+    if (gone) Ui::refuse(QStringLiteral("该退款记录已不存在！"));
+    RefundEditMode = forChange;
     reopenRefundList();
 
     // The refund is stored; a phrase that cannot be remembered does not undo it.
@@ -185,10 +202,17 @@ void TFormxzysk::BitBtn6Click() {
     if (RefundEditMode) {
         Ui::message(QStringLiteral("修改退款成功！"));
         accept();
-    } else {
-        iniClick();
-        Ui::message(QStringLiteral("新增退款成功！"));
+        return;
     }
+    if (!shown.isEmpty() && number != shown)
+        Ui::message(QStringLiteral("退款单号 %1 已被占用，本退款已保存为 %2。").arg(shown, number));
+    // When the day's numbers have run out the reset says so and leaves no number; the refund just
+    // stored is reported all the same.
+    try {
+        iniClick();
+    } catch (const SilentAbort&) {
+    }
+    Ui::message(QStringLiteral("新增退款成功！"));
 }
 
 void TFormxzysk::BitBtn2Click() {

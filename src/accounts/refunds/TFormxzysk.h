@@ -22,12 +22,16 @@ public:
     void iniClick();
     // The student lookup beside 姓名.
     void BitBtn5Click();
-    // "保存": changes the refund of this number when it is stored, else adds it.
+    // "保存": a refund opened for change is changed; any other is added under the next free number,
+    // drawn as it is stored.
     void BitBtn6Click();
     // "打印预览": the voucher of the fields as they stand; nothing is saved.
     void BitBtn2Click();
     // "退款单设计".
     void BitBtn8Click();
+
+    // Set by the page for a stored refund loaded for change; the save then changes that refund.
+    bool forChange = false;
 };
 
 // The dialog while it runs.
