@@ -86,23 +86,22 @@ public:
 
 protected:
     void run() override {
-        {
-            OtherCopy copy(m_path, "writer");
-            copy.exec("PRAGMA cache_size=50");
-            for (int generation = 1; !stop; ++generation) {
-                const QString g = QString::number(generation);
-                for (const QString& sql : {QString("begin immediate"), QString("delete from x_djmxb where je>0"),
-                                           insertLines(g), "update x_fzb set nr='" + g + "' where bz='代'",
-                                           QString("commit")}) {
-                    const QString error = copy.exec(sql);
-                    if (!error.isEmpty()) {
-                        failure = error;
-                        return;
-                    }
+        OtherCopy copy(m_path, "writer");
+        // A cache too small for one transaction: its pages reach the file before the commit.
+        copy.exec("PRAGMA cache_size=50");
+        for (int generation = 1; !stop; ++generation) {
+            const QString g = QString::number(generation);
+            for (const QString& sql : {QString("begin immediate"), QString("delete from x_djmxb where je>0"),
+                                       insertLines(g), "update x_fzb set nr='" + g + "' where bz='代'",
+                                       QString("commit")}) {
+                const QString error = copy.exec(sql);
+                if (!error.isEmpty()) {
+                    failure = error;
+                    return;
                 }
-                ++commits;
-                QThread::msleep(20);
             }
+            ++commits;
+            QThread::msleep(20);
         }
     }
 
@@ -164,6 +163,14 @@ int restoreFrom(TestEnv& env, const QString& file) {
         d->Edit2->setText(file);
         press([d] { d->BitBtn2Click(); });
     });
+}
+
+// The program holds 早先 in backup/pkwDemo.mdb and 早先 and 后来 in its database.
+void backUpThenChange(TestEnv& env) {
+    env.startMainWindow();
+    addStudent(env, "早先");
+    backUp(env, true);
+    addStudent(env, "后来");
 }
 
 // While it lives, the file or folder is read-only and this thread is refused what its permissions
@@ -295,10 +302,7 @@ void TestSharedFile::backupWhileAnotherCopyIsHalfwayKeepsTheEarlierOne() {
 // leaves the data as they were, with the connection open.
 void TestSharedFile::restoreWhileAnotherCopyWritesChangesNothing() {
     TestEnv env;
-    env.startMainWindow();
-    addStudent(env, "早先");
-    backUp(env, true);
-    addStudent(env, "后来");
+    backUpThenChange(env);
     OtherCopy other(AppPaths::databaseFile());
     QVERIFY(other.exec("begin immediate").isEmpty());
     QVERIFY(other.exec("insert into x_dwmcb(dwmc,bjmc) values('另一台','一班')").isEmpty());
@@ -316,10 +320,7 @@ void TestSharedFile::restoreWhileAnotherCopyWritesChangesNothing() {
 // A copy that had the file open before the restore reads the restored data and saves as before.
 void TestSharedFile::afterARestoreTheOtherCopiesGoOn() {
     TestEnv env;
-    env.startMainWindow();
-    addStudent(env, "早先");
-    backUp(env, true);
-    addStudent(env, "后来");
+    backUpThenChange(env);
     OtherCopy other(AppPaths::databaseFile());
     QCOMPARE(other.scalar("select count(*) from x_dwmcb where dwmc='后来'"), 1);
     env.ui.clear();
