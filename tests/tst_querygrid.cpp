@@ -243,8 +243,8 @@ private slots:
         QCOMPARE(env.count("x_djb", "dwmc like '转学生%' and shf='是'"), Rows);
     }
 
-    // The backup closes the connection under a list still being read: the statement is
-    // finalized first, the copy is whole, and the grid shows nothing until the next query.
+    // The backup copies from the open connection under a list still being read: the copy is
+    // whole, and the list goes on to its end.
     void backupWhileAListIsOpen() {
         TestEnv env;
         env.startMainWindow();
@@ -259,10 +259,8 @@ private slots:
         QCOMPARE(env.ui.texts(), QStringList{"数据备份完毕"});
         QVERIFY(dbhouse->connected());
         QCOMPARE(scalarIn(env.path("backup/pkwDemo.mdb"), "select count(*) from x_djb"), Rows);
-        QVERIFY(!dbhouse->qdjcx->active());
-        QCOMPARE(g.model()->rowCount(), 0);
-        QVERIFY(!g.model()->canFetchMore({}));
-        openList(dbhouse->qdjcx);
+        QVERIFY(dbhouse->qdjcx->active());
+        QTRY_VERIFY(!dbhouse->qdjcx->canFetchMore());
         QCOMPARE(dbhouse->qdjcx->recordCount(), Rows);
     }
 };

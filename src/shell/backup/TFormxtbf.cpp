@@ -4,6 +4,8 @@
 #include "shell/core/Errors.h"
 #include "shell/core/Ui.h"
 #include "shell/core/data/DatabaseFiles.h"
+#include "shell/core/data/Schema.h"
+#include "shell/core/data/SqlError.h"
 #include "shell/core/data/Tdbhouse.h"
 #include "shell/core/settings/AppPaths.h"
 #include "shell/core/settings/TGlobal.h"
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
 
 TFormxtbf* Formxtbf = nullptr;
 
@@ -232,16 +235,9 @@ void TFormxtbf::BitBtn1Click() {
     const QString target = QDir(folder).filePath("pkwDemo.mdb");
     if (DatabaseFiles::sameFile(target, database))
         Ui::refuse(QStringLiteral("备份路径不对，不能备份！"), Tip);
-    // A closed database is one complete file.
-    dbhouse->checkpoint();
-    dbhouse->disconnectDatabase();
-    if (!DatabaseFiles::copyReplacing(database, target)) {
-        Ui::message(QStringLiteral("数据备份出错，请确定退出了所有应用程序！"), Tip,
-                    MessageIcon::Information);
-        dbhouse->connectDatabase();
-        throw SilentAbort();
-    }
-    dbhouse->connectDatabase();
+    // The copy is made from the open connection, between two writes of whichever copy writes.
+    if (DatabaseFiles::backUp(dbhouse->handle(), target) != DatabaseFiles::CopyResult::Done)
+        Ui::refuse(QStringLiteral("数据备份出错，请确定退出了所有应用程序！"), Tip, MessageIcon::Information);
     Ui::message(QStringLiteral("数据备份完毕"), Tip, MessageIcon::Information);
     accept();
 }
@@ -260,15 +256,19 @@ void TFormxtbf::BitBtn2Click() {
     // Nothing is replaced by a file the program could not work with.
     if (!DatabaseFiles::isProgramDatabase(source))
         Ui::refuse(QStringLiteral("所选文件不是本软件的数据库，不能恢复！"), Tip);
-    dbhouse->disconnectDatabase();
-    const bool copied = DatabaseFiles::restoreReplacing(source, database);
-    // The file in place is whole either way: the restored one, or the old one when the copy failed.
-    try {
-        dbhouse->connectDatabase();
-    } catch (const AppError&) {
+    // No list may keep a read open on the connection the pages are written through.
+    dbhouse->closeQueries();
+    switch (DatabaseFiles::restore(source, dbhouse->handle())) {
+    case DatabaseFiles::CopyResult::Done:
+        break;
+    case DatabaseFiles::CopyResult::ReadOnly:
+        throw DatabaseError(ReadOnlyFileMessage);
+    default:
         Ui::refuse(RestoreFailed, Tip, MessageIcon::Information);
     }
-    if (!copied) Ui::refuse(RestoreFailed, Tip, MessageIcon::Information);
+    // A backup of an earlier version may lack the newer indexes.
+    QSqlDatabase db = QSqlDatabase::database(Tdbhouse::ConnectionName);
+    Schema::ensureIndexes(db);
     Ui::message(QStringLiteral("数据已经恢复!"), Tip, MessageIcon::Information);
     accept();
 }

@@ -1,47 +1,109 @@
 #include "shell/core/data/DatabaseFiles.h"
-#include "shell/core/FileReplacement.h"
 #include "shell/core/data/Schema.h"
 #include "shell/core/data/Tdbhouse.h"
 #include "shell/core/settings/AppPaths.h"
 #include "shell/core/settings/TGlobal.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryFile>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace DatabaseFiles {
-bool copyReplacing(const QString& source, const QString& target) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    const qint64 size = in.size();
-    FileReplacement out(target);
-    if (!out.open()) return false;
-    QByteArray chunk;
-    qint64 copied = 0;
-    while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (!out.write(chunk)) return false;
-        copied += chunk.size();
+namespace {
+// A connection of the engine's own, closed with its owner.
+struct Connection {
+    sqlite3* db = nullptr;
+    int open(const QString& path, int flags) {
+        return sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     }
-    // A source that could not be read to its end is no copy either.
-    if (in.error() != QFileDevice::NoError || copied != size) return false;
-    return out.commit(size);
+    ~Connection() { sqlite3_close(db); }
+};
+
+CopyResult resultOf(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_DONE:
+        return CopyResult::Done;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return CopyResult::FileInUse;
+    case SQLITE_READONLY:
+        return CopyResult::ReadOnly;
+    default:
+        return CopyResult::Failed;
+    }
 }
 
-bool restoreReplacing(const QString& source, const QString& database) {
-    // The copy is made and checked on the database's own disk, then takes its place in one rename.
-    const QString copy = database + ".restore";
-    QFile::remove(copy);
-    // copyReplacing has already held the copy's size against the source's.
-    const bool ok =
-        copyReplacing(source, copy) && isProgramDatabase(copy) &&
-        std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(database).constData()) == 0;
-    if (!ok) QFile::remove(copy);
-    return ok;
+// Copies every page in one step, inside one read transaction on `from`, so that the copy is one
+// state of it. While another copy holds the lock needed, tries again until the wait is over.
+CopyResult copyPages(sqlite3* from, sqlite3* to) {
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup) return resultOf(sqlite3_errcode(to));
+    const QDeadlineTimer deadline(CopyWaitMilliseconds);
+    int rc;
+    while (true) {
+        rc = sqlite3_backup_step(backup, -1);
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || deadline.hasExpired()) break;
+        QThread::msleep(20);
+    }
+    // Takes back whatever a step left unfinished on `to`.
+    const int finished = sqlite3_backup_finish(backup);
+    return resultOf(rc == SQLITE_DONE ? finished : rc);
+}
+
+qint64 pragma(sqlite3* db, const char* name) {
+    sqlite3_stmt* stmt = nullptr;
+    qint64 value = -1;
+    if (sqlite3_prepare_v2(db, (QByteArray("PRAGMA ") + name).constData(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return value;
+}
+} // namespace
+
+CopyResult backUp(sqlite3* source, const QString& target) {
+    if (!source) return CopyResult::Failed;
+    QTemporaryFile temp(QFileInfo(target).absolutePath() + "/.pkwDemo.XXXXXX");
+    if (!temp.open()) return CopyResult::Failed;
+    temp.close(); // the name stays reserved until `temp` goes, and the file with it unless renamed
+    // Readable by others as a file of the folder would be, or as the backup it replaces was.
+    temp.setPermissions(QFileInfo::exists(target) ? QFile::permissions(target)
+                                                  : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                        QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    qint64 expected = -1;
+    {
+        Connection copy;
+        if (copy.open(temp.fileName(), SQLITE_OPEN_READWRITE) != SQLITE_OK) return CopyResult::Failed;
+        // A new file needs no journal: on any failure it is dropped whole.
+        sqlite3_exec(copy.db, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
+        const CopyResult copied = copyPages(source, copy.db);
+        if (copied != CopyResult::Done) return copied;
+        expected = pragma(copy.db, "page_count") * pragma(copy.db, "page_size");
+        if (sqlite3_close(copy.db) != SQLITE_OK) return CopyResult::Failed;
+        copy.db = nullptr;
+    }
+    // A write cut short shows in the size, should the engine not have noticed it.
+    if (expected <= 0 || QFileInfo(temp.fileName()).size() != expected) return CopyResult::Failed;
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return CopyResult::Failed;
+    return CopyResult::Done;
+}
+
+CopyResult restore(const QString& source, sqlite3* database) {
+    if (!database) return CopyResult::Failed;
+    Connection from;
+    if (from.open(source, SQLITE_OPEN_READONLY) != SQLITE_OK) return CopyResult::Failed;
+    return copyPages(from.db, database);
 }
 
 bool sameFile(const QString& a, const QString& b) {
@@ -81,7 +143,11 @@ bool autoBackup(const QString& folder, const QDateTime& time) {
     if (folder.isEmpty()) return false;
     if (!QFileInfo(folder).isDir()) QDir().mkdir(folder);
     if (!QFileInfo(folder).isDir()) return false;
-    return copyReplacing(AppPaths::databaseFile(), QDir(folder).filePath(autoBackupName(time)));
+    // The program's connection is closed by now; other copies may still be writing.
+    Connection database;
+    if (database.open(AppPaths::databaseFile(), SQLITE_OPEN_READONLY) != SQLITE_OK) return false;
+    sqlite3_busy_timeout(database.db, Tdbhouse::BusyTimeoutMilliseconds);
+    return backUp(database.db, QDir(folder).filePath(autoBackupName(time))) == CopyResult::Done;
 }
 
 void AutoBackupOnClose() {

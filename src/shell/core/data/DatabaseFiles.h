@@ -2,17 +2,32 @@
 #include <QDateTime>
 #include <QString>
 
-// File work on the database: backup copies, the restore check and the automatic backup on close.
-// Callers close the connection first, so the file they copy is complete on its own.
-namespace DatabaseFiles {
-// Copies source to target through a temporary file beside the target, which then replaces the
-// target in one rename: the target is either the old file or the whole new one, never half of one.
-// False (target untouched) when anything fails, a write cut short or a size unlike the source's.
-bool copyReplacing(const QString& source, const QString& target);
+struct sqlite3;
 
-// Puts a copy of source in place of the database file, only once the copy has been checked to be
-// whole and a database of this program. False (database untouched) otherwise.
-bool restoreReplacing(const QString& source, const QString& database);
+// File work on the database: backups, the restore and the automatic backup on close. Copies go
+// through the engine's online backup, page by page under its locks, so that other copies of the
+// program may keep the file open and write to it meanwhile.
+namespace DatabaseFiles {
+enum class CopyResult {
+    Done,
+    FileInUse, // another copy held the file locked for longer than the copy waits
+    ReadOnly,  // the database to write into cannot be written
+    Failed,    // anything else: a full disk, a write cut short, a file that cannot be made
+};
+
+// How long a copy waits for a moment at which no other copy is writing.
+constexpr int CopyWaitMilliseconds = 3000;
+
+// Writes the database that `source` holds open into target, whole, as it stood between two writes
+// of any copy. The pages go to a temporary file beside the target, which replaces the target in one
+// rename once every page is written and its size is checked; after any failure the target is as
+// it was and the temporary file is gone.
+CopyResult backUp(sqlite3* source, const QString& target);
+
+// Writes the pages of the database file `source` into the database `database` holds open, in one
+// transaction under the engine's write lock: the file stays in place, and the other copies that
+// have it open read the restored data from then on. Changes nothing unless it is Done.
+CopyResult restore(const QString& source, sqlite3* database);
 
 // True when both paths name the same existing file, links followed. Letter case counts, as it does
 // on this file system: pkwDemo.mdb and PKWDEMO.MDB in one folder are two files.
@@ -24,8 +39,8 @@ bool isProgramDatabase(const QString& path);
 // File name of the automatic backup made at the given time: yyyyMMddHH + "pkwdemo.mdb".
 QString autoBackupName(const QDateTime& time);
 
-// Copies the database file into folder (created when missing, one level) under the name of the
-// given time. False when the folder cannot be made or the copy fails.
+// Backs the database file up into folder (created when missing, one level) under the name of the
+// given time, through a connection of its own. False when the folder cannot be made or the copy fails.
 bool autoBackup(const QString& folder, const QDateTime& time);
 
 // The automatic backup of the closing program into strautopath; silent whatever happens.

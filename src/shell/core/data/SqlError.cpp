@@ -1,25 +1,40 @@
 #include "shell/core/data/SqlError.h"
 
 #include <QSqlError>
+#include <utility>
 
 namespace {
-// SQLite's primary result codes for a lock held elsewhere.
+// SQLite's primary result codes the user is told about in words of their own.
 constexpr int Busy = 5;
 constexpr int Locked = 6;
+constexpr int ReadOnly = 8;
 
-bool fileInUse(const QSqlError& error) {
+int primaryCode(const QSqlError& error) {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
-    if (ok) return (code & 0xff) == Busy || (code & 0xff) == Locked;
+    if (ok) return code & 0xff;
     // A refused commit reaches us with the engine's message but without its code.
     const QString text = error.databaseText();
-    for (const char* start : {"database is locked", "database table is locked", "database schema is locked"})
-        if (text.startsWith(QLatin1String(start))) return true;
-    return false;
+    static const std::pair<const char*, int> messages[] = {
+        {"database is locked", Busy},
+        {"database table is locked", Locked},
+        {"database schema is locked", Locked},
+        {"attempt to write a readonly database", ReadOnly},
+    };
+    for (const auto& [start, code] : messages)
+        if (text.startsWith(QLatin1String(start))) return code;
+    return 0;
 }
 } // namespace
 
 DatabaseError DatabaseErrorOf(const QSqlError& error) {
-    if (fileInUse(error)) return DatabaseError(QStringLiteral("数据文件正被另一个程序使用，请稍后再试。"));
-    return DatabaseError(error.text());
+    switch (primaryCode(error)) {
+    case Busy:
+    case Locked:
+        return DatabaseError(FileInUseMessage);
+    case ReadOnly:
+        return DatabaseError(ReadOnlyFileMessage);
+    default:
+        return DatabaseError(error.text());
+    }
 }

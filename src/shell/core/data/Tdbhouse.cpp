@@ -1,13 +1,17 @@
 #include "shell/core/data/Tdbhouse.h"
 #include "shell/core/Errors.h"
+#include "shell/core/Ui.h"
 #include "shell/core/data/Schema.h"
+#include "shell/core/data/SqlError.h"
 #include "shell/core/settings/AppPaths.h"
 
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <sqlite3.h>
 
 Tdbhouse* dbhouse = nullptr;
 QString CurrentOperator;
@@ -95,10 +99,14 @@ bool Tdbhouse::connected() const {
     return QSqlDatabase::database(ConnectionName, false).isOpen();
 }
 
+void Tdbhouse::closeQueries() {
+    Query::closeConnection(ConnectionName);
+}
+
 void Tdbhouse::disconnectDatabase() {
     // Finalizes every statement first: a list still being read would otherwise keep its
     // statement on a connection that is gone.
-    Query::closeConnection(ConnectionName);
+    closeQueries();
     QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
     if (db.isOpen()) db.close();
 }
@@ -117,12 +125,51 @@ void Tdbhouse::connectDatabase() {
     if (!db.open()) throw DatabaseError(db.lastError().text());
     QSqlQuery probe(db);
     if (!probe.exec("select count(*) from sqlite_master") || !Schema::hasProgramTables(db)) {
-        const QString why =
-            probe.lastError().isValid() ? probe.lastError().text() : QStringLiteral("文件不是本软件的数据库");
+        const DatabaseError why = probe.lastError().isValid()
+                                      ? DatabaseErrorOf(probe.lastError())
+                                      : DatabaseError(QStringLiteral("文件不是本软件的数据库"));
+        probe.finish();
         db.close();
-        throw DatabaseError(why);
+        throw why;
     }
+    probe.finish();
     Schema::ensureIndexes(db);
+    // Said once, when the program starts, rather than at every save that fails.
+    if (!m_toldReadOnly && !writable()) {
+        m_toldReadOnly = true;
+        Ui::message(ReadOnlyFileMessage, QString(), MessageIcon::Warning);
+    }
+}
+
+sqlite3* Tdbhouse::handle() const {
+    QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
+    if (!db.isOpen()) return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+bool Tdbhouse::writable() {
+    sqlite3* db = handle();
+    if (!db) return false;
+    if (sqlite3_db_readonly(db, "main") == 1) return false;
+    // A file that opened for writing in a folder that cannot take its journal fails only at the
+    // first change: make one and take it back. Without waiting: a copy writing now proves the file
+    // writable.
+    int version = 0;
+    {
+        QSqlQuery q(QSqlDatabase::database(ConnectionName, false));
+        if (q.exec("PRAGMA user_version") && q.next()) version = q.value(0).toInt();
+    }
+    sqlite3_busy_timeout(db, 0);
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray same = "PRAGMA user_version=" + QByteArray::number(version);
+        rc = sqlite3_exec(db, same.constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_busy_timeout(db, BusyTimeoutMilliseconds);
+    return (rc & 0xff) != SQLITE_READONLY;
 }
 
 bool Tdbhouse::createDatabaseIfMissing() {
@@ -152,12 +199,4 @@ bool Tdbhouse::createDatabaseIfMissing() {
         throw DatabaseError(QStringLiteral("无法创建数据库文件：%1").arg(path));
     }
     return true;
-}
-
-void Tdbhouse::checkpoint() {
-    QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
-    if (db.isOpen()) {
-        QSqlQuery q(db);
-        q.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    }
 }

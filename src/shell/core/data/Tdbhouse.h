@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+struct sqlite3;
+
 // The data module: the one connection `democnn` and the named queries every window uses.
 class Tdbhouse : public QObject {
     Q_OBJECT
@@ -25,9 +27,14 @@ public:
 
     // Creates the database file with its tables when it is missing; true when it did.
     bool createDatabaseIfMissing();
-    // Writes whatever the connection still holds in its journal into the main file,
-    // so the file alone is a complete copy.
-    void checkpoint();
+    // Closes every query and lets go of its statement, so the connection holds no transaction.
+    void closeQueries();
+    // The engine's own handle of the open connection, for what Qt does not offer (the online
+    // backup); null while closed.
+    sqlite3* handle() const;
+    // False when a write to the open file would be refused: the file is read-only, or its folder
+    // cannot take the journal. A file another copy is writing counts as writable.
+    bool writable();
 
     Query *qcx, *qup, *qin, *qsum, *qlsh, *qsj;
     Query *qdcdw, *qdcsp, *qdjcx, *qmxcx, *qtj, *qyscx, *qhkmxcx, *qbjtj, *qxmtj, *qsscx, *qbjcx, *qskfstj,
@@ -40,6 +47,7 @@ public:
 private:
     Query* make(const char* name);
     QList<Query*> m_queries;
+    bool m_toldReadOnly = false;
 };
 
 extern Tdbhouse* dbhouse;
