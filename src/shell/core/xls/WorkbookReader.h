@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 // The first worksheet of an Excel 97-2003 workbook (.xls; Excel 5.0/95 workbooks too). Rows and
 // columns count from 1, as the sheet shows them.
@@ -17,9 +18,12 @@ public:
     // formula its result as last calculated; empty for an empty cell, an error value such as
     // #DIV/0!, or a cell outside the sheet.
     QString text(int row, int column) const;
+    // Cells whose stored text could not be read, such as C2; they read as empty.
+    const QStringList& unreadableCells() const { return m_unreadable; }
 
 private:
     int m_rows = 0;
     // By row and column counted from 0, the row in the high half; cells of no text are left out.
     QHash<quint32, QString> m_cells;
+    QStringList m_unreadable;
 };
