@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 namespace {
 const QString StudentTitles[] = {"姓名", "备注",     "家长", "联系电话", "QQ号",
@@ -226,12 +227,19 @@ private slots:
                  imported);
     }
 
-    // Texts of thousands of characters run on through several records, typed in or calculated.
+    // Texts of thousands of characters run on through several records, typed in or calculated;
+    // Gnumeric runs a calculated one on without the byte of flags, parting a character.
+    void longTextsImportWhole_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("LibreOffice") << "long-text.xls";
+        QTest::newRow("Gnumeric") << "long-formula-text.xls";
+    }
     void longTextsImportWhole() {
+        QFETCH(QString, fixture);
         PageSession s;
         s.open("TabSheet3");
-        importFile(s, "spSkinButton1", testData("long-text.xls"));
-        QCOMPARE(s.env.ui.lastText(), QString("导入成功！"));
+        importFile(s, "spSkinButton1", testData(fixture));
+        QCOMPARE(s.env.ui.texts(), (QStringList{"您确定要导入客户信息吗", "导入成功！"}));
         const auto rows = [&](const QString& name, const QString& parent, const QString& school) {
             return s.env
                 .scalar("select count(*) from x_dwmcb where dwmc=? and jz=? and xxmc=? and bjmc='一班'",
@@ -242,6 +250,61 @@ private slots:
                  1);
         QCOMPARE(rows("李四", QString("0123456789").repeated(900), QString("长").repeated(8200)), 1);
         QCOMPARE(s.env.count("x_dwmcb"), 2);
+    }
+
+    // A calculated text that cannot be read is left out with a word; the workbook still imports.
+    void unreadableTextResultLosesOnlyItsCell() {
+        PageSession s;
+        s.open("TabSheet3");
+        QFile fixture(testData("long-formula-text.xls"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QByteArray bytes = fixture.readAll();
+        // The school of 张三, 9,200 characters, said to be 9,300.
+        const QByteArray result = QByteArray::fromHex("07022020f02300");
+        const qsizetype at = bytes.indexOf(result);
+        QVERIFY(at > 0 && bytes.indexOf(result, at + 1) < 0);
+        qToLittleEndian(quint16(9300), bytes.data() + at + 4);
+        QFile file(s.env.path("坏单元格.xls"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        importFile(s, "spSkinButton1", file.fileName());
+        QCOMPARE(s.env.ui.texts(), (QStringList{"您确定要导入客户信息吗", "导入成功！",
+                                                "工作簿中这些单元格的内容无法读取，已按空白导入：G2"}));
+        QVERIFY(s.env.ui.shown.last().icon == MessageIcon::Warning);
+        QCOMPARE(s.env.scalar("select group_concat(dwmc||'/'||length(jz)||'/'||xxmc, ',') from "
+                              "(select * from x_dwmcb order by iid)")
+                     .toString(),
+                 "张三/8500/,李四/9000/" + QString("长").repeated(8200));
+    }
+
+    // Prices calculated by formulas are stored as the sheet shows them, at 15 digits.
+    void calculatedPricesImportAsTheyShow() {
+        PageSession s;
+        s.open("TabSheet3");
+        importFile(s, "spSkinButton2", testData("calculated-numbers.xls"));
+        QCOMPARE(s.env.ui.lastText(), QString("导入成功！"));
+        QList<double> prices;
+        for (const char* name : {"钢琴", "书法", "围棋", "美术"})
+            prices << s.env.scalar("select dj from x_spb where gg=?", {QString(name)}).toDouble();
+        // Compared exactly: 94.05000000000001 is not 94.05.
+        QCOMPARE(prices, (QList<double>{94.05, 0.3, 0.666666666666667, 3.33333333333333e19}));
+    }
+
+    // A workbook whose structure is protected is stored encrypted under the built-in password;
+    // it imports as the spreadsheet opens it.
+    void protectedStructureImports() {
+        PageSession s;
+        s.open("TabSheet3");
+        importFile(s, "spSkinButton1", testData("protected-structure.xls"));
+        QCOMPARE(s.env.ui.texts(), (QStringList{"您确定要导入客户信息吗", "导入成功！"}));
+        QCOMPARE(s.env.scalar("select group_concat(dwmc||lxdh||bjmc, ',') from (select * from x_dwmcb "
+                              "order by iid)")
+                     .toString(),
+                 QString("张三13800138001一班,李四13800138002一班,王五13800138003一班,"
+                         "赵六13800138004一班,孙七13800138005一班,周八13800138006一班"));
+        QCOMPARE(s.env.scalar("select count(*) from x_dwmcb where jz=?", {QString("家长").repeated(600)}).toInt(),
+                 6);
     }
 
     void studentRowsReplaceByNameAndClass() {
@@ -323,6 +386,10 @@ private slots:
             << "名单.xls" << QByteArray("姓名\t班级\n张三\t一班\n") << "不是可以读取的";
         QTest::newRow("empty file") << "空.xls" << QByteArray() << "不是可以读取的";
         QTest::newRow("password") << "加密.xls" << QByteArray("password") << "设有密码";
+        QFile password(testData("password.xls"));
+        if (!password.open(QIODevice::ReadOnly)) qFatal("no password.xls");
+        // Saved by LibreOffice with a password of its own.
+        QTest::newRow("password of its own") << "密码.xls" << password.readAll() << "设有密码";
         QTest::newRow("newer workbook")
             << "名单.xlsx" << QByteArray("PK\x03\x04 rest of a zip", 20) << ".xlsx";
         QTest::newRow("newer workbook renamed")

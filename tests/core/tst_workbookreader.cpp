@@ -110,6 +110,59 @@ private slots:
         QCOMPARE(book.text(row, column), text);
     }
 
+    // Numbers as they show in the General format, elapsed times with their whole days.
+    void calculatedNumbersReadAsTheyShow_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("=85.5*1.1") << 2 << 2 << "94.05";
+        QTest::newRow("=0.1+0.2") << 3 << 2 << "0.3";
+        QTest::newRow("=2/3, 15 digits") << 4 << 2 << "0.666666666666667";
+        QTest::newRow("=1E+20/3, no exponent") << 5 << 2 << "33333333333333300000";
+        QTest::newRow("[h]:mm:ss") << 2 << 3 << "36:00:00";
+        QTest::newRow("[mm]:ss") << 3 << 3 << "36:00:00";
+        QTest::newRow("time of day") << 4 << 3 << "12:00:00";
+        QTest::newRow("[h]:mm:ss within a day") << 5 << 3 << "01:30:00";
+    }
+    void calculatedNumbersReadAsTheyShow() {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        const WorkbookReader book(testData("calculated-numbers.xls"));
+        QCOMPARE(book.text(row, column), text);
+    }
+
+    // A workbook whose structure is protected is encrypted under the format's built-in password:
+    // every record after the first few, block by block of the stream.
+    void protectedStructureIsDecrypted() {
+        const WorkbookReader book(testData("protected-structure.xls"));
+        QCOMPARE(book.rowCount(), 7);
+        QCOMPARE(book.text(1, 9), QString("班级"));
+        const QStringList names{"张三", "李四", "王五", "赵六", "孙七", "周八"};
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(book.text(i + 2, 1), names[i]);
+            QCOMPARE(book.text(i + 2, 3), QString("家长").repeated(600));
+            QCOMPARE(book.text(i + 2, 4), QString::number(13800138001LL + i));
+            QCOMPARE(book.text(i + 2, 9), QString("一班"));
+        }
+        QVERIFY(book.unreadableCells().isEmpty());
+    }
+
+    // A formula's text result that does not fit its record loses that cell only.
+    void unreadableTextResultLosesItsCell() {
+        const QByteArray formula = QByteArray(6, '\0') + "\xFF\xFF" + QByteArray(6, '\0');
+        const QByteArray cells =
+            record(0x0006, cell(0, 0) + formula) + record(0x0207, le16(3) + '\0' + "abc") +
+            // ten characters said, four there
+            record(0x0006, cell(0, 1) + formula) + record(0x0207, le16(10) + '\0' + "abcd") +
+            record(0x0006, cell(0, 2) + formula) + record(0x0207, le16(2) + '\1' + utf16("张三"));
+        QTemporaryDir dir;
+        const WorkbookReader book(save(dir, "Workbook", workbookStream(Biff8, {}, cells)));
+        QCOMPARE((QStringList{book.text(1, 1), book.text(1, 2), book.text(1, 3)}),
+                 (QStringList{"abc", "", "张三"}));
+        QCOMPARE(book.unreadableCells(), QStringList{"B1"});
+    }
+
     // Excel splits shared strings wherever a record fills up; each continuation of characters
     // says again whether they take one byte or two, other bytes run on unmarked.
     void sharedStringsRunOnAcrossRecords() {

@@ -131,5 +131,9 @@ void TFormdyzl::importWorkbook(const QString& question, Importer importer,
                 .arg(QString::number(outcome.failedRow), outcome.error, QString::number(outcome.imported)));
     }
     Ui::message(QStringLiteral("导入成功！"));
+    if (!book.unreadableCells().isEmpty())
+        Ui::message(QStringLiteral("工作簿中这些单元格的内容无法读取，已按空白导入：%1")
+                        .arg(book.unreadableCells().join(QStringLiteral("、"))),
+                    QString(), MessageIcon::Warning);
     pg1->setValue(0);
 }

@@ -49,6 +49,13 @@ double Record::f64() {
     return qFromLittleEndian<double>(b);
 }
 
+QByteArray Record::bytes(qsizetype count) {
+    if (count > remaining()) throw Malformed{};
+    QByteArray b(count, Qt::Uninitialized);
+    read(b.data(), count);
+    return b;
+}
+
 void Record::skip(qsizetype count) {
     while (count > 0) {
         while (m_pos == partEnd())
@@ -87,6 +94,27 @@ QString Record::unicodeString(int lengthBytes) {
     skip(qsizetype(runs) * 4);
     skip(phonetic);
     return text;
+}
+
+QString Record::resultString() {
+    const int part = m_part;
+    const qsizetype pos = m_pos;
+    const int length = u16();
+    const quint8 flags = u8();
+    const qsizetype width = (flags & 0x01) ? 2 : 1;
+    // Excel's continuations each add their byte of flags, so only Gnumeric's layout leaves
+    // exactly the characters after the first.
+    if (m_parts.size() > 1 && !(flags & 0x0C) && remaining() == length * width) {
+        const QByteArray bytes = this->bytes(length * width);
+        QString text(length, Qt::Uninitialized);
+        for (int i = 0; i < length; ++i)
+            text[i] = QChar(width == 2 ? char16_t(qFromLittleEndian<quint16>(bytes.constData() + 2 * i))
+                                       : char16_t(quint8(bytes[i])));
+        return text;
+    }
+    m_part = part;
+    m_pos = pos;
+    return unicodeString(2);
 }
 
 QByteArray Record::byteString(int lengthBytes) {

@@ -44,12 +44,16 @@ public:
     quint16 u16();
     quint32 u32();
     double f64();
+    QByteArray bytes(qsizetype count);
     void skip(qsizetype count);
 
     // A BIFF8 string: its length in one or two bytes, a byte of flags, then characters of one
     // or two bytes each; characters going on in a CONTINUE record start it with a byte of
     // flags of their own. Formatting runs and phonetic data after them are skipped.
     QString unicodeString(int lengthBytes);
+    // The same, as a formula's text result: Gnumeric runs a long one on into CONTINUE records
+    // as plain bytes, without the byte of flags, and may part a character between records.
+    QString resultString();
     // A BIFF5 string: its length in one or two bytes, then its bytes in the workbook's code page.
     QByteArray byteString(int lengthBytes);
 

@@ -16,7 +16,7 @@ Shows builtIn(int index) {
 }
 
 Shows ofCode(const QString& code) {
-    bool day = false, month = false, time = false;
+    bool day = false, month = false, time = false, elapsed = false;
     for (qsizetype i = 0; i < code.size(); ++i) {
         const QChar c = code[i].toLower();
         if (c == u';') break; // the format of positive numbers is the first section
@@ -32,7 +32,7 @@ Shows ofCode(const QString& code) {
             const QString inside = code.mid(i + 1, end - i - 1).toLower();
             if (!inside.isEmpty() && inside.count(inside[0]) == inside.size() &&
                 QStringLiteral("hms").contains(inside[0]))
-                time = true;
+                elapsed = true;
             i = end;
         } else if (c == u'y' || c == u'd') {
             day = true;
@@ -42,6 +42,7 @@ Shows ofCode(const QString& code) {
             time = true;
         }
     }
+    if (elapsed) return Shows::Elapsed;
     // Beside hours or seconds, m is minutes.
     const bool date = day || (month && !time);
     if (date && time) return Shows::DateTime;
@@ -51,8 +52,16 @@ Shows ofCode(const QString& code) {
 
 QString text(double value, Shows shows, bool from1904) {
     // Excel's calendar ends on 9999-12-31.
-    if (shows == Shows::Number || !(value >= 0 && value < 2958466))
-        return QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (shows == Shows::Number || !(value >= 0 && value < 2958466)) {
+        // Formula results carry binary noise, 0.1+0.2 giving 0.30000000000000004.
+        const double shown = QString::number(value, 'g', 15).toDouble();
+        return QString::number(shown, 'f', QLocale::FloatingPointShortest);
+    }
+    if (shows == Shows::Elapsed) {
+        const qint64 seconds = std::llround(value * 86400);
+        const auto twoDigits = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+        return twoDigits(seconds / 3600) + u':' + twoDigits(seconds / 60 % 60) + u':' + twoDigits(seconds % 60);
+    }
     qint64 days = qint64(std::floor(value));
     int seconds = int(std::lround((value - double(days)) * 86400));
     if (seconds == 86400) {

@@ -3,6 +3,7 @@
 #include "shell/core/xls/BiffRecords.h"
 #include "shell/core/xls/CompoundFile.h"
 #include "shell/core/xls/NumberFormats.h"
+#include "shell/core/xls/Rc4Decryption.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,11 +20,19 @@ constexpr quint16 GlobalsKind = 0x0005, WorksheetKind = 0x0010;
 constexpr quint32 MaxRows = 65536;
 constexpr int MaxColumns = 256;
 
-// A workbook saved with a password has the rest of its records encrypted.
+// A workbook saved with a password of its own has the rest of its records encrypted.
 struct PasswordSet {};
 
 quint32 cellKey(quint32 row, quint32 column) {
     return row << 16 | column;
+}
+
+// As the sheet names it: C2 for row 1 and column 2 counted from 0.
+QString cellName(quint32 row, quint32 column) {
+    QString letters;
+    for (quint32 n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + char16_t((n - 1) % 26)));
+    return letters + QString::number(row + 1);
 }
 
 // A number of 30 bits: the high bits of a double, or an integer; either may be hundredths.
@@ -84,7 +93,8 @@ private:
 // The workbook stream: the global records, then the cells of the first worksheet.
 class WorkbookStream {
 public:
-    explicit WorkbookStream(const QByteArray& data) : m_records(data) {}
+    // The stream is decrypted in place when it needs to be.
+    explicit WorkbookStream(QByteArray& data) : m_data(data), m_records(data) {}
 
     void read() {
         Biff::Record r;
@@ -96,7 +106,8 @@ public:
         while (m_records.next(r) && r.type() != Biff::Eof)
             switch (r.type()) {
             case Biff::FilePass:
-                throw PasswordSet{};
+                if (!biff8() || !Biff::decryptWithDefaultPassword(r, m_data)) throw PasswordSet{};
+                break;
             case Biff::CodePage:
                 m_codePage.set(r.u16());
                 break;
@@ -129,6 +140,7 @@ public:
 
     int rows = 0;
     QHash<quint32, QString> cells;
+    QList<quint32> unreadable;
 
 private:
     bool biff8() const { return m_version == Biff8; }
@@ -197,7 +209,7 @@ private:
             put(r.u16(), 0, QString());
             return;
         case Biff::String:
-            if (m_pendingFormula) put(*m_pendingFormula >> 16, *m_pendingFormula & 0xFFFF, text(r, 2));
+            if (m_pendingFormula) readResultText(r, *m_pendingFormula);
             m_pendingFormula.reset();
             return;
         case Biff::LabelSst:
@@ -259,6 +271,15 @@ private:
         if (result[0] == 1) put(row, column, truth(quint8(result[2])));
     }
 
+    // A text result that cannot be read loses its cell, not the workbook.
+    void readResultText(Biff::Record& r, quint32 key) {
+        try {
+            put(key >> 16, key & 0xFFFF, biff8() ? r.resultString() : text(r, 2));
+        } catch (const Biff::Malformed&) {
+            unreadable << key;
+        }
+    }
+
     static QString truth(quint8 value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
 
     QString number(quint16 xf, double value) const {
@@ -275,6 +296,7 @@ private:
         if (!trimmed.isEmpty()) cells.insert(cellKey(row, column), trimmed);
     }
 
+    QByteArray& m_data;
     Biff::Stream m_records;
     quint16 m_version = 0;
     CodePage m_codePage;
@@ -319,6 +341,8 @@ WorkbookReader::WorkbookReader(const QString& fileName) try {
         workbook.read();
         m_rows = workbook.rows;
         m_cells = std::move(workbook.cells);
+        for (const quint32 key : workbook.unreadable)
+            m_unreadable << cellName(key >> 16, key & 0xFFFF);
     } catch (const Biff::Malformed&) {
         throw AppError(unreadable);
     } catch (const PasswordSet&) {

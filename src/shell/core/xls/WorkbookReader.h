@@ -1,25 +1,31 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 // The first worksheet of an Excel 97-2003 workbook (.xls; Excel 5.0/95 workbooks too). Rows and
 // columns count from 1, as the sheet shows them.
 class WorkbookReader {
 public:
     // Reads the workbook; throws AppError with a message naming the file when it cannot be
-    // read: a newer .xlsx workbook, a workbook with a password, or a file that is no workbook.
+    // read: a newer .xlsx workbook, a workbook with a password of its own (one encrypted under
+    // Excel's built-in password, as a protected structure makes it, is read), or a file that
+    // is no workbook.
     explicit WorkbookReader(const QString& fileName);
 
     // The last used row; 0 for an empty sheet.
     int rowCount() const { return m_rows; }
-    // A cell as it shows, as text trimmed of blanks: a number in its shortest decimal form
-    // (12.5, 100, 13800138000), a date as yyyy-MM-dd, a truth value as TRUE or FALSE, a
+    // A cell as it shows, as text trimmed of blanks: a number at 15 significant digits in its
+    // shortest decimal form (12.5, 100, 13800138000, 0.3 for =0.1+0.2), a date as yyyy-MM-dd, a truth value as TRUE or FALSE, a
     // formula its result as last calculated; empty for an empty cell, an error value such as
     // #DIV/0!, or a cell outside the sheet.
     QString text(int row, int column) const;
+    // Cells whose stored text could not be read, such as C2; they read as empty.
+    const QStringList& unreadableCells() const { return m_unreadable; }
 
 private:
     int m_rows = 0;
     // By row and column counted from 0, the row in the high half; cells of no text are left out.
     QHash<quint32, QString> m_cells;
+    QStringList m_unreadable;
 };
