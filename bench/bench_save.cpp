@@ -94,8 +94,10 @@ void newPage(benchmark::State& state, const char* day) {
 
 void storedPage(benchmark::State& state, const char* number) {
     fixture();
-    const ReceiptSave::Texts texts = receipt(QString::fromLatin1(number));
+    ReceiptSave::Texts texts = receipt(QString::fromLatin1(number));
     ReceiptSave(texts).write();
+    // Saved again as the reload for change leaves it.
+    texts.reloaded = true;
     for (auto _ : state)
         ReceiptSave(texts).write();
     state.counters["goal"] = 1.3;
@@ -108,7 +110,7 @@ struct RawReceipt {
     RawParams header, payment, student;
     std::vector<RawParams> catalogue, lines; // per filled slot
     double received = 0, total = 0;
-    QString method;
+    QString method, name;
 };
 
 RawReceipt rawReceipt(const ReceiptSave::Texts& t) {
@@ -116,6 +118,7 @@ RawReceipt rawReceipt(const ReceiptSave::Texts& t) {
     r.received = t.received.toDouble();
     r.total = t.total.toDouble();
     r.method = t.method;
+    r.name = t.student;
     const RawParams common{{"dwmc", t.student}, {"jz", t.parent},      {"lxdh", t.phone},  {"xxmc", t.school},
                            {"njmc", t.grade},   {"bjmc", t.className}, {"skfs", t.method}, {"xqmc", t.term},
                            {"crkr", t.payee},   {"zdr", t.preparer},   {"drq", t.date},    {"djrq", t.date}};
@@ -233,20 +236,31 @@ void execRaw(sqlite3* db, const char* sql) {
         throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
-void saveStatements(sqlite3* db, const RawReceipt& r, const QString& number) {
+// A new receipt first checks that its number is free; a stored one reads its header's student and
+// audit flag, then replaces header and lines.
+void saveStatements(sqlite3* db, const RawReceipt& r, const QString& number, bool stored) {
+    if (stored)
+        step(db, "select dwmc,shf from x_djb where djh= :djh ", number);
+    else
+        step(db,
+             "select (select count(*) from x_djb where djh= :djh)+"
+             "(select count(*) from x_hkb where qkdh= :qkdh) as expr1001 ",
+             number);
     const bool hadPayment = step(db, "select * from x_hkb where qkdh= :qkdh ", number) != 0;
-    if (firstValue(db, "select count(*) as expr1001 from x_djb where djh= :djh ", {{"djh", number}},
-                   "expr1001")
-            .toLongLong() != 0) {
+    if (stored && firstValue(db, "select count(*) as expr1001 from x_djb where djh= :djh ", {{"djh", number}},
+                             "expr1001")
+                          .toLongLong() != 0) {
         step(db, "delete from x_djb where djh= :djh ", number);
         step(db, "delete from x_djmxb where djh= :djh ", number);
     }
     step(db, HeaderInsert, number, r.header);
     const QVariant first =
-        firstValue(db, "select * from x_hkb where qkdh= :qkdh  order by zddh ", {{"qkdh", number}}, "zddh");
-    step(db, "update x_hkb set hkje= :hkje,skfs= :skfs where zddh= :zddh ", number,
+        firstValue(db, "select * from x_hkb where qkdh= :qkdh and bz= :bz and khmc= :khmc order by zddh ",
+                   {{"qkdh", number}, {"bz", QStringLiteral("应收款")}, {"khmc", r.name}}, "zddh");
+    step(db, "update x_hkb set hkje= :hkje,skfs= :skfs,khmc= :khmc where zddh= :zddh ", number,
          {{"hkje", r.received},
           {"skfs", r.method},
+          {"khmc", r.name},
           {"zddh", first.isNull() ? QVariant(QStringLiteral("")) : first}});
     if (!hadPayment && r.received != 0) {
         RawParams payment = r.payment;
@@ -280,10 +294,10 @@ void saveStatements(sqlite3* db, const RawReceipt& r, const QString& number) {
     }
 }
 
-void saveRaw(sqlite3* db, const RawReceipt& r, const QString& number) {
-    execRaw(db, "begin");
+void saveRaw(sqlite3* db, const RawReceipt& r, const QString& number, bool stored) {
+    execRaw(db, "begin immediate");
     try {
-        saveStatements(db, r, number);
+        saveStatements(db, r, number, stored);
         execRaw(db, "commit");
     } catch (...) {
         sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
@@ -295,16 +309,16 @@ void newRaw(benchmark::State& state, const char* day) {
     SaveFixture& f = fixture();
     const RawReceipt r = rawReceipt(receipt());
     for (auto _ : state)
-        saveRaw(f.raw, r, newNumber(day));
+        saveRaw(f.raw, r, newNumber(day), false);
 }
 
 void storedRaw(benchmark::State& state, const char* number) {
     SaveFixture& f = fixture();
     const RawReceipt r = rawReceipt(receipt());
     const QString stored = QString::fromLatin1(number);
-    saveRaw(f.raw, r, stored);
+    saveRaw(f.raw, r, stored, false);
     for (auto _ : state)
-        saveRaw(f.raw, r, stored);
+        saveRaw(f.raw, r, stored, true);
 }
 
 void registerAll() {

@@ -314,6 +314,39 @@ private slots:
         QCOMPARE(e->Edit2->text(), QString());
         QVERIFY(e->Edit45->text() != number);
     }
+    // Another copy stored a receipt under the number the preview shows: the receipt is stored
+    // under the next number, and that is the number printed.
+    void printedReceiptCarriesTheStoredNumber() {
+        TestEnv env;
+        env.copyReports();
+        EntryPage* e = env.startMainWindow()->entryPage();
+        typeReceipt(e);
+        const QString shown = e->Edit45->text();
+        const QString stored = shown.left(8) + "002";
+        QCOMPARE(shown.right(3), QString("001"));
+        QStringList numbersShown;
+        env.ui.dialogs.enqueue([&](QDialog* d) {
+            auto* preview = qobject_cast<ReportPreview*>(d);
+            numbersShown << preview->report()->pages().value(0).value("djh");
+            env.exec("insert into x_djb(djh,drq,dwmc) values(?,'2026-03-05','甲')", {shown});
+            env.ui.printDialogs.enqueue(printToPdf(env.path("p.pdf")));
+            FeebookApplication::guarded([&] { preview->PreviewPrint(); });
+            numbersShown << preview->report()->pages().value(0).value("djh");
+            return int(QDialog::Rejected);
+        });
+        e->BitBtn2Click();
+        QVERIFY(env.ui.unexpected.isEmpty());
+        QCOMPARE(env.ui.texts(),
+                 QStringList{QString("单据号 %1 已被占用，本单据已保存为 %2。").arg(shown, stored)});
+        QCOMPARE(env.count("x_djb", "djh='" + stored + "' and dwmc='张三'"), 1);
+        QCOMPARE(env.count("x_djb", "djh='" + shown + "' and dwmc='甲'"), 1);
+        const QString text = pdfText(env.path("p.pdf"));
+        QVERIFY2(text.contains(stored) && !text.contains(shown), qPrintable(text));
+        // The preview shows what was printed.
+        QCOMPARE(numbersShown, (QStringList{shown, stored}));
+        QCOMPARE(printRow()["djh"], stored);
+    }
+
     void missingOrIncompleteTemplatePrintsNothing_data() {
         QTest::addColumn<QString>("removeObject"); // empty: remove the whole file
         QTest::addColumn<QString>("message");

@@ -450,6 +450,45 @@ private slots:
         QCOMPARE(f.env->scalar("select sum(hkje) from x_hkb where qkdh=?", {number}).toDouble(), 600.0);
         QCOMPARE(f.env->count("x_djb", "xqmc='2024春'"), 1);
         QCOMPARE(f.env->count("x_djmxb", "xqmc='2024春'"), 2);
+        // A change, not a new receipt under another number.
+        QCOMPARE(f.env->count("x_djb"), 1);
+        QCOMPARE(f.env->ui.texts(), QStringList());
+    }
+
+    // Audited on 单据查询 while the entry page still holds it: the receipt is not stored again.
+    void auditedWhileHeldIsNotStoredAgain_data() {
+        QTest::addColumn<bool>("onlysave");
+        QTest::newRow("仅保存") << false;
+        QTest::newRow("onlysave") << true;
+    }
+    void auditedWhileHeldIsNotStoredAgain() {
+        QFETCH(bool, onlysave);
+        const QString number = "20240315001";
+        store(*f.env, {number, "2024-03-15", "张三", "一年级", "1班", 100, 100, "否"});
+        f.env->exec(
+            "insert into x_hkb(zddh,qkdh,bz,khmc,hkje) values('HK24031500100001',?,'应收款','张三',100)",
+            {number});
+        showPage();
+        q->Edit47->setText(number);
+        q->Edit49->clear();
+        QVERIFY(press([this] { q->BitBtn12Click(); }));
+        QVERIFY(press([this] { q->BitBtn15Click(); }));
+        showPage();
+        QVERIFY(press([this] { q->N1Click(); }));
+        QCOMPARE(f.env->ui.texts(), QStringList{"审核成功！"});
+
+        f.w->pg1->setCurrentWidget(f.page);
+        f.page->line(1).quantity->setText("1");
+        f.page->line(1).price->setText("150");
+        f.page->Edit101->setText("150");
+        f.env->ui.clear();
+        QVERIFY(!press([this, onlysave] { onlysave ? f.page->onlysaveClick() : f.page->BitBtn3Click(); }));
+        QCOMPARE(f.env->ui.texts(), QStringList{"此记录已审核，不能执行此操作！"});
+        QCOMPARE(f.env->count("x_djb", "djh='" + number + "' and shf='是' and hjje=100"), 1);
+        QCOMPARE(f.env->count("x_djmxb", "djh='" + number + "' and shf='是'"), 1);
+        QCOMPARE(f.env->count("x_hkb", "hkje=100"), 1);
+        QCOMPARE(f.env->count("x_djb"), 1);
+        QCOMPARE(f.text("Edit45"), number);
     }
 
     void reloadRefused_data() {

@@ -1,6 +1,8 @@
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "accounts/queries/ReceiptQueryPage.h"
 #include "receipts/EntryPage.h"
+#include "shell/core/Errors.h"
 #include "shell/core/data/Tdbhouse.h"
 #include "shell/core/settings/TGlobal.h"
 #include "shell/core/text/Pinyin.h"
@@ -81,6 +83,26 @@ bool pressSave(EntryPage* p, bool onlysave = false) {
         qInfo() << static_cast<ScriptedUi*>(Ui::backend())->lastText();
     return saved;
 }
+
+// The page holding a stored receipt, as the receipt query's reload for change leaves it.
+void holdForChange(EntryPage* p, const QString& number) {
+    p->Edit45->setText(number);
+    p->reloaded = true;
+}
+
+// 单据查询's "修改或重打印" on one stored receipt.
+bool reload(EntryPage* p, const QString& number) {
+    ReceiptQueryPage* q = static_cast<TFormmain*>(p->window())->receiptQueryPage();
+    q->Edit47->setText(number);
+    q->Edit49->clear();
+    q->Edit50->clear();
+    return FeebookApplication::guarded([q] {
+        q->BitBtn12Click();
+        q->BitBtn15Click();
+    });
+}
+
+const QString UsedUp = QStringLiteral("今天的单据号已用完（每天最多999张单据），不能再开新单据！");
 
 // A stored receipt with two lines, its first payment of 500 and a later one of 100.
 QString storeReceiptWithLaterPayment(TestEnv& env, EntryPage* p) {
@@ -289,7 +311,7 @@ private slots:
         QVERIFY(!number.isEmpty());
 
         fillHeader(p, "2024-03-09");
-        p->Edit45->setText(number);
+        holdForChange(p, number);
         p->ComboBox25->setCurrentText("支付宝");
         fillLine(p, 1, "书法", 1, 900);
         fillAmounts(p, 900, "600");
@@ -323,7 +345,7 @@ private slots:
         QCOMPARE(env.count("x_hkb"), 0);
 
         fillHeader(p);
-        p->Edit45->setText(number);
+        holdForChange(p, number);
         fillLine(p, 1, "钢琴", 2, 150);
         fillAmounts(p, 300, "200");
         QVERIFY(pressSave(p, true));
@@ -603,7 +625,7 @@ private slots:
                      "'磁盘已满'); end");
 
         fillHeader(p, "2024-03-09");
-        p->Edit45->setText(number);
+        holdForChange(p, number);
         p->ComboBox2->setCurrentText("赵老师");
         p->Edit2->setText("李四");
         fillLine(p, 1, "书法", 1, 900);
@@ -638,6 +660,117 @@ private slots:
         QCOMPARE(env.scalar("select dwmc from x_djb where djh=?", {number}).toString(), QString("李四"));
         QCOMPARE(env.count("x_djmxb"), 2);
         QCOMPARE(env.count("x_hkb"), 2);
+    }
+
+    // Saving a stored receipt again updates its own first payment only: the earliest "应收款" of
+    // the student it was stored for, never a later payment nor one of another student.
+    void firstPaymentIsTheStudentsOwn_data() {
+        QTest::addColumn<QStringList>("payments"); // "kind,student,amount" in payment-number order
+        QTest::addColumn<QString>("student");      // on the page when saved again
+        QTest::addColumn<QList<double>>("after");
+        QTest::newRow("a later payment numbered first")
+            << QStringList{"应收款补交,张三,100", "应收款,张三,500"} << "张三" << QList<double>{100, 600};
+        QTest::newRow("another student's payment under the number")
+            << QStringList{"应收款,李四,200", "应收款,张三,500"} << "张三" << QList<double>{200, 600};
+        QTest::newRow("name corrected")
+            << QStringList{"应收款,张三,500", "应收款补交,张三,100"} << "张山" << QList<double>{600, 100};
+        QTest::newRow("only another student's payment")
+            << QStringList{"应收款,李四,200"} << "张三" << QList<double>{200};
+    }
+    void firstPaymentIsTheStudentsOwn() {
+        QFETCH(QStringList, payments);
+        QFETCH(QString, student);
+        QFETCH(QList<double>, after);
+        TestEnv env;
+        const QString number = "20240307001";
+        env.exec("insert into x_djb(djh,drq,dwmc,hjje,sskje,wfkje,shf) values(?,?,'张三',900,0,900,'否')",
+                 {number, Date});
+        for (int i = 0; i < payments.size(); ++i) {
+            const QStringList v = payments[i].split(',');
+            env.exec("insert into x_hkb(zddh,qkdh,bz,khmc,hkje) values(?,?,?,?,?)",
+                     {QString("HK24030700100%1").arg(i + 1, 3, 10, QChar('0')), number, v[0], v[1],
+                      v[2].toDouble()});
+        }
+        EntryPage* p = startPage(env);
+        fillHeader(p);
+        holdForChange(p, number);
+        p->Edit2->setText(student);
+        fillLine(p, 1, "钢琴", 1, 900);
+        fillAmounts(p, 900, "600");
+        QVERIFY(pressSave(p));
+
+        QCOMPARE(env.count("x_hkb"), int(after.size()));
+        for (int i = 0; i < after.size(); ++i) {
+            const QVariantMap pay = row("select * from x_hkb where zddh like ?", {QString("%%1").arg(i + 1)});
+            QCOMPARE(pay["hkje"].toDouble(), after[i]);
+            // The first payment takes a corrected name along; the others keep theirs.
+            QCOMPARE(pay["khmc"].toString(), after[i] == 600 ? student : payments[i].section(',', 1, 1));
+        }
+    }
+
+    // When the day's last number has been given, the page waits without a number and every save
+    // of it is refused; the receipt stored before stays whole.
+    void usedUpDayStoresNothing() {
+        TestEnv env;
+        const QString prefix = "20" + QDate::currentDate().toString("yyMMdd");
+        env.exec("insert into x_djb(djh,drq,dwmc) values(?,?,'前一位')", {prefix + "998", Date});
+        EntryPage* p = startPage(env);
+        p->BitBtn1Click();
+        QCOMPARE(p->Edit45->text(), prefix + "999");
+        fillHeader(p);
+        fillLine(p, 1, "钢琴", 2, 150);
+        fillAmounts(p, 300, "300");
+        env.ui.clear();
+        // The save returns normally, so that a print from the preview that pressed it goes on.
+        bool returned = true;
+        try {
+            p->onlysaveClick();
+        } catch (const SilentAbort&) {
+            returned = false;
+        }
+        QVERIFY(returned);
+        QCOMPARE(env.count("x_djb", "djh='" + prefix + "999' and dwmc='张三'"), 1);
+        // The new receipt after it has no number left.
+        QCOMPARE(env.ui.texts(), QStringList{UsedUp});
+        QCOMPARE(p->Edit45->text(), QString());
+
+        for (int save = 0; save < 2; ++save) {
+            env.ui.clear();
+            fillHeader(p);
+            p->Edit2->setText(save ? "王五" : "李四");
+            fillLine(p, 1, "舞蹈", 1, 500);
+            fillAmounts(p, 500, "500");
+            QVERIFY(!pressSave(p, save == 1));
+            QCOMPARE(env.ui.texts(), QStringList{UsedUp});
+            QCOMPARE(env.count("x_djb"), 2);
+            QCOMPARE(env.count("x_djb", "djh=''"), 0);
+            QCOMPARE(env.count("x_djmxb"), 1);
+            QCOMPARE(env.count("x_hkb"), 1);
+            QCOMPARE(env.scalar("select khmc from x_hkb").toString(), QString("张三"));
+            QCOMPARE(env.scalar("select hkje from x_hkb").toDouble(), 300.0);
+        }
+    }
+
+    // Amounts are stored to the cent: once the payments add up to the total, nothing is owed.
+    void paidInFullOwesExactlyZero() {
+        TestEnv env;
+        EntryPage* p = startPage(env);
+        fillHeader(p);
+        fillLine(p, 1, "钢琴", 1, 1000.2);
+        p->Edit101->setText("500.2");
+        QCOMPARE(p->Edit46->text(), QString("1000.2"));
+        const QString number = p->Edit45->text();
+        QVERIFY(pressSave(p));
+        // Two later payments, as the receivables page takes them.
+        const QString first = env.scalar("select zddh from x_hkb").toString();
+        for (const double amount : {499.9, 0.1})
+            env.exec("insert into x_hkb(zddh,qkdh,bz,khmc,hkje) values(?,?,'应收款补交','张三',?)",
+                     {first.left(11) + QString::number(90000 + amount * 10), number, amount});
+
+        QVERIFY(reload(p, number));
+        QCOMPARE(p->Edit101->text(), QString("500.2"));
+        QVERIFY(pressSave(p));
+        QCOMPARE(env.count("x_djb", "djh='" + number + "' and wfkje=0 and sskje=1000.2"), 1);
     }
 };
 

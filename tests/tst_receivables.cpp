@@ -55,10 +55,11 @@ void addReceipt(TestEnv& env, const QString& djh, int daysBack, const QString& n
              values);
 }
 
+// Made out to the receipt's student, as the program writes a payment.
 void addPayment(TestEnv& env, const QString& zddh, const QString& qkdh, double amount, const QString& kind) {
     env.exec("insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,xxmc,njmc,bjmc,skfs) "
-             "values(?,'',?,'',?,?,'086','','',?,'','','','现金')",
-             {zddh, qkdh, amount, day(10), kind});
+             "values(?,'',?,'',?,?,'086','',(select dwmc from x_djb where djh=?),?,'','','','现金')",
+             {zddh, qkdh, amount, day(10), qkdh, kind});
 }
 
 QMap<QString, QString> firstRow(const QString& sql) {

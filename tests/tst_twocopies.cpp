@@ -1,5 +1,6 @@
 // Two copies of the program on one file: a list left open must not keep the other copy from
-// writing, and a save that meets the file locked says so and stores nothing.
+// writing, a save that meets the file locked says so and stores nothing, and receipts saved by
+// several copies are all kept, each under a number of its own.
 #include "EntryPageFixture.h"
 #include "TestMain.h"
 #include "accounts/queries/ReceiptQueryPage.h"
@@ -14,6 +15,11 @@
 #include <memory>
 
 namespace {
+// The receipt number after the given one.
+QString following(const QString& number) {
+    return number.left(8) + QString::number(number.mid(8).toInt() + 1).rightJustified(3, '0');
+}
+
 const QString FileInUse = QStringLiteral("数据文件正被另一个程序使用，请稍后再试。");
 
 // The other copy: a connection of its own on the same file that never waits for a lock, so any
@@ -62,15 +68,15 @@ class TestTwoCopies : public QObject {
         return f.env->count("x_djb") + f.env->count("x_djmxb") + f.env->count("x_hkb") +
                f.env->count("x_dwmcb");
     }
-    bool saveReceipt() {
+    bool saveReceipt(const QString& student = "张三", const QString& received = "300") {
         EntryPage* p = f.page;
-        p->Edit2->setText("张三");
+        p->Edit2->setText(student);
         p->ComboBox17->setCurrentText("三(2)班");
         const EntryPage::ReceiptLine& l = p->line(1);
         l.name->setText("钢琴");
         l.quantity->setText("2");
         l.price->setText("150");
-        p->Edit101->setText("300");
+        p->Edit101->setText(received);
         return FeebookApplication::guarded([p] { p->BitBtn3Click(); });
     }
 
@@ -133,6 +139,74 @@ private slots:
         QCOMPARE(f.env->count("x_djb", "djh='" + number + "'"), 1);
         QCOMPARE(f.env->count("x_hkb", "qkdh='" + number + "'"), 1);
         QCOMPARE(f.env->count("x_djmxb", "djh='" + number + "'"), 1);
+    }
+
+    // Both copies showed the same number; the other one stored under it first.
+    void numberTakenMeanwhile_data() {
+        QTest::addColumn<bool>("header"); // false: only a later payment of a cleared receipt is left
+        QTest::newRow("the other copy stored a receipt") << true;
+        QTest::newRow("a payment outlived its cleared receipt") << false;
+    }
+    void numberTakenMeanwhile() {
+        QFETCH(bool, header);
+        const QString shown = f.page->Edit45->text();
+        const QString next = following(shown);
+        {
+            OtherCopy other(dbhouse->databasePath());
+            if (header) {
+                QCOMPARE(other.exec("insert into x_djb(djh,drq,dwmc,hjje,sskje,wfkje) values('" + shown +
+                                    "',date('now','localtime'),'甲',300,300,0)"),
+                         QString());
+                QCOMPARE(
+                    other.exec("insert into x_djmxb(djh,dwmc,gg,je) values('" + shown + "','甲','钢琴',300)"),
+                    QString());
+            }
+            QCOMPARE(other.exec(QString("insert into x_hkb(zddh,qkdh,bz,khmc,hkje) values('HK%1',"
+                                        "'%2','%3','甲',300)")
+                                    .arg(QDate::currentDate().toString("yyMMdd") + "00100001", shown,
+                                         header ? "应收款" : "应收款补交")),
+                     QString());
+        }
+
+        QVERIFY(saveReceipt("乙", "500"));
+        QCOMPARE(f.env->ui.texts(),
+                 QStringList{QString("单据号 %1 已被占用，本单据已保存为 %2。").arg(shown, next)});
+        QCOMPARE(f.env->ui.shown.first().icon, MessageIcon::Information);
+        // What the other copy stored is as it stored it.
+        QCOMPARE(f.env->count("x_djb", "djh='" + shown + "' and dwmc='甲' and hjje=300"), header ? 1 : 0);
+        QCOMPARE(f.env->count("x_djmxb", "djh='" + shown + "' and dwmc='甲'"), header ? 1 : 0);
+        QCOMPARE(f.env->count("x_hkb", "qkdh='" + shown + "' and khmc='甲' and hkje=300"), 1);
+        // This receipt under the next number, with its own payment.
+        QCOMPARE(f.env->count("x_djb", "djh='" + next + "' and dwmc='乙' and sskje=500"), 1);
+        QCOMPARE(f.env->count("x_djmxb", "djh='" + next + "' and dwmc='乙'"), 1);
+        QCOMPARE(f.env->count("x_hkb", "qkdh='" + next + "' and khmc='乙' and hkje=500 and bz='应收款'"), 1);
+        QCOMPARE(f.env->count("x_djb"), header ? 2 : 1);
+        QCOMPARE(f.env->count("x_hkb"), 2);
+        QCOMPARE(f.page->Edit45->text(), following(next));
+    }
+
+    // Three copies save in turn, three rounds. Each copy's page shows the number it drew when it
+    // was last cleared; the one page stands for each copy in turn.
+    void threeCopiesSaveInTurn() {
+        QStringList shown(3, f.page->Edit45->text());
+        int saved = 0;
+        for (int round = 0; round < 3; ++round)
+            for (int copy = 0; copy < 3; ++copy) {
+                f.page->Edit45->setText(shown[copy]);
+                QVERIFY(saveReceipt(QString("学生%1").arg(saved), QString::number(100 + saved)));
+                shown[copy] = f.page->Edit45->text();
+                ++saved;
+            }
+        QCOMPARE(f.env->count("x_djb"), saved);
+        QCOMPARE(f.env->scalar("select count(distinct djh) from x_djb").toInt(), saved);
+        QCOMPARE(f.env->count("x_djmxb"), saved);
+        QCOMPARE(f.env->count("x_hkb"), saved);
+        // Each receipt with its own student, line and payment.
+        QCOMPARE(f.env
+                     ->scalar("select count(*) from x_djb d join x_hkb h on h.qkdh=d.djh and h.khmc=d.dwmc "
+                              "and h.hkje=d.sskje join x_djmxb m on m.djh=d.djh and m.dwmc=d.dwmc")
+                     .toInt(),
+                 saved);
     }
 };
 

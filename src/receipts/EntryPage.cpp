@@ -420,6 +420,7 @@ void EntryPage::BitBtn1Click() {
     for (int k = 1; k <= 6; ++k)
         clearLine(k);
     Edit45->clear();
+    reloaded = false;
     // 3, 4.
     Edit1->setText(Numbers::formatDate(QDate::currentDate()));
     Edit45->setText(NextReceiptNumber());

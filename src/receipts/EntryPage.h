@@ -70,6 +70,12 @@ public:
 
     static constexpr int MemoMaxLength = 255;
 
+    // Set by the receipt query's reload for change or reprint, cleared by "新增": a reloaded
+    // receipt is stored again under its own number, a new one under a number still free.
+    bool reloaded = false;
+    // The number the last save stored its receipt under (the page has moved on to a new one).
+    QString lastSavedNumber;
+
     // "新增": a new receipt number, today's date, cleared fields, refilled lists.
     void BitBtn1Click();
     // Fills every empty amount field with "0".

@@ -3,6 +3,7 @@
 #include "reporting/Report.h"
 #include "shell/core/Errors.h"
 #include "shell/core/Ui.h"
+#include "shell/core/data/QueryCalls.h"
 #include "shell/core/data/Tdbhouse.h"
 #include "shell/core/settings/AppPaths.h"
 #include "shell/core/settings/TGlobal.h"
@@ -204,8 +205,16 @@ void EntryPage::BitBtn2Click() {
     // The preview's Print command saves through onlysave first; the page keeps the receipt
     // unchanged while the modal preview is open.
     QPointer<EntryPage> page(this);
-    Report::PreviewSaveStep = [page] {
-        if (page) page->onlysaveClick();
+    QPointer<Report> report(&rmkdst);
+    const QString printed = Edit45->text();
+    Report::PreviewSaveStep = [page, report, printed] {
+        if (!page) return;
+        page->onlysaveClick();
+        if (!report || page->lastSavedNumber == printed) return;
+        // Stored under another number than the one shown: what prints is the number stored.
+        ExecQuery(dbhouse->qup, QStringLiteral("update x_djbdy set djh= :djh "),
+                  {{QStringLiteral("djh"), page->lastSavedNumber}});
+        report->PrepareReport();
     };
     rmkdst.ShowReport(window());
 }

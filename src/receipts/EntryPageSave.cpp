@@ -36,6 +36,7 @@ ReceiptSave::Texts receiptTexts(const EntryPage& p) {
     t.totalQuantity = p.Edit60->text();
     t.received = p.Edit101->text();
     t.owed = p.Edit102->text();
+    t.reloaded = p.reloaded;
     for (int k = 1; k <= EntryPage::LineCount; ++k) {
         const EntryPage::ReceiptLine& line = p.line(k);
         ReceiptSave::Slot& slot = t.items[k - 1];
@@ -67,7 +68,17 @@ void saveReceipt(EntryPage& p) {
         AppGlobal->str_zdr = previousPreparer;
         throw;
     }
-    p.BitBtn1Click();
+    p.lastSavedNumber = save.number();
+    const QString shown = p.Edit45->text();
+    if (!shown.isEmpty() && save.number() != shown)
+        Ui::message(QStringLiteral("单据号 %1 已被占用，本单据已保存为 %2。").arg(shown, save.number()),
+                    QStringLiteral("提示"), MessageIcon::Information);
+    try {
+        p.BitBtn1Click();
+    } catch (const SilentAbort&) {
+        // The day's numbers are used up, and the new receipt said so. This one is stored all the
+        // same, so a print that pressed the save goes on.
+    }
 }
 
 void startSave(EntryPage& p) {

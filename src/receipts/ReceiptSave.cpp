@@ -1,4 +1,6 @@
 #include "receipts/ReceiptSave.h"
+#include "shell/core/Errors.h"
+#include "shell/core/Ui.h"
 #include "shell/core/data/DocNumbers.h"
 #include "shell/core/data/QueryCalls.h"
 #include "shell/core/data/Tdbhouse.h"
@@ -51,14 +53,24 @@ ReceiptSave::ReceiptSave(const Texts& texts) : m_t(texts) {
 }
 
 void ReceiptSave::write() {
-    InTransaction([this] { writeSteps(); });
+    try {
+        InTransaction([this] { writeSteps(); });
+    } catch (const SilentAbort&) {
+        // Shown once the write lock is given back, so the box keeps no other copy waiting.
+        if (m_refusal.isEmpty()) throw;
+        Ui::refuse(m_refusal);
+    }
 }
 
 void ReceiptSave::writeSteps() {
+    if (m_t.reloaded)
+        checkStoredHeader();
+    else
+        takeFreeNumber();
     // The probe comes first: the replacement below keeps payments, but the insert of a first
     // payment must know whether the receipt had one before this save.
     const bool hadPayment = hasPayment();
-    removeStoredReceipt();
+    if (m_t.reloaded) removeStoredReceipt();
     insertHeader();
     updateFirstPayment();
     if (!hadPayment && m_received != 0) insertFirstPayment();
@@ -69,6 +81,33 @@ void ReceiptSave::writeSteps() {
         storeCatalogueEntry(s);
         insertLine(s);
     }
+}
+
+// The number shown was free when the page was cleared; another copy may have stored a receipt
+// under it since. A number that a payment still names is taken as well: the payment would
+// otherwise count for this receipt.
+void ReceiptSave::takeFreeNumber() {
+    m_paymentStudent = m_t.student;
+    if (!m_t.number.isEmpty() && CountOnQcx("select (select count(*) from x_djb where djh= :djh)+"
+                                            "(select count(*) from x_hkb where qkdh= :qkdh) as expr1001 ",
+                                            {{"djh", m_t.number}, {"qkdh", m_t.number}}) == 0)
+        return;
+    // Refuses when the day's numbers are used up; the rollback then leaves nothing stored.
+    m_t.number = NextReceiptNumber();
+}
+
+// Read under the write lock: another copy may have audited the receipt since it was reloaded.
+void ReceiptSave::checkStoredHeader() {
+    m_paymentStudent = m_t.student;
+    Query* q = dbhouse->qcx;
+    OpenQuery(q, "select dwmc,shf from x_djb where djh= :djh ", {{"djh", m_t.number}});
+    if (q->isEmpty()) return;
+    if (q->asText("shf") == QStringLiteral("是")) {
+        m_refusal = QStringLiteral("此记录已审核，不能执行此操作！");
+        throw SilentAbort();
+    }
+    // A corrected name still finds the payment made out to the name stored.
+    m_paymentStudent = q->asText("dwmc");
 }
 
 bool ReceiptSave::hasPayment() {
@@ -159,17 +198,24 @@ void ReceiptSave::updateFirstPayment() {
     Query* q = dbhouse->qcx;
     q->close();
     q->clear();
-    q->add("select * from x_hkb where qkdh= :qkdh  order by zddh ");
+    // The first payment is the earliest of the kind "应收款" made out to the receipt's student.
+    // Later payments are "应收款补交"; a payment of another student may stand under the number in
+    // files where a cleared receipt's number was given again, and is never this receipt's.
+    q->add("select * from x_hkb where qkdh= :qkdh and bz= :bz and khmc= :khmc order by zddh ");
     q->setParam("qkdh", m_t.number);
+    q->setParam("bz", QStringLiteral("应收款"));
+    q->setParam("khmc", m_paymentStudent);
     q->open();
     // Without a payment the key is empty and the update below meets no row.
     const QString first = q->isEmpty() ? QString() : q->asText("zddh");
     Query* up = dbhouse->qsj;
     up->close();
     up->clear();
-    up->add("update x_hkb set hkje= :hkje,skfs= :skfs where zddh= :zddh ");
+    // The payment takes a corrected name along, so that the next change finds it again.
+    up->add("update x_hkb set hkje= :hkje,skfs= :skfs,khmc= :khmc where zddh= :zddh ");
     up->setParam("hkje", m_received);
     up->setParam("skfs", m_t.method);
+    up->setParam("khmc", m_t.student);
     up->setParam("zddh", first);
     up->execSql();
 }
@@ -210,8 +256,9 @@ void ReceiptSave::recomputeAmounts() {
     up->close();
     up->clear();
     up->add("update x_djb set sskje= :sskje,wfkje= :wfkje where djh= :djh ");
-    up->setParam("sskje", paid);
-    up->setParam("wfkje", m_total - paid);
+    // To the cent, so that a receipt paid in full owes exactly 0.
+    up->setParam("sskje", RoundToCents(paid));
+    up->setParam("wfkje", RoundToCents(m_total - paid));
     up->setParam("djh", m_t.number);
     up->execSql();
 }

@@ -5,7 +5,13 @@
 
 // Stores one receipt as the entry page holds it: the header, its first payment, the received and
 // owed amounts recomputed from all its payments, the student, and per filled slot a catalogue
-// entry and a line. A receipt stored under the same number is replaced; its payments stay.
+// entry and a line.
+//
+// Several copies of the program may work on one file, so a new receipt's number is only what the
+// page showed: when that number is stored by the time the save begins (or the page has none), the
+// receipt takes the next free one, drawn inside the save's transaction. Only a receipt reloaded for
+// change or reprint replaces what is stored under its number (its payments stay), and not once it
+// has been audited.
 //
 // All or nothing: every number and the date are converted when the object is made, before
 // anything is written, and write() runs every statement in one transaction on the program's
@@ -24,14 +30,20 @@ public:
         QString number, date, student, parent, phone, qq, sex, school, grade, className, term, method, payee,
             preparer, type, memo, examNo, idNo, total, totalQuantity, received, owed;
         std::array<Slot, SlotCount> items;
+        // Reloaded from the receipt query for change or reprint: stored again under its number.
+        bool reloaded = false;
     };
 
     // Throws ConversionError for the first number or date that does not convert, and for a
     // total that could not be printed in capitals.
     explicit ReceiptSave(const Texts& texts);
 
-    // Throws DatabaseError (after the rollback) when a statement fails.
+    // Throws DatabaseError (after the rollback) when a statement fails. Refuses (Ui::refuse, after
+    // the rollback) a reloaded receipt that has been audited, and a new receipt when the day's
+    // numbers are used up.
     void write();
+    // The number the receipt is stored under, once write() has returned.
+    QString number() const { return m_t.number; }
 
 private:
     struct SlotValues {
@@ -39,6 +51,8 @@ private:
     };
 
     void writeSteps();
+    void takeFreeNumber();
+    void checkStoredHeader();
     bool hasPayment();
     void removeStoredReceipt();
     void insertHeader();
@@ -50,6 +64,10 @@ private:
     void insertLine(int slot);
 
     Texts m_t;
+    // The student of the header stored before this save; the first payment is looked up by it.
+    QString m_paymentStudent;
+    // A refusal met inside the transaction, shown once it has been rolled back.
+    QString m_refusal;
     QDate m_date;
     double m_total = 0, m_totalQuantity = 0, m_received = 0, m_owed = 0;
     std::array<SlotValues, SlotCount> m_values;

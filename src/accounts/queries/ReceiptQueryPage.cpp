@@ -296,6 +296,7 @@ void ReceiptQueryPage::BitBtn15Click() {
     entry->Edit1->setText(row->asText("drq"));
     entry->Edit2->setText(row->asText("dwmc"));
     entry->Edit45->setText(row->asText("djh"));
+    entry->reloaded = true;
     entry->ComboBox1->setEditText(row->asText("crkbz"));
     entry->ComboBox2->setEditText(row->asText("crkr"));
     entry->ComboBox3->setEditText(row->asText("zdr"));
