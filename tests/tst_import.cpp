@@ -292,11 +292,19 @@ private slots:
     }
 
     // A workbook whose structure is protected is stored encrypted under the built-in password;
-    // it imports as the spreadsheet opens it.
+    // it imports as the spreadsheet opens it. LibreOffice saves it with RC4, Excel 2003 and
+    // later with RC4 CryptoAPI.
+    void protectedStructureImports_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("RC4") << "protected-structure.xls";
+        QTest::newRow("RC4 CryptoAPI, 128-bit keys") << "cryptoapi-128.xls";
+        QTest::newRow("RC4 CryptoAPI, 40-bit keys") << "cryptoapi-40.xls";
+    }
     void protectedStructureImports() {
+        QFETCH(QString, file);
         PageSession s;
         s.open("TabSheet3");
-        importFile(s, "spSkinButton1", testData("protected-structure.xls"));
+        importFile(s, "spSkinButton1", testData(file));
         QCOMPARE(s.env.ui.texts(), (QStringList{"您确定要导入客户信息吗", "导入成功！"}));
         QCOMPARE(s.env.scalar("select group_concat(dwmc||lxdh||bjmc, ',') from (select * from x_dwmcb "
                               "order by iid)")
@@ -386,10 +394,15 @@ private slots:
             << "名单.xls" << QByteArray("姓名\t班级\n张三\t一班\n") << "不是可以读取的";
         QTest::newRow("empty file") << "空.xls" << QByteArray() << "不是可以读取的";
         QTest::newRow("password") << "加密.xls" << QByteArray("password") << "设有密码";
-        QFile password(testData("password.xls"));
-        if (!password.open(QIODevice::ReadOnly)) qFatal("no password.xls");
+        const auto fixture = [](const QString& name) {
+            QFile file(testData(name));
+            if (!file.open(QIODevice::ReadOnly)) qFatal("no %s", qPrintable(name));
+            return file.readAll();
+        };
         // Saved by LibreOffice with a password of its own.
-        QTest::newRow("password of its own") << "密码.xls" << password.readAll() << "设有密码";
+        QTest::newRow("password of its own") << "密码.xls" << fixture("password.xls") << "设有密码";
+        QTest::newRow("password of its own, RC4 CryptoAPI")
+            << "密码2.xls" << fixture("cryptoapi-password.xls") << "设有密码";
         QTest::newRow("newer workbook")
             << "名单.xlsx" << QByteArray("PK\x03\x04 rest of a zip", 20) << ".xlsx";
         QTest::newRow("newer workbook renamed")

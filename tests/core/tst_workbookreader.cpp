@@ -134,8 +134,15 @@ private slots:
 
     // A workbook whose structure is protected is encrypted under the format's built-in password:
     // every record after the first few, block by block of the stream.
+    void protectedStructureIsDecrypted_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("RC4, saved by LibreOffice") << "protected-structure.xls";
+        QTest::newRow("RC4 CryptoAPI, 128-bit keys") << "cryptoapi-128.xls";
+        QTest::newRow("RC4 CryptoAPI, 40-bit keys") << "cryptoapi-40.xls";
+    }
     void protectedStructureIsDecrypted() {
-        const WorkbookReader book(testData("protected-structure.xls"));
+        QFETCH(QString, file);
+        const WorkbookReader book(testData(file));
         QCOMPARE(book.rowCount(), 7);
         QCOMPARE(book.text(1, 9), QString("班级"));
         const QStringList names{"张三", "李四", "王五", "赵六", "孙七", "周八"};
@@ -146,6 +153,18 @@ private slots:
             QCOMPARE(book.text(i + 2, 9), QString("一班"));
         }
         QVERIFY(book.unreadableCells().isEmpty());
+    }
+
+    // A password of the workbook's own is not guessed at, whichever encryption it uses.
+    void passwordOfItsOwnIsRefused_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("RC4, saved by LibreOffice") << "password.xls";
+        QTest::newRow("RC4 CryptoAPI") << "cryptoapi-password.xls";
+    }
+    void passwordOfItsOwnIsRefused() {
+        QFETCH(QString, file);
+        QCOMPARE(readError(testData(file)),
+                 QString("工作簿“%1”设有密码，不能读取。\n请在Excel中取消它的密码后再导入。").arg(file));
     }
 
     // A formula's text result that does not fit its record loses that cell only.
