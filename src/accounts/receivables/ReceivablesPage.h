@@ -6,11 +6,6 @@ class QLabel;
 class PanelStatusBar;
 class ReceiptQueryPage;
 
-// Moves amount from what the receipt djh owes to what it received, each stored to the cent; runs
-// inside the caller's transaction. False when the receipt is not stored. owed, when given, receives
-// the amount the receipt owes afterwards.
-bool MovePaymentOnReceipt(const QString& djh, double amount, double* owed = nullptr);
-
 // TabSheet9 "应收款管理": receipts with what is still owed on them, the payments of the receipt
 // clicked last, later payments through TFormxzhk with their make-up receipts, and payment deletes.
 class ReceivablesPage : public PageBase {
@@ -53,3 +48,8 @@ private:
     EntryPage* m_entry;
     ReceiptQueryPage* m_receiptQuery;
 };
+
+// Moves amount from what the receipt djh owes to what it received, each stored to the cent; runs
+// inside the caller's transaction. False when the receipt is not stored. owed, when given, receives
+// the amount the receipt owes afterwards.
+bool MovePaymentOnReceipt(const QString& djh, double amount, double* owed = nullptr);
