@@ -646,7 +646,7 @@ private slots:
         f.env->exec("create trigger refuse_audit before update on x_djmxb when new.djh='20240401002' "
                     "begin select raise(abort, 'refused by trigger'); end");
         QVERIFY(press([this] { q->BitBtn12Click(); }));
-        QVERIFY(!press([this] { q->N3->trigger(); }));
+        QVERIFY(!press([this] { q->N3Click(); }));
         f.env->exec("drop trigger refuse_audit");
 
         QCOMPARE(f.env->ui.errors().size(), 1);

@@ -8,6 +8,7 @@
 #include "shell/core/text/Numbers.h"
 #include "shell/widgets/ComboFill.h"
 #include "shell/widgets/DateButton.h"
+#include "shell/widgets/GuardedSlot.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -189,18 +190,18 @@ void EntryPage::buildFooter() {
     BitBtn4 = addButton("BitBtn4", QStringLiteral("返回"));
     finishRow();
 
-    connect(BitBtn1, &QPushButton::clicked, this, &EntryPage::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &EntryPage::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &EntryPage::BitBtn3Click);
-    connect(BitBtn23, &QPushButton::clicked, this, &EntryPage::BitBtn23Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &EntryPage::BitBtn4Click);
-    connect(BitBtn73, &QPushButton::clicked, this, &EntryPage::BitBtn73Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &EntryPage::BitBtn5Click);
+    onClicked(BitBtn1, this, &EntryPage::BitBtn1Click);
+    onClicked(BitBtn2, this, &EntryPage::BitBtn2Click);
+    onClicked(BitBtn3, this, &EntryPage::BitBtn3Click);
+    onClicked(BitBtn23, this, &EntryPage::BitBtn23Click);
+    onClicked(BitBtn4, this, &EntryPage::BitBtn4Click);
+    onClicked(BitBtn73, this, &EntryPage::BitBtn73Click);
+    onClicked(BitBtn5, this, &EntryPage::BitBtn5Click);
     void (EntryPage::*pickers[])() = {&EntryPage::BitBtn6Click,  &EntryPage::BitBtn7Click,
                                       &EntryPage::BitBtn8Click,  &EntryPage::BitBtn9Click,
                                       &EntryPage::BitBtn10Click, &EntryPage::BitBtn11Click};
     for (int k = 0; k < 6; ++k)
-        connect(m_lines[k].pick, &QPushButton::clicked, this, pickers[k]);
+        onClicked(m_lines[k].pick, this, pickers[k]);
 }
 
 void EntryPage::buildHidden() {
@@ -225,10 +226,10 @@ void EntryPage::buildHidden() {
     prt = hiddenButton("prt");
     onlysave = hiddenButton("onlysave");
     bini = hiddenButton("bini");
-    connect(comje, &QPushButton::clicked, this, &EntryPage::comjeClick);
-    connect(prt, &QPushButton::clicked, this, &EntryPage::prtClick);
-    connect(onlysave, &QPushButton::clicked, this, &EntryPage::onlysaveClick);
-    connect(bini, &QPushButton::clicked, this, &EntryPage::biniClick);
+    onClicked(comje, this, &EntryPage::comjeClick);
+    onClicked(prt, this, &EntryPage::prtClick);
+    onClicked(onlysave, this, &EntryPage::onlysaveClick);
+    onClicked(bini, this, &EntryPage::biniClick);
 
     // Shows while the date field or the button has the focus; the pick moves on to the student.
     m_dateButton = new DateButton(Edit1, BitBtn16, Edit2);

@@ -2,6 +2,7 @@
 #include "shell/core/Ui.h"
 #include "shell/core/data/Query.h"
 #include "shell/widgets/FeebookApplication.h"
+#include "shell/widgets/GuardedSlot.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -61,11 +62,11 @@ PickerDialog::PickerDialog(const Setup& setup, QWidget* owner)
     layout->addWidget(box);
     layout->addWidget(DBGrid1, 1);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &PickerDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &PickerDialog::BitBtn2Click);
+    onClicked(BitBtn1, this, &PickerDialog::BitBtn1Click);
+    onClicked(BitBtn2, this, &PickerDialog::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, [this] { done(No); });
     connect(Edit1, &QLineEdit::textChanged, this, &PickerDialog::Edit1Change);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &PickerDialog::BitBtn2Click);
+    guardedConnect(DBGrid1, &QAbstractItemView::doubleClicked, this, &PickerDialog::BitBtn2Click);
     // The wheel moves the grid's current row by one, whatever the grid would scroll.
     qApp->installEventFilter(this);
 }

@@ -2,6 +2,7 @@
 #include "receipts/EntryPage.h"
 #include "shell/core/Ui.h"
 #include "shell/core/settings/TGlobal.h"
+#include "shell/widgets/GuardedSlot.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -48,8 +49,8 @@ ReceiptSettingsBox::ReceiptSettingsBox(EntryPage* entry, QWidget* parent) : QWid
     Edit111 = field(2, QStringLiteral("家长须知2"), "Edit111");
     BitBtn71 = save(2, "BitBtn71");
     boxes->addWidget(title);
-    connect(BitBtn57, &QPushButton::clicked, this, &ReceiptSettingsBox::BitBtn57Click);
-    connect(BitBtn71, &QPushButton::clicked, this, &ReceiptSettingsBox::BitBtn71Click);
+    onClicked(BitBtn57, this, &ReceiptSettingsBox::BitBtn57Click);
+    onClicked(BitBtn71, this, &ReceiptSettingsBox::BitBtn71Click);
 
     auto* paper = new QGroupBox(QStringLiteral("打印纸张设置"), this);
     paper->setObjectName("GroupBox15");
@@ -62,7 +63,7 @@ ReceiptSettingsBox::ReceiptSettingsBox(EntryPage* entry, QWidget* parent) : QWid
         r->setChecked(i == 0);
         pl->addWidget(r);
         // A click by the user, not a selection by code, saves the layout.
-        connect(r, &QRadioButton::clicked, this, [this, i] { rrbbClick(i + 1); });
+        onClicked(r, this, [this, i] { rrbbClick(i + 1); });
     }
     boxes->addWidget(paper);
 }

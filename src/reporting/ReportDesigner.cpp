@@ -2,6 +2,7 @@
 #include "reporting/ReportDesignCanvas.h"
 #include "reporting/ReportPageSetup.h"
 #include "shell/core/Ui.h"
+#include "shell/widgets/GuardedSlot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,7 +99,7 @@ ReportDesigner::ReportDesigner(ReportTemplate* tpl, const QString& fileName, con
         b->setObjectName(name);
         b->setAutoDefault(false);
         buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, action);
+        onClicked(b, this, action);
     };
     button("btnAddText", QStringLiteral("添加文本"), [this] { addObject(ReportObject::Text); });
     button("btnAddLine", QStringLiteral("添加线条"), [this] { addObject(ReportObject::Line); });
@@ -116,7 +117,7 @@ ReportDesigner::ReportDesigner(ReportTemplate* tpl, const QString& fileName, con
     layout->addLayout(buttons);
     layout->addLayout(body, 1);
 
-    connect(insert, &QPushButton::clicked, this, &ReportDesigner::insertColumn);
+    onClicked(insert, this, &ReportDesigner::insertColumn);
     connect(m_canvas, &ReportDesignCanvas::selectionChanged, this, &ReportDesigner::showSelected);
     connect(m_canvas, &ReportDesignCanvas::geometryChanged, this, &ReportDesigner::showSelected);
     connect(m_name, &QLineEdit::textEdited, this, &ReportDesigner::applyFields);

@@ -4,6 +4,7 @@
 #include "reporting/ReportRenderer.h"
 #include "shell/core/Ui.h"
 #include "shell/core/data/Tdbhouse.h"
+#include "shell/widgets/GuardedSlot.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -29,7 +30,7 @@ ReportPreview::ReportPreview(Report* report, QWidget* parent) : QDialog(parent),
         b->setObjectName(name);
         b->setAutoDefault(false);
         bar->addWidget(b);
-        connect(b, &QPushButton::clicked, this, slot);
+        onClicked(b, this, slot);
         return b;
     };
     button("btnPrint", QStringLiteral("打印"), &ReportPreview::PreviewPrint);
@@ -40,14 +41,14 @@ ReportPreview::ReportPreview(Report* report, QWidget* parent) : QDialog(parent),
         m_zoomBox->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
     m_zoomBox->setCurrentIndex(2);
     bar->addWidget(m_zoomBox);
-    connect(m_zoomBox, &QComboBox::activated, this,
-            [this](int i) { setZoom(m_zoomBox->itemData(i).toDouble()); });
+    guardedConnect(m_zoomBox, &QComboBox::activated, this,
+                   [this](int i) { setZoom(m_zoomBox->itemData(i).toDouble()); });
     auto nav = [this, bar](const char* name, const QString& caption, auto target) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
         b->setAutoDefault(false);
         bar->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, target] { setPage(target(m_page)); });
+        onClicked(b, this, [this, target] { setPage(target(m_page)); });
     };
     nav("btnFirst", QStringLiteral("首页"), [](int) { return 0; });
     nav("btnPrior", QStringLiteral("上一页"), [](int p) { return p - 1; });

@@ -10,6 +10,7 @@
 #include "shell/export/GridExport.h"
 #include "shell/login/Permissions.h"
 #include "shell/widgets/DbGrid.h"
+#include "shell/widgets/GuardedSlot.h"
 #include "shell/widgets/PasswordStars.h"
 #include "shell/widgets/TypedCharacterFilter.h"
 
@@ -102,7 +103,7 @@ BaseDataPage::BaseDataPage(ItemStatsPage* itemStats, QWidget* parent)
     cbb1->setObjectName("cbb1");
     cbb1->setVisible(false);
     // Only a click stores the tick; the page ticking it by code on activation does not.
-    connect(cbb1, &QCheckBox::clicked, this, &BaseDataPage::cbb1Click);
+    onClicked(cbb1, this, &BaseDataPage::cbb1Click);
 }
 
 BaseDataPage::~BaseDataPage() = default;
@@ -133,7 +134,7 @@ void BaseDataPage::addGroupButtons(const QList<QHBoxLayout*>& rows,
         button->setObjectName(b.name);
         button->setAutoDefault(false);
         row->addWidget(button);
-        connect(button, &QPushButton::clicked, this, b.handler);
+        onClicked(button, this, b.handler);
         this->*b.field = button;
     }
     for (QHBoxLayout* row : rows)
@@ -180,7 +181,7 @@ void BaseDataPage::buildStudents() {
                          {"pyzjh", QStringLiteral("拼音助记符")}});
     DBGrid2->setRowNumbers(true);
 
-    connect(DBGrid2, &QAbstractItemView::clicked, this, &BaseDataPage::DBGrid2CellClick);
+    guardedConnect(DBGrid2, &QAbstractItemView::clicked, this, &BaseDataPage::DBGrid2CellClick);
 }
 
 void BaseDataPage::buildItems() {
@@ -230,8 +231,8 @@ void BaseDataPage::buildOperators() {
                          {"qxmc", QStringLiteral("权限")},
                          {"bz", QStringLiteral("类型"), false}});
 
-    connect(DBGrid4, &QAbstractItemView::clicked, this, &BaseDataPage::DBGrid4CellClick);
-    connect(DBGrid4, &QAbstractItemView::doubleClicked, this, &BaseDataPage::DBGrid4DblClick);
+    guardedConnect(DBGrid4, &QAbstractItemView::clicked, this, &BaseDataPage::DBGrid4CellClick);
+    guardedConnect(DBGrid4, &QAbstractItemView::doubleClicked, this, &BaseDataPage::DBGrid4DblClick);
 }
 
 void BaseDataPage::BitBtn19Click() {

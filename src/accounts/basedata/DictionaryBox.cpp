@@ -4,6 +4,7 @@
 #include "shell/core/data/Tdbhouse.h"
 #include "shell/widgets/DbGrid.h"
 #include "shell/widgets/GbkLengthLimit.h"
+#include "shell/widgets/GuardedSlot.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -41,7 +42,7 @@ DictionaryBox::DictionaryBox(QWidget* parent) : QGroupBox(QStringLiteral("其它
         b->setObjectName(name);
         b->setAutoDefault(false);
         grid->addWidget(b, 0, column++);
-        connect(b, &QPushButton::clicked, this, handler);
+        onClicked(b, this, handler);
         return b;
     };
     BitBtn49 = button("BitBtn49", "保存", &DictionaryBox::BitBtn49Click);

@@ -6,6 +6,7 @@
 #include "shell/core/settings/AppPaths.h"
 #include "shell/core/xls/WorkbookReader.h"
 #include "shell/widgets/DialogButton.h"
+#include "shell/widgets/GuardedSlot.h"
 #include "shell/widgets/WaitCursor.h"
 
 #include <QEvent>
@@ -70,8 +71,8 @@ TFormdyzl::TFormdyzl(QWidget* owner) : QDialog(owner) {
     layout->addLayout(buttons);
     layout->addWidget(pg1);
 
-    connect(spSkinButton1, &QPushButton::clicked, this, &TFormdyzl::spSkinButton1Click);
-    connect(spSkinButton2, &QPushButton::clicked, this, &TFormdyzl::spSkinButton2Click);
+    onClicked(spSkinButton1, this, &TFormdyzl::spSkinButton1Click);
+    onClicked(spSkinButton2, this, &TFormdyzl::spSkinButton2Click);
     connect(spSkinButton5, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -5,6 +5,7 @@
 #include "shell/core/data/Tdbhouse.h"
 #include "shell/core/text/Numbers.h"
 #include "shell/widgets/DbGrid.h"
+#include "shell/widgets/GuardedSlot.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -63,7 +64,7 @@ void CardIssuePage::buildPanel() {
         auto* b = new QPushButton(caption, Panel1);
         b->setObjectName(name);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, click);
+        onClicked(b, this, click);
         return b;
     };
     auto label = [this](const QString& caption) { return new QLabel(caption, Panel1); };

@@ -6,6 +6,7 @@
 #include "shell/export/GridExport.h"
 #include "shell/widgets/DateButton.h"
 #include "shell/widgets/DbGrid.h"
+#include "shell/widgets/GuardedSlot.h"
 #include "shell/widgets/PanelStatusBar.h"
 
 #include <QGroupBox>
@@ -26,9 +27,9 @@ CardQueryPage::CardQueryPage(QWidget* parent) : PageBase("TabSheet8", parent) {
     BitBtn46 = addButton("BitBtn46", QStringLiteral("导出Exce"));
     BitBtn47 = addButton("BitBtn47", QStringLiteral("打印"));
     endGroup();
-    connect(BitBtn45, &QPushButton::clicked, this, &CardQueryPage::BitBtn45Click);
-    connect(BitBtn46, &QPushButton::clicked, this, &CardQueryPage::BitBtn46Click);
-    connect(BitBtn47, &QPushButton::clicked, this, &CardQueryPage::BitBtn47Click);
+    onClicked(BitBtn45, this, &CardQueryPage::BitBtn45Click);
+    onClicked(BitBtn46, this, &CardQueryPage::BitBtn46Click);
+    onClicked(BitBtn47, this, &CardQueryPage::BitBtn47Click);
     // A picked first day moves on to the last; the last day's button stays shown after its picker.
     new DateButton(Edit87, BitBtn43, Edit88);
     (new DateButton(Edit88, BitBtn44))->setHideAfterPicker(false);

@@ -3,6 +3,7 @@
 #include "shell/core/data/Tdbhouse.h"
 #include "shell/widgets/DbGrid.h"
 #include "shell/widgets/DialogButton.h"
+#include "shell/widgets/GuardedSlot.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -56,10 +57,10 @@ TFormdczyxx::TFormdczyxx(QWidget* owner)
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(buttons);
 
-    connect(spSkinButton1, &QPushButton::clicked, this, &TFormdczyxx::spSkinButton1Click);
+    onClicked(spSkinButton1, this, &TFormdczyxx::spSkinButton1Click);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(Yes); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(No); });
-    connect(BitBtn3, &QPushButton::clicked, this, &TFormdczyxx::BitBtn3Click);
+    onClicked(BitBtn3, this, &TFormdczyxx::BitBtn3Click);
 }
 
 TFormdczyxx::~TFormdczyxx() {

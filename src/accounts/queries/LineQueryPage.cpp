@@ -6,6 +6,7 @@
 #include "shell/login/Permissions.h"
 #include "shell/widgets/DateButton.h"
 #include "shell/widgets/DbGrid.h"
+#include "shell/widgets/GuardedSlot.h"
 #include "shell/widgets/PanelStatusBar.h"
 
 #include <QComboBox>
@@ -67,9 +68,9 @@ LineQueryPage::LineQueryPage(QWidget* parent) : PageBase("TabSheet5", parent) {
     new DateButton(Edit76, BitBtn31, Edit77);
     new DateButton(Edit77, BitBtn32);
 
-    connect(BitBtn27, &QPushButton::clicked, this, &LineQueryPage::BitBtn27Click);
-    connect(BitBtn28, &QPushButton::clicked, this, &LineQueryPage::BitBtn28Click);
-    connect(BitBtn29, &QPushButton::clicked, this, &LineQueryPage::BitBtn29Click);
+    onClicked(BitBtn27, this, &LineQueryPage::BitBtn27Click);
+    onClicked(BitBtn28, this, &LineQueryPage::BitBtn28Click);
+    onClicked(BitBtn29, this, &LineQueryPage::BitBtn29Click);
 }
 
 void LineQueryPage::BitBtn27Click() {

@@ -9,6 +9,7 @@
 #include "shell/login/Permissions.h"
 #include "shell/widgets/DateButton.h"
 #include "shell/widgets/DbGrid.h"
+#include "shell/widgets/GuardedSlot.h"
 #include "shell/widgets/WaitCursor.h"
 
 #include <QComboBox>
@@ -103,7 +104,7 @@ void ReceiptQueryPage::buildFilters() {
         b->setObjectName(name);
         b->setAutoDefault(false);
         actions->addWidget(b);
-        connect(b, &QPushButton::clicked, this, click);
+        onClicked(b, this, click);
         return b;
     };
     BitBtn12 = button("BitBtn12", QStringLiteral("查询"), &ReceiptQueryPage::BitBtn12Click);
@@ -137,7 +138,7 @@ void ReceiptQueryPage::buildMenus() {
                        void (ReceiptQueryPage::*click)()) {
         QAction* a = m->addAction(caption);
         a->setObjectName(name);
-        connect(a, &QAction::triggered, this, click);
+        guardedConnect(a, &QAction::triggered, this, click);
         return a;
     };
     pop1 = menu("pop1");
@@ -176,7 +177,7 @@ void ReceiptQueryPage::buildGrid() {
 
     DBGrid1 = addGrid("DBGrid1", dbhouse->qdjcx, true);
     DBGrid1->setColumns(columns);
-    connect(DBGrid1, &QAbstractItemView::clicked, this, &ReceiptQueryPage::DBGrid1CellClick);
+    guardedConnect(DBGrid1, &QAbstractItemView::clicked, this, &ReceiptQueryPage::DBGrid1CellClick);
 }
 
 void ReceiptQueryPage::buildStatusBar() {

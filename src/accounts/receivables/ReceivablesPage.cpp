@@ -14,6 +14,7 @@
 #include "shell/widgets/DateButton.h"
 #include "shell/widgets/DbGrid.h"
 #include "shell/widgets/DialogButton.h"
+#include "shell/widgets/GuardedSlot.h"
 #include "shell/widgets/PanelStatusBar.h"
 
 #include <QGroupBox>
@@ -123,14 +124,14 @@ ReceivablesPage::ReceivablesPage(EntryPage* entry, ReceiptQueryPage* receiptQuer
 
     for (auto* b : {new DateButton(Edit105, BitBtn55, Edit106), new DateButton(Edit106, BitBtn56)})
         b->setHideWhenButtonLosesFocus(true);
-    connect(BitBtn51, &QPushButton::clicked, this, &ReceivablesPage::BitBtn51Click);
-    connect(BitBtn52, &QPushButton::clicked, this, &ReceivablesPage::BitBtn52Click);
+    onClicked(BitBtn51, this, &ReceivablesPage::BitBtn51Click);
+    onClicked(BitBtn52, this, &ReceivablesPage::BitBtn52Click);
     connect(BitBtn53, &QPushButton::clicked, this, [this] { window()->close(); });
-    connect(BitBtn60, &QPushButton::clicked, this, &ReceivablesPage::BitBtn60Click);
-    connect(BitBtn54, &QPushButton::clicked, this, &ReceivablesPage::BitBtn54Click);
-    connect(BitBtn58, &QPushButton::clicked, this, &ReceivablesPage::BitBtn58Click);
-    connect(BitBtn59, &QPushButton::clicked, this, &ReceivablesPage::BitBtn59Click);
-    connect(DBGrid10, &QAbstractItemView::clicked, this, &ReceivablesPage::DBGrid10CellClick);
+    onClicked(BitBtn60, this, &ReceivablesPage::BitBtn60Click);
+    onClicked(BitBtn54, this, &ReceivablesPage::BitBtn54Click);
+    onClicked(BitBtn58, this, &ReceivablesPage::BitBtn58Click);
+    onClicked(BitBtn59, this, &ReceivablesPage::BitBtn59Click);
+    guardedConnect(DBGrid10, &QAbstractItemView::clicked, this, &ReceivablesPage::DBGrid10CellClick);
 }
 
 void ReceivablesPage::BitBtn51Click() {

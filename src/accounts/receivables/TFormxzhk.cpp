@@ -12,6 +12,7 @@
 #include "shell/widgets/ComboFill.h"
 #include "shell/widgets/DateButton.h"
 #include "shell/widgets/DialogButton.h"
+#include "shell/widgets/GuardedSlot.h"
 #include "shell/widgets/TypedCharacterFilter.h"
 
 #include <QComboBox>
@@ -99,10 +100,10 @@ TFormxzhk::TFormxzhk(ReceivablesPage* receivables, EntryPage* entry)
 
     // The date button stays visible and leaves the focus where it was.
     new DateButton(Edit10, BitBtn1, nullptr, false);
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { SummaryPhraseLookup(Edit8, this); });
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormxzhk::BitBtn2Click);
+    onClicked(BitBtn4, this, [this] { SummaryPhraseLookup(Edit8, this); });
+    onClicked(BitBtn2, this, &TFormxzhk::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn5, &QPushButton::clicked, this, &TFormxzhk::BitBtn5Click);
+    onClicked(BitBtn5, this, &TFormxzhk::BitBtn5Click);
 }
 
 TFormxzhk::~TFormxzhk() {

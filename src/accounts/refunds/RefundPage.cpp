@@ -10,6 +10,7 @@
 #include "shell/login/Permissions.h"
 #include "shell/widgets/DateButton.h"
 #include "shell/widgets/DbGrid.h"
+#include "shell/widgets/GuardedSlot.h"
 #include "shell/widgets/PanelStatusBar.h"
 
 #include <QComboBox>
@@ -42,11 +43,11 @@ RefundPage::RefundPage(QWidget* parent) : PageBase("TabSheet14", parent) {
 
     for (auto* b : {new DateButton(Edit121, BitBtn97, Edit122), new DateButton(Edit122, BitBtn98)})
         b->setHideWhenButtonLosesFocus(true);
-    connect(BitBtn92, &QPushButton::clicked, this, &RefundPage::BitBtn92Click);
-    connect(BitBtn93, &QPushButton::clicked, this, &RefundPage::BitBtn93Click);
-    connect(BitBtn94, &QPushButton::clicked, this, &RefundPage::BitBtn94Click);
-    connect(BitBtn95, &QPushButton::clicked, this, &RefundPage::BitBtn95Click);
-    connect(BitBtn96, &QPushButton::clicked, this, &RefundPage::BitBtn96Click);
+    onClicked(BitBtn92, this, &RefundPage::BitBtn92Click);
+    onClicked(BitBtn93, this, &RefundPage::BitBtn93Click);
+    onClicked(BitBtn94, this, &RefundPage::BitBtn94Click);
+    onClicked(BitBtn95, this, &RefundPage::BitBtn95Click);
+    onClicked(BitBtn96, this, &RefundPage::BitBtn96Click);
 }
 
 void RefundPage::BitBtn92Click() {

@@ -14,6 +14,7 @@
 #include "shell/widgets/ComboFill.h"
 #include "shell/widgets/DateButton.h"
 #include "shell/widgets/DialogButton.h"
+#include "shell/widgets/GuardedSlot.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -99,13 +100,13 @@ TFormxzysk::TFormxzysk(QWidget* owner)
 
     // The date button stays visible and leaves the focus where it was.
     new DateButton(Edit10, BitBtn1, nullptr, false);
-    connect(BitBtn5, &QPushButton::clicked, this, &TFormxzysk::BitBtn5Click);
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { SummaryPhraseLookup(Edit8, this); });
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormxzysk::BitBtn2Click);
-    connect(BitBtn6, &QPushButton::clicked, this, &TFormxzysk::BitBtn6Click);
+    onClicked(BitBtn5, this, &TFormxzysk::BitBtn5Click);
+    onClicked(BitBtn4, this, [this] { SummaryPhraseLookup(Edit8, this); });
+    onClicked(BitBtn2, this, &TFormxzysk::BitBtn2Click);
+    onClicked(BitBtn6, this, &TFormxzysk::BitBtn6Click);
     connect(BitBtn7, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn8, &QPushButton::clicked, this, &TFormxzysk::BitBtn8Click);
-    connect(ini, &QPushButton::clicked, this, &TFormxzysk::iniClick);
+    onClicked(BitBtn8, this, &TFormxzysk::BitBtn8Click);
+    onClicked(ini, this, &TFormxzysk::iniClick);
 }
 
 TFormxzysk::~TFormxzysk() {

@@ -7,6 +7,7 @@
 #include "shell/login/Permissions.h"
 #include "shell/widgets/DateButton.h"
 #include "shell/widgets/DbGrid.h"
+#include "shell/widgets/GuardedSlot.h"
 #include "shell/widgets/WaitCursor.h"
 
 #include <QLineEdit>
@@ -35,8 +36,8 @@ ClassStatsPage::ClassStatsPage(QWidget* parent) : PageBase("TabSheet10", parent)
     new DateButton(Edit92, BitBtn64, Edit109);
     new DateButton(Edit109, BitBtn65);
 
-    connect(BitBtn62, &QPushButton::clicked, this, &ClassStatsPage::BitBtn62Click);
-    connect(BitBtn63, &QPushButton::clicked, this, &ClassStatsPage::BitBtn63Click);
+    onClicked(BitBtn62, this, &ClassStatsPage::BitBtn62Click);
+    onClicked(BitBtn63, this, &ClassStatsPage::BitBtn63Click);
 }
 
 void ClassStatsPage::BitBtn62Click() {

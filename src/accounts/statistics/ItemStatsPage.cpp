@@ -8,6 +8,7 @@
 #include "shell/export/GridExport.h"
 #include "shell/widgets/DateButton.h"
 #include "shell/widgets/DbGrid.h"
+#include "shell/widgets/GuardedSlot.h"
 #include "shell/widgets/PanelStatusBar.h"
 #include "shell/widgets/WaitCursor.h"
 
@@ -69,8 +70,8 @@ ItemStatsPage::ItemStatsPage(QWidget* parent) : PageBase("TabSheet13", parent) {
     new DateButton(Edit116, BitBtn89, Edit117);
     new DateButton(Edit117, BitBtn90, cbmc);
 
-    connect(BitBtn82, &QPushButton::clicked, this, &ItemStatsPage::BitBtn82Click);
-    connect(BitBtn88, &QPushButton::clicked, this, &ItemStatsPage::BitBtn88Click);
+    onClicked(BitBtn82, this, &ItemStatsPage::BitBtn82Click);
+    onClicked(BitBtn88, this, &ItemStatsPage::BitBtn88Click);
 }
 
 void ItemStatsPage::BitBtn82Click() {

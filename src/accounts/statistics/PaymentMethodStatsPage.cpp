@@ -5,6 +5,7 @@
 #include "shell/login/Permissions.h"
 #include "shell/widgets/DateButton.h"
 #include "shell/widgets/DbGrid.h"
+#include "shell/widgets/GuardedSlot.h"
 #include "shell/widgets/PanelStatusBar.h"
 #include "shell/widgets/WaitCursor.h"
 
@@ -29,8 +30,8 @@ PaymentMethodStatsPage::PaymentMethodStatsPage(QWidget* parent) : PageBase("TabS
 
     m_fromButton = new DateButton(Edit114, BitBtn76, Edit115);
     m_toButton = new DateButton(Edit115, BitBtn77);
-    connect(BitBtn74, &QPushButton::clicked, this, &PaymentMethodStatsPage::BitBtn74Click);
-    connect(BitBtn75, &QPushButton::clicked, this, &PaymentMethodStatsPage::BitBtn75Click);
+    onClicked(BitBtn74, this, &PaymentMethodStatsPage::BitBtn74Click);
+    onClicked(BitBtn75, this, &PaymentMethodStatsPage::BitBtn75Click);
 }
 
 void PaymentMethodStatsPage::BitBtn76Click() {

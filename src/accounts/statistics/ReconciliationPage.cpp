@@ -6,6 +6,7 @@
 #include "shell/login/Permissions.h"
 #include "shell/widgets/DateButton.h"
 #include "shell/widgets/DbGrid.h"
+#include "shell/widgets/GuardedSlot.h"
 #include "shell/widgets/PanelStatusBar.h"
 #include "shell/widgets/WaitCursor.h"
 
@@ -77,9 +78,9 @@ ReconciliationPage::ReconciliationPage(QWidget* parent) : PageBase("TabSheet11",
 
     m_fromButton = new DateButton(Edit112, BitBtn83, Edit113);
     m_toButton = new DateButton(Edit113, BitBtn84, ComboBox30);
-    connect(BitBtn85, &QPushButton::clicked, this, &ReconciliationPage::BitBtn85Click);
-    connect(BitBtn86, &QPushButton::clicked, this, &ReconciliationPage::BitBtn86Click);
-    connect(BitBtn87, &QPushButton::clicked, this, &ReconciliationPage::BitBtn87Click);
+    onClicked(BitBtn85, this, &ReconciliationPage::BitBtn85Click);
+    onClicked(BitBtn86, this, &ReconciliationPage::BitBtn86Click);
+    onClicked(BitBtn87, this, &ReconciliationPage::BitBtn87Click);
 }
 
 void ReconciliationPage::BitBtn83Click() {

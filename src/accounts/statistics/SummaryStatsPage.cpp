@@ -6,6 +6,7 @@
 #include "shell/login/Permissions.h"
 #include "shell/widgets/DateButton.h"
 #include "shell/widgets/DbGrid.h"
+#include "shell/widgets/GuardedSlot.h"
 #include "shell/widgets/WaitCursor.h"
 
 #include <QComboBox>
@@ -42,8 +43,8 @@ SummaryStatsPage::SummaryStatsPage(QWidget* parent) : PageBase("TabSheet6", pare
     new DateButton(Edit80, BitBtn35, Edit81);
     new DateButton(Edit81, BitBtn36);
 
-    connect(BitBtn30, &QPushButton::clicked, this, &SummaryStatsPage::BitBtn30Click);
-    connect(BitBtn33, &QPushButton::clicked, this, &SummaryStatsPage::BitBtn33Click);
+    onClicked(BitBtn30, this, &SummaryStatsPage::BitBtn30Click);
+    onClicked(BitBtn33, this, &SummaryStatsPage::BitBtn33Click);
 }
 
 void SummaryStatsPage::BitBtn30Click() {

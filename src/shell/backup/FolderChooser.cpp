@@ -1,6 +1,7 @@
 #include "shell/backup/FolderChooser.h"
 #include "shell/core/Ui.h"
 #include "shell/widgets/DialogButton.h"
+#include "shell/widgets/GuardedSlot.h"
 
 #include <algorithm>
 
@@ -65,16 +66,16 @@ FolderChooser::FolderChooser(const QString& caption, const QString& messageTitle
     grid->setColumnStretch(1, 2);
     setFixedSize(520, 380);
 
-    connect(DriveComboBox1, qOverload<int>(&QComboBox::activated), this,
-            &FolderChooser::DriveComboBox1Change);
+    guardedConnect(DriveComboBox1, qOverload<int>(&QComboBox::activated), this,
+                   &FolderChooser::DriveComboBox1Change);
     connect(DirectoryListBox1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         // The tree is rebuilt on opening, so the clicked item must outlive this signal first.
         const QString path = item->data(0, PathRole).toString();
         QMetaObject::invokeMethod(
             this, [this, path] { openFolder(path); }, Qt::QueuedConnection);
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &FolderChooser::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &FolderChooser::BitBtn2Click);
+    onClicked(BitBtn1, this, &FolderChooser::BitBtn1Click);
+    onClicked(BitBtn2, this, &FolderChooser::BitBtn2Click);
 
     m_folder = QDir::currentPath();
     setVolumes(mountedVolumes());

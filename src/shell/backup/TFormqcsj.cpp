@@ -6,6 +6,7 @@
 #include "shell/core/text/Numbers.h"
 #include "shell/widgets/DateButton.h"
 #include "shell/widgets/DialogButton.h"
+#include "shell/widgets/GuardedSlot.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -51,7 +52,7 @@ TFormqcsj::TFormqcsj(QWidget* parent) : QDialog(parent) {
 
     date1 = new DateButton(Edit1, BitBtn3, Edit2);
     date2 = new DateButton(Edit2, BitBtn4);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormqcsj::BitBtn1Click);
+    onClicked(BitBtn1, this, &TFormqcsj::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -10,6 +10,7 @@
 #include "shell/core/settings/AppPaths.h"
 #include "shell/core/settings/TGlobal.h"
 #include "shell/widgets/DialogButton.h"
+#include "shell/widgets/GuardedSlot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -95,21 +96,21 @@ TFormxtbf::TFormxtbf(QWidget* parent) : QDialog(parent) {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // Each mode acts only when its button becomes checked.
-    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+    guardedConnect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
         if (on) RadioButton1Click();
     });
-    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+    guardedConnect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
         if (on) RadioButton2Click();
     });
-    connect(rb3, &QRadioButton::toggled, this, [this](bool on) {
+    guardedConnect(rb3, &QRadioButton::toggled, this, [this](bool on) {
         if (on) rb3Click();
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormxtbf::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormxtbf::BitBtn2Click);
+    onClicked(BitBtn1, this, &TFormxtbf::BitBtn1Click);
+    onClicked(BitBtn2, this, &TFormxtbf::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn4, &QPushButton::clicked, this, &TFormxtbf::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &TFormxtbf::BitBtn5Click);
-    connect(BitBtn151, &QPushButton::clicked, this, &TFormxtbf::BitBtn151Click);
+    onClicked(BitBtn4, this, &TFormxtbf::BitBtn4Click);
+    onClicked(BitBtn5, this, &TFormxtbf::BitBtn5Click);
+    onClicked(BitBtn151, this, &TFormxtbf::BitBtn151Click);
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
     BitBtn5->installEventFilter(this);

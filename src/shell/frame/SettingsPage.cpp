@@ -1,6 +1,7 @@
 #include "shell/frame/SettingsPage.h"
 #include "accounts/basedata/DictionaryBox.h"
 #include "receipts/ReceiptSettingsBox.h"
+#include "shell/widgets/GuardedSlot.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -26,7 +27,7 @@ SettingsPage::SettingsPage(EntryPage* entry, QWidget* parent)
         auto* b = new QPushButton(QString::fromUtf8(tool.caption), this);
         b->setObjectName(tool.name);
         tools->addWidget(b);
-        connect(b, &QPushButton::clicked, this, tool.click);
+        onClicked(b, this, tool.click);
     }
     tools->addStretch(1);
     m_layout->addLayout(tools);

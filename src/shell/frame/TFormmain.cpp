@@ -25,6 +25,7 @@
 #include "shell/widgets/ComboFill.h"
 #include "shell/widgets/DbGrid.h"
 #include "shell/widgets/FeebookApplication.h"
+#include "shell/widgets/GuardedSlot.h"
 #include "shell/widgets/PageBase.h"
 
 #include <QApplication>
@@ -90,7 +91,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
         pg1->tabBar()->setTabEnabled(pg1->indexOf(hidden), false);
     }
     pg1->setCurrentIndex(0);
-    connect(pg1, &QTabWidget::currentChanged, this, [this](int index) {
+    guardedConnect(pg1, &QTabWidget::currentChanged, this, [this](int index) {
         // Page changes made by code run no initialisation; only the user's switches do.
         if (pg1->property("byCode").toBool()) return;
         pg1Change(index);

@@ -3,6 +3,7 @@
 #include "shell/core/Ui.h"
 #include "shell/core/settings/AppPaths.h"
 #include "shell/core/settings/PasswordHash.h"
+#include "shell/widgets/GuardedSlot.h"
 #include "shell/widgets/PasswordStars.h"
 
 #include <QDialogButtonBox>
@@ -58,12 +59,7 @@ FirstPasswordDialog::FirstPasswordDialog(QWidget* parent) : QDialog(parent) {
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("退出"));
     grid->addWidget(buttons, 3, 0, 1, 2);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        try {
-            okClick();
-        } catch (const SilentAbort&) {
-        }
-    });
+    guardedConnect(buttons, &QDialogButtonBox::accepted, this, &FirstPasswordDialog::okClick);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 

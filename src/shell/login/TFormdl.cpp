@@ -6,6 +6,7 @@
 #include "shell/core/settings/TGlobal.h"
 #include "shell/core/text/Pinyin.h"
 #include "shell/widgets/FeebookApplication.h"
+#include "shell/widgets/GuardedSlot.h"
 #include "shell/widgets/PasswordStars.h"
 
 #include <QComboBox>
@@ -54,8 +55,8 @@ TFormdl::TFormdl(QWidget* parent) : QDialog(parent) {
     hint->setWordWrap(true);
     hint->setStyleSheet("color: blue; font-weight: bold;");
     grid->addWidget(hint, 3, 0, 1, 3);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormdl::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormdl::BitBtn2Click);
+    onClicked(BitBtn1, this, &TFormdl::BitBtn1Click);
+    onClicked(BitBtn2, this, &TFormdl::BitBtn2Click);
     ComboBox1->installEventFilter(this);
     Edit1->installEventFilter(this);
 }

@@ -2,6 +2,7 @@
 #include "shell/core/Ui.h"
 #include "shell/core/data/Tdbhouse.h"
 #include "shell/core/settings/PasswordHash.h"
+#include "shell/widgets/GuardedSlot.h"
 #include "shell/widgets/PasswordStars.h"
 
 #include <QGridLayout>
@@ -31,7 +32,7 @@ TFormmmxg::TFormmmxg(QWidget* parent) : QDialog(parent) {
     BitBtn2->setObjectName("BitBtn2");
     grid->addWidget(BitBtn1, 3, 1);
     grid->addWidget(BitBtn2, 3, 2);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormmmxg::BitBtn1Click);
+    onClicked(BitBtn1, this, &TFormmmxg::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 

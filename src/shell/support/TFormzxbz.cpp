@@ -1,6 +1,7 @@
 #include "shell/support/TFormzxbz.h"
 #include "shell/core/Ui.h"
 #include "shell/widgets/DialogButton.h"
+#include "shell/widgets/GuardedSlot.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -84,7 +85,7 @@ TFormzxbz::TFormzxbz(QWidget* parent) : QDialog(parent) {
     grid->addLayout(buttons, row, 0, 1, 2);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(BitBtn6, &QPushButton::clicked, this, &TFormzxbz::BitBtn6Click);
+    onClicked(BitBtn6, this, &TFormzxbz::BitBtn6Click);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -1,6 +1,7 @@
 #include "shell/widgets/DateButton.h"
 #include "shell/core/Ui.h"
 #include "shell/core/text/Numbers.h"
+#include "shell/widgets/GuardedSlot.h"
 #include "shell/widgets/TBrDateForm.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@ DateButton::DateButton(QLineEdit* edit, QPushButton* button, QWidget* focusAfter
         m_edit->installEventFilter(this);
         m_button->installEventFilter(this);
     }
-    connect(m_button, &QPushButton::clicked, this, &DateButton::click);
+    onClicked(m_button, this, &DateButton::click);
 }
 
 bool DateButton::eventFilter(QObject* watched, QEvent* event) {
