@@ -445,7 +445,7 @@ void EntryPage::BitBtn1Click() {
     // Today's date and the next free number.
     Edit1->setText(Numbers::formatDate(QDate::currentDate()));
     Edit45->setText(NextReceiptNumber());
-    // The rest of the receipt: totals, hidden lines, memo, people, discounts and payment.
+    // The rest of the receipt: totals, hidden lines, memo, contact fields, discounts and payment.
     Edit46->clear();
     Edit60->clear();
     clearLine(7);
