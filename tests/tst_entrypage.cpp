@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <memory>
+#include <stdexcept>
 
 // One logged-in main window for all cases; each case starts from a new receipt.
 class TestEntryPage : public QObject {
@@ -131,6 +132,109 @@ private slots:
         QVERIFY(items("ComboBox17").isEmpty());
         typeText(page->ComboBox17, "三班");
         QCOMPARE(page->ComboBox17->currentText(), QString("三班"));
+    }
+
+    // The lists each kind's refill reaches on the pages; a page that shows such a list and does
+    // not register it would keep stale entries without a word.
+    void everyKindReachesItsListsOnEveryPage_data() {
+        QTest::addColumn<ListKind>("kind");
+        QTest::addColumn<QStringList>("lists");
+        QTest::addColumn<QString>("allFirst");
+        QTest::newRow("payment method")
+            << ListKind::PaymentMethod << QStringList{"ComboBox25", "ComboBox26"} << "ComboBox26";
+        QTest::newRow("payee") << ListKind::Payee << QStringList{"ComboBox2", "ComboBox8", "ComboBox9"}
+                               << QString();
+        QTest::newRow("sex") << ListKind::Sex << QStringList{"ComboBox10"} << QString();
+        QTest::newRow("school") << ListKind::School << QStringList{"ComboBox11", "ComboBox30", "ComboBox15"}
+                                << QString();
+        QTest::newRow("grade") << ListKind::Grade
+                               << QStringList{"ComboBox12", "ComboBox19", "ComboBox21", "ComboBox23",
+                                              "ComboBox32", "ComboBox27", "ComboBox16"}
+                               << QString();
+        QTest::newRow("class") << ListKind::Class
+                               << QStringList{"ComboBox17", "ComboBox20", "ComboBox22", "ComboBox24",
+                                              "ComboBox31", "ComboBox28", "ComboBox18"}
+                               << QString();
+        QTest::newRow("term") << ListKind::Term << QStringList{"cbxq", "cbxqcx"} << QString();
+    }
+    void everyKindReachesItsListsOnEveryPage() {
+        QFETCH(ListKind, kind);
+        QFETCH(QStringList, lists);
+        QFETCH(QString, allFirst);
+        const PageBase::KindLists found = PageBase::listsOf(w, kind);
+        QStringList names;
+        for (const QComboBox* c : found.lists)
+            names << c->objectName();
+        // In no particular order: raising a page reorders the window's children.
+        names.sort();
+        lists.sort();
+        QCOMPARE(names, lists);
+        QCOMPARE(found.allFirst ? found.allFirst->objectName() : QString(), allFirst);
+    }
+
+    void aKindWithoutListsFailsLoudly() {
+        QWidget window;
+        new PageBase("TabSheetX", &window);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, PageBase::listsOf(&window, ListKind::Grade));
+    }
+
+    // A page of another window keeps its lists: the refill reaches the lists of its own window only.
+    void aPageOnItsOwnRefillsItsOwnLists() {
+        env->exec("insert into x_fzb(bz,nr) values('年级','九年级')");
+        EntryPage alone;
+        alone.BitBtn1Click();
+        env->exec("delete from x_fzb where nr='九年级'");
+        QVERIFY(alone.ComboBox12->findText("九年级") >= 0);
+        QCOMPARE(page->ComboBox12->findText("九年级"), -1);
+        QCOMPARE(combo("ComboBox19")->findText("九年级"), -1);
+    }
+
+    // Loading a receipt's own texts gives it back as the reload shows it: the amounts recomputed
+    // from the quantities, prices and discounts, the owed amount unrounded.
+    void loadBringsBackTheReceiptsTexts() {
+        type("Edit2", "张三");
+        type("Edit78", "张父");
+        type("Edit93", "12345");
+        page->ComboBox10->setEditText("男");
+        page->cbxq->setEditText("2024春");
+        page->ComboBox25->setEditText("微信");
+        page->Memo1->setPlainText("第一行");
+        page->Edit55->setText("K1");
+        type("Edit7", "3");
+        type("Edit8", "33.33");
+        type("Edit14", "2");
+        type("Edit15", "10.5");
+        type("Edit95", "1");
+        // The hidden line 7 is written only by code; its amount is not computed.
+        for (const auto& [name, value] :
+             {std::pair{"Edit61", "隐藏"}, {"Edit65", "1"}, {"Edit66", "5"}, {"Edit67", "5"}})
+            edit(name)->setText(value);
+        type("Edit101", "50");
+        QCOMPARE(text("Edit102"), QString("70"));
+        ReceiptSave::Texts typed = page->texts();
+        QCOMPARE(typed.total, QString("119.99"));
+        typed.reloaded = true;
+        // An amount that does not match its line is computed again.
+        typed.items[0].amount = "1";
+
+        page->BitBtn1Click();
+        page->load(typed);
+
+        auto flat = [](const ReceiptSave::Texts& t) {
+            QStringList all;
+            all << t.number << t.date << t.student << t.parent << t.phone << t.qq << t.sex << t.school
+                << t.grade << t.className << t.term << t.method << t.payee << t.preparer << t.type << t.memo
+                << t.examNo << t.idNo << t.total << t.totalQuantity << t.received << t.owed
+                << (t.reloaded ? "reloaded" : "new");
+            for (const ReceiptSave::Slot& s : t.items)
+                all << s.name << s.model << s.remark << s.unit << s.quantity << s.price << s.amount
+                    << s.discount;
+            return all;
+        };
+        ReceiptSave::Texts expected = typed;
+        expected.items[0].amount = "99.99";
+        expected.owed = "69.99";
+        QCOMPARE(flat(page->texts()), flat(expected));
     }
 
     void linesFiveAndSixFollowThePaperLayout_data() {

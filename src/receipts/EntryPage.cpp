@@ -85,6 +85,11 @@ void EntryPage::buildHeader() {
     ComboBox12 = addCombo("ComboBox12", QStringLiteral("年级"), 100);
     ComboBox17 = addCombo("ComboBox17", QStringLiteral("班级"), 100);
     finishRow();
+    registerList(ListKind::Term, cbxq);
+    registerList(ListKind::Sex, ComboBox10);
+    registerList(ListKind::School, ComboBox11);
+    registerList(ListKind::Grade, ComboBox12);
+    registerList(ListKind::Class, ComboBox17);
 }
 
 void EntryPage::buildLines() {
@@ -181,6 +186,8 @@ void EntryPage::buildFooter() {
     ComboBox25 = addCombo("ComboBox25", QStringLiteral("收款方式"));
     ComboBox2 = addCombo("ComboBox2", QStringLiteral("收款人"));
     ComboBox3 = addCombo("ComboBox3", QStringLiteral("制单人"));
+    registerList(ListKind::PaymentMethod, ComboBox25);
+    registerList(ListKind::Payee, ComboBox2);
 
     newRow();
     BitBtn1 = addButton("BitBtn1", QStringLiteral("新增"));
@@ -389,22 +396,36 @@ void EntryPage::Edit101Change() {
     }
 }
 
-void EntryPage::refill(const ListRefill& list) {
-    QList<QComboBox*> targets;
-    QComboBox* allFirst = nullptr;
-    // This page's own combos first: a dialog of the main window may reuse a name.
-    for (const QString& name : list.targets) {
-        auto* c = control<QComboBox>(name);
-        if (!c) c = window()->findChild<QComboBox*>(name);
-        if (!c) continue;
-        targets.append(c);
-        if (name == list.allFirst) allFirst = c;
-    }
-    FillCombos(list.sql, list.kind, list.field, targets, allFirst);
-}
-
 namespace {
-const QString DictionarySql = QStringLiteral("select * from x_fzb where bz= :bz  order by bz,nr ");
+// The dictionary's kind (x_fzb.bz) of each list kind but the payees.
+QString dictionaryKind(ListKind kind) {
+    switch (kind) {
+    case ListKind::PaymentMethod:
+        return QStringLiteral("收款方式");
+    case ListKind::Sex:
+        return QStringLiteral("性别");
+    case ListKind::School:
+        return QStringLiteral("学校");
+    case ListKind::Grade:
+        return QStringLiteral("年级");
+    case ListKind::Class:
+        return QStringLiteral("班级");
+    case ListKind::Term:
+        return QStringLiteral("学期");
+    case ListKind::Payee:
+        break;
+    }
+    return {};
+}
+} // namespace
+
+void EntryPage::refill(ListKind kind) {
+    const KindLists found = listsOf(window(), kind);
+    if (kind == ListKind::Payee)
+        FillCombos("select * from zgxxb   order by iid ", {}, "zgxm", found.lists);
+    else
+        FillCombos("select * from x_fzb where bz= :bz  order by bz,nr ", dictionaryKind(kind), "nr",
+                   found.lists, found.allFirst);
 }
 
 void EntryPage::clearLine(int k) {
@@ -415,17 +436,17 @@ void EntryPage::clearLine(int k) {
 }
 
 void EntryPage::BitBtn1Click() {
-    // 1, 2.
+    // The student, the items and the number of the last receipt go: what follows is a new receipt.
     ComboBox1->setCurrentIndex(-1);
     Edit2->clear();
     for (int k = 1; k <= 6; ++k)
         clearLine(k);
     Edit45->clear();
     reloaded = false;
-    // 3, 4.
+    // Today's date and the next free number.
     Edit1->setText(Numbers::formatDate(QDate::currentDate()));
     Edit45->setText(NextReceiptNumber());
-    // 5.
+    // The rest of the receipt: totals, hidden lines, memo, contact fields, discounts and payment.
     Edit46->clear();
     Edit60->clear();
     clearLine(7);
@@ -438,30 +459,19 @@ void EntryPage::BitBtn1Click() {
     // total always end as "0".
     comjeClick();
 
-    // 6, 7.
-    refill({DictionarySql, "收款方式", "nr", {"ComboBox25", "ComboBox26"}, "ComboBox26"});
-    refill({"select * from zgxxb   order by iid ", {}, "zgxm", {"ComboBox2", "ComboBox8", "ComboBox9"}});
-    refill({"select * from zgxxb order by iid ", {}, "zgxm", {"ComboBox3"}});
+    // Payment methods and staff lists afresh; the payee and preparer stay those of the last save.
+    refill(ListKind::PaymentMethod);
+    refill(ListKind::Payee);
+    FillCombos("select * from zgxxb order by iid ", {}, "zgxm", {ComboBox3});
     ComboBox2->setEditText(AppGlobal->str_crkr);
     ComboBox3->setEditText(AppGlobal->str_zdr);
     ComboBox1->setCurrentText(QStringLiteral("出库单"));
 
-    // 8.
-    refill({DictionarySql, "性别", "nr", {"ComboBox10"}});
-    refill({DictionarySql, "学校", "nr", {"ComboBox11", "ComboBox15", "ComboBox30"}});
-    refill(
-        {DictionarySql,
-         "年级",
-         "nr",
-         {"ComboBox12", "ComboBox16", "ComboBox19", "ComboBox21", "ComboBox23", "ComboBox27", "ComboBox32"}});
-    refill(
-        {DictionarySql,
-         "班级",
-         "nr",
-         {"ComboBox17", "ComboBox18", "ComboBox20", "ComboBox22", "ComboBox24", "ComboBox28", "ComboBox31"}});
-    refill({DictionarySql, "学期", "nr", {"cbxq", "cbxqcx"}});
+    // The dictionary's lists on every page, so entries added since show up.
+    for (ListKind kind : {ListKind::Sex, ListKind::School, ListKind::Grade, ListKind::Class, ListKind::Term})
+        refill(kind);
 
-    // 9. Lines 5 and 6 fit only the larger paper layouts.
+    // Lines 5 and 6 fit only the larger paper layouts.
     const bool sixLines = AppGlobal->strdydx == "2" || AppGlobal->strdydx == "4";
     for (int k = 5; k <= 6; ++k) {
         const ReceiptLine& l = line(k);

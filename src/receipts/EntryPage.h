@@ -1,8 +1,8 @@
 #pragma once
+#include "receipts/ReceiptSave.h"
 #include "shell/widgets/PageBase.h"
 
 #include <QHash>
-#include <QStringList>
 #include <functional>
 
 class DateButton;
@@ -10,8 +10,8 @@ class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 
-// TabSheet1 "单据录入": the receipt being entered. The controls are the receipt; other code reads
-// and writes their texts directly.
+// TabSheet1 "单据录入": the receipt being entered. Other code reads and writes the receipt as a
+// whole through texts() and load(); the controls stay reachable for the tests and the keyboard.
 class EntryPage : public PageBase {
     Q_OBJECT
 public:
@@ -76,6 +76,14 @@ public:
     // The number the last save stored its receipt under (the page has moved on to a new one).
     QString lastSavedNumber;
 
+    // The receipt as the page holds it, as the save stores it and the printing prints it.
+    ReceiptSave::Texts texts() const;
+    // Brings a stored receipt onto the page. Each write runs the amount reactions as typing
+    // would, so the line amounts and the total come out of the loaded quantities, prices and
+    // discounts; the texts' total, total quantity and owed amount are not written: the owed
+    // amount is the total less the received one, unrounded.
+    void load(const ReceiptSave::Texts& t);
+
     // "新增": a new receipt number, today's date, cleared fields, refilled lists.
     void BitBtn1Click();
     // Fills every empty amount field with "0".
@@ -112,15 +120,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // One list refill of the new receipt: a statement on qcx and the combos that take its column.
-    struct ListRefill {
-        QString sql;
-        QString kind; // the dictionary kind bound to :bz, or empty
-        QString field;
-        QStringList targets;
-        QString allFirst = {}; // the combo whose list starts with "所有"
-    };
-    void refill(const ListRefill& list);
+    // Refills the lists of a kind on every page of the window.
+    void refill(ListKind kind);
     void buildHeader();
     void buildLines();
     void buildFooter();

@@ -13,7 +13,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <cmath>
 
@@ -67,8 +66,8 @@ QString money(const QString& text) {
 }
 
 // A quantity, price, amount or discount prints as typed, or empty when it reads as 0.
-QString unlessZero(const QLineEdit* field) {
-    return Numbers::toFloat(field->text()) == 0 ? QString() : field->text();
+QString unlessZero(const QString& text) {
+    return Numbers::toFloat(text) == 0 ? QString() : text;
 }
 
 void refuseWhenEmpty(const QLineEdit* field, const QString& message) {
@@ -86,6 +85,7 @@ QString receiptTemplate() {
 
 void fillPrintTable(EntryPage* page, bool direct) {
     EntryPage& p = *page;
+    ReceiptSave::Texts t = p.texts();
     const bool makeUp = direct && MakeUpPrintMode;
     QList<QPair<QString, QVariant>> values;
     auto put = [&values](const QString& column, const QVariant& value) {
@@ -96,41 +96,40 @@ void fillPrintTable(EntryPage* page, bool direct) {
 
     // Every value is read before the table is touched, so a field that does not convert leaves
     // the row of the last print in place.
-    put("djh", p.Edit45->text());
+    put("djh", t.number);
     for (int k = 1; k <= EntryPage::LineCount; ++k) {
-        const EntryPage::ReceiptLine& l = p.line(k);
+        const ReceiptSave::Slot& slot = t.items[k - 1];
         const QString n = QString::number(k);
-        put("gg" + n, l.name->text());
-        put("xh" + n, l.model->text());
-        put("pm" + n, l.remark->text());
-        put("dw" + n, l.unit->text());
-        put("sl" + n, unlessZero(l.quantity));
-        put("dj" + n, unlessZero(l.price));
-        put("je" + n, unlessZero(l.amount));
-        if (l.discount) put("zk" + n, unlessZero(l.discount));
+        put("gg" + n, slot.name);
+        put("xh" + n, slot.model);
+        put("pm" + n, slot.remark);
+        put("dw" + n, slot.unit);
+        put("sl" + n, unlessZero(slot.quantity));
+        put("dj" + n, unlessZero(slot.price));
+        put("je" + n, unlessZero(slot.amount));
+        if (k <= ReceiptSave::DiscountSlots) put("zk" + n, unlessZero(slot.discount));
     }
-    put("zdr", p.ComboBox3->currentText());
-    put("crkr", p.ComboBox2->currentText());
-    put("dwmc", p.Edit2->text());
-    const QDate day = direct ? PrintDate.date() : Numbers::toDate(p.Edit1->text());
+    put("zdr", t.preparer);
+    put("crkr", t.payee);
+    put("dwmc", t.student);
+    const QDate day = direct ? PrintDate.date() : Numbers::toDate(t.date);
     put("drq", direct ? QDate::currentDate() : day);
-    put("crkbz", p.ComboBox1->currentText());
-    put("zjedx",
-        Numbers::toFloat(p.Edit46->text()) >= 0 ? AmountToChineseCapitals(p.Edit46->text()) : QString());
+    put("crkbz", t.type);
+    put("zjedx", Numbers::toFloat(t.total) >= 0 ? AmountToChineseCapitals(t.total) : QString());
     put("nf", day.toString("yyyy"));
     put("yf", day.toString("MM"));
     put("rr", day.toString("dd"));
-    put("hjsl", p.Edit60->text());
-    put("hjje", money(p.Edit46->text()));
-    put("zbz", p.Memo1->toPlainText());
-    put("jz", p.Edit78->text());
-    put("lxdh", p.Edit79->text());
-    put("zkzh", p.Edit55->text());
-    put("sfzh", p.Edit90->text());
-    put("qqhm", p.Edit93->text());
-    put("xb", p.ComboBox10->currentText());
-    put("xxmc", p.ComboBox11->currentText());
-    put("njmc", p.ComboBox12->currentText());
+    put("hjsl", t.totalQuantity);
+    put("hjje", money(t.total));
+    put("zbz", t.memo);
+    put("jz", t.parent);
+    put("lxdh", t.phone);
+    put("zkzh", t.examNo);
+    put("sfzh", t.idNo);
+    put("qqhm", t.qq);
+    put("xb", t.sex);
+    put("xxmc", t.school);
+    put("njmc", t.grade);
     if (makeUp) {
         if (MakeUpAmount.isEmpty()) MakeUpAmount = QStringLiteral("0.00");
         if (MakeUpRemaining.isEmpty()) MakeUpRemaining = QStringLiteral("0");
@@ -138,14 +137,17 @@ void fillPrintTable(EntryPage* page, bool direct) {
         put("wfkje", money(MakeUpRemaining));
         put("bt", AppGlobal->strbtr + QStringLiteral(" 补缴单"));
     } else {
-        if (direct && p.Edit102->text().isEmpty()) p.Edit102->setText(QStringLiteral("0"));
-        put("sskje", QStringLiteral("实收金额:") + money(p.Edit101->text()));
-        put("wfkje", money(p.Edit102->text()));
+        if (direct && t.owed.isEmpty()) {
+            t.owed = QStringLiteral("0");
+            p.Edit102->setText(t.owed);
+        }
+        put("sskje", QStringLiteral("实收金额:") + money(t.received));
+        put("wfkje", money(t.owed));
         put("bt", AppGlobal->strbtr);
     }
     if (!direct) put("ewje", QStringLiteral("0"));
-    put("bjmc", p.ComboBox17->currentText());
-    if (!direct) put("skfs", p.ComboBox25->currentText());
+    put("bjmc", t.className);
+    if (!direct) put("skfs", t.method);
 
     Query* qup = dbhouse->qup;
     qup->close();

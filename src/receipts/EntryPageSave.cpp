@@ -9,53 +9,12 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace {
-ReceiptSave::Texts receiptTexts(const EntryPage& p) {
-    ReceiptSave::Texts t;
-    t.number = p.Edit45->text();
-    t.date = p.Edit1->text();
-    t.student = p.Edit2->text();
-    t.parent = p.Edit78->text();
-    t.phone = p.Edit79->text();
-    t.qq = p.Edit93->text();
-    t.sex = p.ComboBox10->currentText();
-    t.school = p.ComboBox11->currentText();
-    t.grade = p.ComboBox12->currentText();
-    t.className = p.ComboBox17->currentText();
-    t.term = p.cbxq->currentText();
-    t.method = p.ComboBox25->currentText();
-    t.payee = p.ComboBox2->currentText();
-    t.preparer = p.ComboBox3->currentText();
-    t.type = p.ComboBox1->currentText();
-    t.memo = p.Memo1->toPlainText();
-    t.examNo = p.Edit55->text();
-    t.idNo = p.Edit90->text();
-    t.total = p.Edit46->text();
-    t.totalQuantity = p.Edit60->text();
-    t.received = p.Edit101->text();
-    t.owed = p.Edit102->text();
-    t.reloaded = p.reloaded;
-    for (int k = 1; k <= EntryPage::LineCount; ++k) {
-        const EntryPage::ReceiptLine& line = p.line(k);
-        ReceiptSave::Slot& slot = t.items[k - 1];
-        slot.name = line.name->text();
-        slot.model = line.model->text();
-        slot.remark = line.remark->text();
-        slot.unit = line.unit->text();
-        slot.quantity = line.quantity->text();
-        slot.price = line.price->text();
-        slot.amount = line.amount->text();
-        if (line.discount) slot.discount = line.discount->text();
-    }
-    return t;
-}
-
 // The steps both save buttons share once their own checks have passed.
 void saveReceipt(EntryPage& p) {
     // Every conversion happens here, before the defaults change or anything is written.
-    ReceiptSave save(receiptTexts(p));
+    ReceiptSave save(p.texts());
     const QString previousPayee = AppGlobal->str_crkr;
     const QString previousPreparer = AppGlobal->str_zdr;
     AppGlobal->str_crkr = p.ComboBox2->currentText();

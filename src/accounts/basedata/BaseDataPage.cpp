@@ -156,6 +156,9 @@ void BaseDataPage::buildStudents() {
     ComboBox16 = panelCombo(g.panel, "ComboBox16", QStringLiteral("年级"), 3, 0);
     ComboBox18 = panelCombo(g.panel, "ComboBox18", QStringLiteral("班级"), 3, 2);
     ComboBox18->setMaxVisibleItems(22);
+    registerList(ListKind::School, ComboBox15);
+    registerList(ListKind::Grade, ComboBox16);
+    registerList(ListKind::Class, ComboBox18);
     addGroupButtons(g.buttons,
                     {{0, &BaseDataPage::BitBtn19, "BitBtn19", "保存", &BaseDataPage::BitBtn19Click},
                      {0, &BaseDataPage::BitBtn61, "BitBtn61", "新增", &BaseDataPage::BitBtn61Click},

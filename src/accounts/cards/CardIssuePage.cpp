@@ -73,6 +73,8 @@ void CardIssuePage::buildPanel() {
     BitBtn42 = button("BitBtn42", QStringLiteral(">>>"), &CardIssuePage::BitBtn42Click);
     ComboBox8 = combo("ComboBox8");
     ComboBox9 = combo("ComboBox9");
+    registerList(ListKind::Payee, ComboBox8);
+    registerList(ListKind::Payee, ComboBox9);
     Edit84 = edit("Edit84", 90);
     grid->addWidget(label(QStringLiteral("学生姓名")), 0, 0);
     grid->addWidget(Edit82, 0, 1);

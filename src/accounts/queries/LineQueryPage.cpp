@@ -36,6 +36,10 @@ LineQueryPage::LineQueryPage(QWidget* parent) : PageBase("TabSheet5", parent) {
     ComboBox22 = addCombo("ComboBox22", QStringLiteral("班级"));
     ComboBox26 = addCombo("ComboBox26", QStringLiteral("收款方式"));
     cbxqcx = addCombo("cbxqcx", QStringLiteral("学期"), 110);
+    registerList(ListKind::Grade, ComboBox21);
+    registerList(ListKind::Class, ComboBox22);
+    registerList(ListKind::PaymentMethod, ComboBox26, true);
+    registerList(ListKind::Term, cbxqcx);
     ComboBox6 = addCombo("ComboBox6", QString());
     ComboBox6->addItems({QStringLiteral("入库单"), Outgoing});
     ComboBox6->setVisible(false);

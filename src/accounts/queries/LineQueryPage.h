@@ -10,6 +10,8 @@ class LineQueryPage : public PageBase {
     Q_OBJECT
 public:
     explicit LineQueryPage(QWidget* parent = nullptr);
+    // The last 30 days.
+    void setDefaults() override { setRecentDays(Edit76, Edit77, 30); }
 
     QLineEdit *Edit75, *Edit54, *Edit76, *Edit77;
     QComboBox *ComboBox21, *ComboBox22, *ComboBox26, *cbxqcx;

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -36,6 +35,12 @@ ReceiptQueryPage::ReceiptQueryPage(EntryPage* entry, QWidget* parent)
     buildMenus();
     buildGrid();
     buildStatusBar();
+}
+
+void ReceiptQueryPage::setDefaults() {
+    Edit47->clear();
+    Edit48->clear();
+    setRecentDays(Edit49, Edit50, 30);
 }
 
 void ReceiptQueryPage::buildFilters() {
@@ -80,6 +85,8 @@ void ReceiptQueryPage::buildFilters() {
     BitBtn18 = dateButton("BitBtn18");
     ComboBox19 = combo("ComboBox19", QStringLiteral("年级"));
     ComboBox20 = combo("ComboBox20", QStringLiteral("班级"));
+    registerList(ListKind::Grade, ComboBox19);
+    registerList(ListKind::Class, ComboBox20);
     filters->addStretch(1);
 
     // The buttons hide again as soon as they lose the focus; a picked first day moves on to the last.
@@ -285,51 +292,51 @@ void ReceiptQueryPage::BitBtn15Click() {
     // A switch by code: none of the steps of the user's page change run.
     if (!MakeUpPrintMode) emit showPageByCode(entry);
 
-    // Each write runs the entry page's reactions as typing would, so the line amounts and the
-    // total come out of the loaded quantities, prices and discounts.
+    ReceiptSave::Texts t;
     const char* const lineFields[] = {"gg", "xh", "pm", "dw", "sl", "dj", "je"};
     for (int k = 1; k <= EntryPage::LineCount; ++k) {
-        const EntryPage::ReceiptLine& l = entry->line(k);
-        QLineEdit* const edits[] = {l.name, l.model, l.remark, l.unit, l.quantity, l.price, l.amount};
+        ReceiptSave::Slot& slot = t.items[k - 1];
+        QString* const texts[] = {&slot.name,     &slot.model, &slot.remark, &slot.unit,
+                                  &slot.quantity, &slot.price, &slot.amount};
         for (int i = 0; i < 7; ++i)
-            edits[i]->setText(row->asText(lineFields[i] + QString::number(k)));
+            *texts[i] = row->asText(lineFields[i] + QString::number(k));
+        if (k <= ReceiptSave::DiscountSlots)
+            slot.discount = Numbers::formatGeneral(row->asFloat("zk" + QString::number(k)));
     }
-    entry->Edit1->setText(row->asText("drq"));
-    entry->Edit2->setText(row->asText("dwmc"));
-    entry->Edit45->setText(row->asText("djh"));
-    entry->reloaded = true;
-    entry->ComboBox1->setEditText(row->asText("crkbz"));
-    entry->ComboBox2->setEditText(row->asText("crkr"));
-    entry->ComboBox3->setEditText(row->asText("zdr"));
-    entry->Edit79->setText(row->asText("lxdh"));
-    entry->Memo1->setPlainText(row->asText("zbz"));
-    entry->Edit78->setText(row->asText("jz"));
-    entry->Edit55->setText(row->asText("zkzh"));
-    entry->Edit90->setText(row->asText("sfzh"));
-    entry->Edit93->setText(row->asText("qqhm"));
-    entry->ComboBox10->setEditText(row->asText("xb"));
-    entry->ComboBox11->setEditText(row->asText("xxmc"));
-    entry->ComboBox12->setEditText(row->asText("njmc"));
+    t.date = row->asText("drq");
+    t.student = row->asText("dwmc");
+    t.number = row->asText("djh");
+    t.reloaded = true;
+    t.type = row->asText("crkbz");
+    t.payee = row->asText("crkr");
+    t.preparer = row->asText("zdr");
+    t.phone = row->asText("lxdh");
+    t.memo = row->asText("zbz");
+    t.parent = row->asText("jz");
+    t.examNo = row->asText("zkzh");
+    t.idNo = row->asText("sfzh");
+    t.qq = row->asText("qqhm");
+    t.sex = row->asText("xb");
+    t.school = row->asText("xxmc");
+    t.grade = row->asText("njmc");
     // Saved again, the receipt keeps its semester rather than what the page shows.
-    entry->cbxq->setEditText(row->asText("xqmc"));
-    for (int k = 1; k <= 6; ++k)
-        entry->line(k).discount->setText(Numbers::formatGeneral(row->asFloat("zk" + QString::number(k))));
-    entry->ComboBox25->setEditText(row->asText("skfs"));
+    t.term = row->asText("xqmc");
+    t.method = row->asText("skfs");
+    t.className = row->asText("bjmc");
 
     // The first payment only: later payments are the receivables page's.
     Query* payments = dbhouse->qcx;
     payments->close();
     payments->clear();
     payments->add("select * from x_hkb where qkdh= :qkdh order by zddh  ");
-    payments->setParam("qkdh", entry->Edit45->text());
+    payments->setParam("qkdh", t.number);
     payments->open();
-    entry->Edit101->setText(payments->isEmpty() ? QStringLiteral("0")
-                                                : Numbers::formatGeneral(payments->asFloat("hkje")));
+    t.received =
+        payments->isEmpty() ? QStringLiteral("0") : Numbers::formatGeneral(payments->asFloat("hkje"));
     payments->close();
-    // Unrounded, in place of what the received amount's own reaction wrote.
-    entry->Edit102->setText(Numbers::formatGeneral(Numbers::toFloat(entry->Edit46->text()) -
-                                                   Numbers::toFloat(entry->Edit101->text())));
-    entry->ComboBox17->setEditText(row->asText("bjmc"));
+
+    // The amounts and the total come out of the loaded quantities, prices and discounts.
+    entry->load(t);
 }
 
 void ReceiptQueryPage::BitBtn13Click() {

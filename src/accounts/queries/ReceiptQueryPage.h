@@ -14,6 +14,8 @@ class ReceiptQueryPage : public PageBase {
 public:
     // entry: the page BitBtn15 loads the current receipt into.
     explicit ReceiptQueryPage(EntryPage* entry, QWidget* parent = nullptr);
+    // No number or name, the last 30 days.
+    void setDefaults() override;
 
     // Filters.
     QLineEdit *Edit47, *Edit48, *Edit49, *Edit50;

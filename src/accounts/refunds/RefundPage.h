@@ -9,6 +9,8 @@ class RefundPage : public PageBase {
     Q_OBJECT
 public:
     explicit RefundPage(QWidget* parent = nullptr);
+    // The last 30 days.
+    void setDefaults() override { setRecentDays(Edit121, Edit122, 30); }
 
     QLineEdit *Edit118, *Edit121, *Edit122;
     QPushButton *BitBtn97, *BitBtn98, *BitBtn92, *BitBtn93, *BitBtn94, *BitBtn95, *BitBtn96;

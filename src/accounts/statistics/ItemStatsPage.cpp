@@ -47,6 +47,8 @@ ItemStatsPage::ItemStatsPage(QWidget* parent) : PageBase("TabSheet13", parent) {
     newRow();
     ComboBox27 = addCombo("ComboBox27", QStringLiteral("年级"));
     ComboBox28 = addCombo("ComboBox28", QStringLiteral("班级"));
+    registerList(ListKind::Grade, ComboBox27);
+    registerList(ListKind::Class, ComboBox28);
     pgxm = new QProgressBar(this);
     pgxm->setObjectName("pgxm");
     pgxm->setRange(0, 1);

@@ -12,6 +12,8 @@ class ItemStatsPage : public PageBase {
     Q_OBJECT
 public:
     explicit ItemStatsPage(QWidget* parent = nullptr);
+    // The last 30 days.
+    void setDefaults() override { setRecentDays(Edit116, Edit117, 30); }
 
     QLineEdit *Edit116, *Edit117;
     // "所有" and every fee item; filled at start-up and again by the fee-item list.

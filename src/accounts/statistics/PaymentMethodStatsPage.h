@@ -10,6 +10,8 @@ class PaymentMethodStatsPage : public PageBase {
     Q_OBJECT
 public:
     explicit PaymentMethodStatsPage(QWidget* parent = nullptr);
+    // The last 30 days.
+    void setDefaults() override { setRecentDays(Edit114, Edit115, 30); }
 
     QLineEdit *Edit114, *Edit115;
     QPushButton *BitBtn74, *BitBtn75, *BitBtn76, *BitBtn77;

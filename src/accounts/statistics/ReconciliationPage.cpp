@@ -11,6 +11,7 @@
 #include "shell/widgets/WaitCursor.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,9 @@ ReconciliationPage::ReconciliationPage(QWidget* parent) : PageBase("TabSheet11",
     ComboBox30 = addCombo("ComboBox30", QStringLiteral("学校名称"), 120);
     ComboBox32 = addCombo("ComboBox32", QStringLiteral("年级名称"));
     ComboBox31 = addCombo("ComboBox31", QStringLiteral("班级名称"));
+    registerList(ListKind::School, ComboBox30);
+    registerList(ListKind::Grade, ComboBox32);
+    registerList(ListKind::Class, ComboBox31);
     newRow();
     BitBtn85 = addButton("BitBtn85", QStringLiteral("查询"));
     BitBtn86 = addButton("BitBtn86", QStringLiteral("导出实收"));
@@ -81,6 +85,12 @@ ReconciliationPage::ReconciliationPage(QWidget* parent) : PageBase("TabSheet11",
     onClicked(BitBtn85, this, &ReconciliationPage::BitBtn85Click);
     onClicked(BitBtn86, this, &ReconciliationPage::BitBtn86Click);
     onClicked(BitBtn87, this, &ReconciliationPage::BitBtn87Click);
+}
+
+void ReconciliationPage::setDefaults() {
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    Edit113->setText(today);
+    Edit112->setText(today);
 }
 
 void ReconciliationPage::BitBtn83Click() {

@@ -11,6 +11,8 @@ class ReconciliationPage : public PageBase {
     Q_OBJECT
 public:
     explicit ReconciliationPage(QWidget* parent = nullptr);
+    // Today alone.
+    void setDefaults() override;
 
     QLineEdit *Edit112, *Edit113;
     QComboBox *ComboBox30, *ComboBox32, *ComboBox31;

@@ -26,6 +26,8 @@ SummaryStatsPage::SummaryStatsPage(QWidget* parent) : PageBase("TabSheet6", pare
     BitBtn36 = addButton("BitBtn36", QStringLiteral(">>>"));
     ComboBox23 = addCombo("ComboBox23", QStringLiteral("年级"));
     ComboBox24 = addCombo("ComboBox24", QStringLiteral("班级"));
+    registerList(ListKind::Grade, ComboBox23);
+    registerList(ListKind::Class, ComboBox24);
     ComboBox7 = addCombo("ComboBox7", QString());
     ComboBox7->addItems({QStringLiteral("入库单"), QStringLiteral("出库单")});
     ComboBox7->setVisible(false);

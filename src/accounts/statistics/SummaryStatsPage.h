@@ -9,6 +9,8 @@ class SummaryStatsPage : public PageBase {
     Q_OBJECT
 public:
     explicit SummaryStatsPage(QWidget* parent = nullptr);
+    // The last 30 days.
+    void setDefaults() override { setRecentDays(Edit80, Edit81, 30); }
 
     QLineEdit *Edit80, *Edit81;
     QComboBox *ComboBox23, *ComboBox24;

@@ -31,9 +31,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDate>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabBar>
@@ -175,22 +173,12 @@ void TFormmain::FormShowAfterLogin() {
     // A new receipt.
     m_entry->BitBtn1Click();
 
-    // The receipt query starts with no number or name, over the last 30 days.
-    m_receiptQuery->Edit47->clear();
-    m_receiptQuery->Edit48->clear();
-    PageBase::setRecentDays(m_receiptQuery->Edit49, m_receiptQuery->Edit50, 30);
+    // Each page's default filters, the receipt query's among them.
+    for (int i = 0; i < pg1->count(); ++i)
+        static_cast<PageBase*>(pg1->widget(i))->setDefaults();
 
     // The entry page comes to the front without its activation.
     showByCode(m_entry);
-
-    // Default ranges of the other pages; the reconciliation page shows today alone.
-    PageBase::setRecentDays(m_lineQuery->Edit76, m_lineQuery->Edit77, 30);
-    PageBase::setRecentDays(m_summary->Edit80, m_summary->Edit81, 30);
-    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-    m_reconciliation->Edit113->setText(today);
-    m_reconciliation->Edit112->setText(today);
-    PageBase::setRecentDays(m_paymentStats->Edit114, m_paymentStats->Edit115, 30);
-    PageBase::setRecentDays(m_refund->Edit121, m_refund->Edit122, 30);
 
     // Payment methods of the entry page and the line query.
     QComboBox* cb26 = m_lineQuery->ComboBox26;
@@ -200,8 +188,6 @@ void TFormmain::FormShowAfterLogin() {
     // Fee items of the by-item statistics.
     QComboBox* cbmc = m_itemStats->cbmc;
     FillCombos("select * from x_spb order by gg ", QString(), "gg", {cbmc}, cbmc);
-
-    PageBase::setRecentDays(m_itemStats->Edit116, m_itemStats->Edit117, 30);
 
     // The automatic backup goes to "backup" beside the program unless a folder is set; the
     // settings are stored, defaults included.

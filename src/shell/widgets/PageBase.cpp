@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <stdexcept>
+#include <string>
 
 PageBase::PageBase(const QString& name, QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this)) {
     setObjectName(name);
@@ -20,6 +22,29 @@ void PageBase::setRecentDays(QLineEdit* from, QLineEdit* to, int daysBack) {
     const QDate today = QDate::currentDate();
     from->setText(today.addDays(-daysBack).toString("yyyy-MM-dd"));
     to->setText(today.toString("yyyy-MM-dd"));
+}
+
+void PageBase::registerList(ListKind kind, QComboBox* list, bool allFirst) {
+    m_lists.append({kind, list, allFirst});
+}
+
+PageBase::KindLists PageBase::listsOf(const QWidget* window, ListKind kind) {
+    // A page on its own is its own window.
+    QList<const PageBase*> pages;
+    if (auto* page = qobject_cast<const PageBase*>(window)) pages.append(page);
+    for (const PageBase* page : window->findChildren<PageBase*>())
+        pages.append(page);
+    KindLists found;
+    for (const PageBase* page : pages)
+        for (const RegisteredList& r : page->m_lists) {
+            if (r.kind != kind) continue;
+            found.lists.append(r.list);
+            if (r.allFirst) found.allFirst = r.list;
+        }
+    if (found.lists.isEmpty())
+        throw std::logic_error("no page of the window registered a list of kind " +
+                               std::to_string(static_cast<int>(kind)));
+    return found;
 }
 
 QHBoxLayout* PageBase::newRow() {
