@@ -132,7 +132,7 @@ void TestClearData::nothingIsClearedWhen() {
     Fixture f;
     if (lastTableLocked)
         f.env.exec("create trigger keep before delete on x_djb begin select raise(abort, 'locked'); end");
-    f.env.ui.answers.enqueue(answer);
+    if (!from.isEmpty()) f.env.ui.answers.enqueue(answer); // an empty date is refused unasked
     const int result = runClearDialog(f.env, [&](TFormqcsj* d) {
         f.env.ui.clear();
         clearRange(d, from, to);

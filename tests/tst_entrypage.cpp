@@ -76,8 +76,8 @@ private slots:
         type("Edit7", "2");
         type("Edit8", "150");
         type("Edit101", "100");
-        for (const char* f : {"Edit4", "Edit61", "Edit65", "Edit74", "Edit55", "Edit90", "Edit93"})
-            edit(f)->setText("x");
+        for (const char* name : {"Edit4", "Edit61", "Edit65", "Edit74", "Edit55", "Edit90", "Edit93"})
+            edit(name)->setText("x");
         page->Memo1->setPlainText("memo");
         AppGlobal->str_crkr = "已删除的收款人";
         AppGlobal->str_zdr = "制单员";
@@ -88,11 +88,12 @@ private slots:
         w->pg1->setCurrentIndex(0);
         QCOMPARE(text("Edit1"), QDate::currentDate().toString("yyyy-MM-dd"));
         QCOMPARE(text("Edit45"), NextReceiptNumber());
-        for (const char* f : {"Edit9", "Edit16", "Edit23", "Edit30", "Edit37", "Edit44", "Edit46", "Edit60"})
-            QCOMPARE(text(f), QString("0"));
-        for (const char* f : {"Edit2", "Edit3", "Edit4", "Edit7", "Edit8", "Edit94", "Edit61", "Edit65",
-                              "Edit74", "Edit55", "Edit90", "Edit93", "Edit101", "Edit102"})
-            QVERIFY2(text(f).isEmpty(), f);
+        for (const char* name :
+             {"Edit9", "Edit16", "Edit23", "Edit30", "Edit37", "Edit44", "Edit46", "Edit60"})
+            QCOMPARE(text(name), QString("0"));
+        for (const char* name : {"Edit2", "Edit3", "Edit4", "Edit7", "Edit8", "Edit94", "Edit61", "Edit65",
+                                 "Edit74", "Edit55", "Edit90", "Edit93", "Edit101", "Edit102"})
+            QVERIFY2(text(name).isEmpty(), name);
         QVERIFY(page->Memo1->toPlainText().isEmpty());
         QCOMPARE(page->ComboBox1->currentText(), QString("出库单"));
         QCOMPARE(page->ComboBox2->currentText(), QString("已删除的收款人"));
@@ -425,9 +426,9 @@ private slots:
         page->biniClick();
         QCOMPARE(text("Edit7"), QString("1"));
         QCOMPARE(text("Edit9"), QString("33.33"));
-        for (const char* f : {"Edit14", "Edit15", "Edit95", "Edit99", "Edit65", "Edit66", "Edit67", "Edit72",
-                              "Edit73", "Edit74", "Edit101"})
-            QCOMPARE(text(f), QString("0"));
+        for (const char* name : {"Edit14", "Edit15", "Edit95", "Edit99", "Edit65", "Edit66", "Edit67",
+                                 "Edit72", "Edit73", "Edit74", "Edit101"})
+            QCOMPARE(text(name), QString("0"));
         QCOMPARE(text("Edit46"), QString("33.33"));
         QCOMPARE(text("Edit102"), QString("33.3"));
     }

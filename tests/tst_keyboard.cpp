@@ -54,8 +54,8 @@ class TestKeyboard : public QObject {
 
 private slots:
     void initTestCase() {
-        f.start([](TestEnv& env) {
-            env.exec("insert into x_spb(gg,pyzjh,xh,dj) values ('钢琴课','gqk','',150)");
+        f.start([](TestEnv& fresh) {
+            fresh.exec("insert into x_spb(gg,pyzjh,xh,dj) values ('钢琴课','gqk','',150)");
         });
     }
     void cleanupTestCase() { f.stop(); }

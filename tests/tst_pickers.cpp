@@ -55,12 +55,12 @@ class TestPickers : public QObject {
 
 private slots:
     void initTestCase() {
-        f.start([](TestEnv& env) {
-            env.exec("insert into x_dwmcb(dwmc,pyzjh,jz,lxdh,qqhm,xb,xxmc,njmc,bjmc) values "
-                     "('张三','zs','张父','13800000000','10001','男','一中','一年级','一班'),"
-                     "('张三丰','zsf',null,null,null,null,null,null,null),"
-                     "('李四','ls','李母','13900000000','10002','女','二中','二年级','二班')");
-            env.exec(
+        f.start([](TestEnv& fresh) {
+            fresh.exec("insert into x_dwmcb(dwmc,pyzjh,jz,lxdh,qqhm,xb,xxmc,njmc,bjmc) values "
+                       "('张三','zs','张父','13800000000','10001','男','一中','一年级','一班'),"
+                       "('张三丰','zsf',null,null,null,null,null,null,null),"
+                       "('李四','ls','李母','13900000000','10002','女','二中','二年级','二班')");
+            fresh.exec(
                 "insert into x_spb(gg,pyzjh,xh,dj) values ('语文','yw','初级',150),('英语','yy','',33.3),"
                 "('语文提高','ywtg','高级',200)");
         });
@@ -103,14 +103,14 @@ private slots:
 
     void choosingAStudentOverwritesItsFields() {
         typeText(page->Edit2, "zs");
-        for (const char* f : {"Edit78", "Edit79", "Edit93"})
-            edit(f)->setText("typed");
+        for (const char* name : {"Edit78", "Edit79", "Edit93"})
+            edit(name)->setText("typed");
         page->ComboBox11->setEditText("typed");
         choose(1);
         page->BitBtn5->click();
         QCOMPARE(text("Edit2"), QString("张三丰"));
-        for (const char* f : {"Edit78", "Edit79", "Edit93"})
-            QVERIFY2(text(f).isEmpty(), f);
+        for (const char* name : {"Edit78", "Edit79", "Edit93"})
+            QVERIFY2(text(name).isEmpty(), name);
         QVERIFY(page->ComboBox11->currentText().isEmpty());
 
         page->Edit2->setText("ls");

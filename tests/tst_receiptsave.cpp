@@ -240,7 +240,7 @@ private slots:
         const QString number = p->Edit45->text();
         const QString payee = AppGlobal->str_crkr;
         env.ui.clear();
-        env.ui.answers.enqueue(answer);
+        if (asked) env.ui.answers.enqueue(answer);
 
         QCOMPARE(pressSave(p, onlysave), stored);
         QCOMPARE(env.ui.texts(), asked ? QStringList{Ask} : QStringList{});

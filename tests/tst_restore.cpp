@@ -131,7 +131,7 @@ void TestRestore::restoreRefusals() {
         out.write(in.read(in.size() / 2));
     }
     dbhouse->connectDatabase();
-    env.ui.answers.enqueue(true);
+    if (asked) env.ui.answers.enqueue(true);
     runBackupDialog(env, [&](TFormxtbf* d) {
         if (kind != "no mode") d->rb3->click();
         if (kind != "empty") d->Edit2->setText(source);

@@ -72,9 +72,9 @@ bool ReportTemplate::fromJson(const QByteArray& data, QString* error) {
         t.fontFamily = font.value("family").toString(QString::fromLatin1(DefaultFont));
         t.fontSize = font.value("size").toDouble(10);
         t.dataset = root.value("dataset").toString();
-        const QJsonObject copies = root.value("copies").toObject();
-        t.copies = qMax(1, copies.value("count").toInt(1));
-        t.copyOffset = copies.value("offset").toDouble();
+        const QJsonObject copiesJson = root.value("copies").toObject();
+        t.copies = qMax(1, copiesJson.value("count").toInt(1));
+        t.copyOffset = copiesJson.value("offset").toDouble();
         for (const QJsonValue& v : root.value("objects").toArray())
             t.objects.append(ReportObject::fromJson(v.toObject()));
     } catch (const std::runtime_error& e) {

@@ -10,11 +10,11 @@ class Query;
 
 // One receipt line of x_djmxb as a test arranges it. A null text stays NULL in the table.
 struct LineRow {
-    LineRow(QString djh, QString djrq, QVariant dwmc, QString gg, double sl, double je, QString njmc,
-            QString bjmc, QString djlx = QStringLiteral("出库单"), QString xh = {}, QString dw = {},
-            QString xqmc = {}, QString skfs = {})
-        : djh(djh), djrq(djrq), dwmc(dwmc), gg(gg), sl(sl), je(je), njmc(njmc), bjmc(bjmc), djlx(djlx),
-          xh(xh), dw(dw), xqmc(xqmc), skfs(skfs) {}
+    LineRow(QString number, QString date, QVariant student, QString item, double quantity, double amount,
+            QString grade, QString className, QString kind = QStringLiteral("出库单"), QString level = {},
+            QString unit = {}, QString campus = {}, QString payment = {})
+        : djh(number), djrq(date), dwmc(student), gg(item), sl(quantity), je(amount), njmc(grade),
+          bjmc(className), djlx(kind), xh(level), dw(unit), xqmc(campus), skfs(payment) {}
     QString djh, djrq;
     QVariant dwmc;
     QString gg;

@@ -2,11 +2,43 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QTest>
+
+namespace {
+// A failure of the running test function; outside one (the test object's own members ending
+// after the run) there is no test to fail, so it goes to the log as a warning.
+void failRunningTest(const QString& text) {
+    if (QTest::currentTestFunction())
+        QTest::qFail(qPrintable(text), __FILE__, __LINE__);
+    else
+        qWarning("%s", qPrintable(text));
+}
+} // namespace
 
 ScriptedUi::ScriptedUi() : m_previous(Ui::install(this)) {}
 
 ScriptedUi::~ScriptedUi() {
     Ui::install(m_previous);
+    // A test that already failed stops early and leaves its later answers unused.
+    const QStringList left = leftovers();
+    if (!left.isEmpty() && !QTest::currentTestFailed())
+        failRunningTest("Answers queued but never asked for: " + left.join("; "));
+}
+
+void ScriptedUi::failUnexpected(const QString& prompt) {
+    unexpected << prompt;
+    failRunningTest("Unexpected prompt: " + prompt);
+}
+
+QStringList ScriptedUi::leftovers() const {
+    QStringList out;
+    if (!answers.isEmpty()) out << QString("%1 answer(s)").arg(answers.size());
+    if (!fileNames.isEmpty())
+        out << "file names " + QStringList(fileNames.begin(), fileNames.end()).join(", ");
+    if (!dialogs.isEmpty()) out << QString("%1 dialog script(s)").arg(dialogs.size());
+    if (!printDialogs.isEmpty()) out << QString("%1 print dialog script(s)").arg(printDialogs.size());
+    if (!inputs.isEmpty()) out << "inputs " + QStringList(inputs.begin(), inputs.end()).join(", ");
+    return out;
 }
 
 int ScriptedUi::overrideShape() {
@@ -48,7 +80,7 @@ void ScriptedUi::error(const QString& text) {
 bool ScriptedUi::ask(const QString& text, const QString& title) {
     shown.append({"ask", text, title, MessageIcon::None, overrideShape()});
     if (answers.isEmpty()) {
-        unexpected << "ask: " + text;
+        failUnexpected("ask: " + text);
         return true;
     }
     return answers.dequeue();
@@ -60,7 +92,7 @@ QString ScriptedUi::saveFileName(const QString& caption, const QString&, const Q
     lastFilter = filter;
     lastSuffix = defaultSuffix;
     if (fileNames.isEmpty()) {
-        unexpected << "saveFileName";
+        failUnexpected("saveFileName: " + caption);
         return {};
     }
     return fileNames.dequeue();
@@ -70,14 +102,17 @@ QString ScriptedUi::openFileName(const QString& caption, const QString&, const Q
     lastCaption = caption;
     lastFilter = filter;
     if (fileNames.isEmpty()) {
-        unexpected << "openFileName";
+        failUnexpected("openFileName: " + caption);
         return {};
     }
     return fileNames.dequeue();
 }
 
-bool ScriptedUi::inputText(const QString&, const QString&, QString& value) {
-    if (inputs.isEmpty()) return false;
+bool ScriptedUi::inputText(const QString& title, const QString& label, QString& value) {
+    if (inputs.isEmpty()) {
+        failUnexpected("inputText: " + title + " " + label);
+        return false;
+    }
     value = inputs.dequeue();
     return true;
 }
@@ -85,7 +120,7 @@ bool ScriptedUi::inputText(const QString&, const QString&, QString& value) {
 int ScriptedUi::execDialog(QDialog* dialog) {
     if (dialogs.isEmpty()) {
         // The dialog stays an incomplete type here, so widget-free tests can use this Ui.
-        unexpected << QStringLiteral("dialog");
+        failUnexpected(QStringLiteral("dialog"));
         return 0; // QDialog::Rejected
     }
     return dialogs.dequeue()(dialog);
@@ -93,7 +128,7 @@ int ScriptedUi::execDialog(QDialog* dialog) {
 
 bool ScriptedUi::printDialog(QPrinter* printer, QWidget*) {
     if (printDialogs.isEmpty()) {
-        unexpected << "printDialog";
+        failUnexpected("printDialog");
         return false;
     }
     return printDialogs.dequeue()(printer);

@@ -6,8 +6,10 @@
 #include <functional>
 
 // Records every message and answers questions and dialogs from queues, so no test waits on a
-// real modal window. An unexpected question is answered Yes, an unexpected dialog is rejected;
-// both are recorded in `unexpected`.
+// real modal window. A question, file name, text or dialog with nothing queued for it is
+// unexpected: it fails the running test with its text and is recorded in `unexpected`; the
+// question is then answered Yes, the rest are cancelled. Answers still queued when the Ui ends
+// fail the test too, as a script that went another way than the test meant.
 class ScriptedUi : public UiBackend {
 public:
     ScriptedUi();
@@ -29,7 +31,7 @@ public:
     QQueue<QString> fileNames;                           // for saveFileName / openFileName
     QQueue<std::function<int(QDialog*)>> dialogs;        // for execDialog
     QQueue<std::function<bool(QPrinter*)>> printDialogs; // for printDialog
-    QQueue<QString> inputs;                              // for inputText; an empty queue cancels
+    QQueue<QString> inputs;                              // for inputText
 
     // The shape of the program's override cursor now; -1: none.
     static int overrideShape();
@@ -39,6 +41,11 @@ public:
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
     QStringList errors() const;
     void clear();
+
+    // Fails the running test with the prompt's text and records it in `unexpected`.
+    void failUnexpected(const QString& prompt);
+    // The queued answers nobody asked for, by queue; empty when all were used.
+    QStringList leftovers() const;
 
     void message(const QString& text, const QString& title, MessageIcon icon) override;
     void error(const QString& text) override;

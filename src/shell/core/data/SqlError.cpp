@@ -21,8 +21,8 @@ int primaryCode(const QSqlError& error) {
         {"database schema is locked", Locked},
         {"attempt to write a readonly database", ReadOnly},
     };
-    for (const auto& [start, code] : messages)
-        if (text.startsWith(QLatin1String(start))) return code;
+    for (const auto& [start, codeOfMessage] : messages)
+        if (text.startsWith(QLatin1String(start))) return codeOfMessage;
     return 0;
 }
 } // namespace
