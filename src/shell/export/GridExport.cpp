@@ -102,7 +102,7 @@ void writeCell(XlsWriter& xls, const Query* dataset, int record, const ExportCol
             return xls.XlsWriteLabelCell(row, c.gridIndex, QLatin1StringView(cell.text, cell.length));
         case RowStore::Cell::Utf16:
             // The packed characters need not sit on an even address.
-            scratch.resize(size_t(cell.length));
+            if (scratch.size() < size_t(cell.length)) scratch.resize(size_t(cell.length));
             std::memcpy(scratch.data(), cell.text, size_t(cell.length) * 2);
             return xls.XlsWriteLabelCell(row, c.gridIndex, QStringView(scratch.data(), cell.length));
         case RowStore::Cell::Null:

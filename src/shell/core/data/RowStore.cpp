@@ -132,8 +132,9 @@ bool isAscii(const unsigned char* p, size_t n) {
 
 // Well-formed UTF-8 as UTF-16, the way SQLite converts it. False for anything else, which
 // SQLite converts by rules of its own (and for U+FFFE and U+FFFF, which it replaces).
-bool decodeUtf8(const unsigned char* p, size_t n, std::u16string& out) {
-    out.resize(n); // never more units than bytes
+// The units go to the front of out, which keeps its size between calls; length is set to their count.
+bool decodeUtf8(const unsigned char* p, size_t n, std::u16string& out, size_t& length) {
+    if (out.size() < n) out.resize(n); // never more units than bytes
     char16_t* o = out.data();
     const unsigned char* end = p + n;
     while (p < end) {
@@ -169,7 +170,7 @@ bool decodeUtf8(const unsigned char* p, size_t n, std::u16string& out) {
             *o++ = char16_t(c);
         }
     }
-    out.resize(size_t(o - out.data()));
+    length = size_t(o - out.data());
     return true;
 }
 
@@ -391,8 +392,8 @@ void RowStore::append(sqlite3_stmt* statement) {
             const auto n = size_t(sqlite3_column_bytes(statement, i));
             if (isAscii(utf8, n)) {
                 putLatin1(row, reinterpret_cast<const char*>(utf8), n);
-            } else if (decodeUtf8(utf8, n, m_utf16)) {
-                putText(row, m_utf16.data(), m_utf16.size());
+            } else if (size_t units = 0; decodeUtf8(utf8, n, m_utf16, units)) {
+                putText(row, m_utf16.data(), units);
             } else {
                 // SQLite's own conversion, whatever it makes of the bytes.
                 const auto* utf16 = static_cast<const char16_t*>(sqlite3_column_text16(statement, i));
