@@ -91,6 +91,12 @@ private slots:
                                       << "张三丰" << int(QMetaType::QString) << -1.0;
         QTest::newRow("outside the BMP") << "'A😀'"
                                          << "A😀" << int(QMetaType::QString) << -1.0;
+        // Bytes that are no UTF-8, and a character UTF-8 holds but SQLite will not hand out, read
+        // as SQLite's own conversion has them.
+        QTest::newRow("broken UTF-8") << "cast(x'41ff42' as text)"
+                                      << QString::fromUtf16(u"A\uFFFDB") << int(QMetaType::QString) << -1.0;
+        QTest::newRow("noncharacter") << QString::fromUtf16(u"'a\uFFFF'")
+                                      << QString::fromUtf16(u"a\uFFFD") << int(QMetaType::QString) << -1.0;
         QTest::newRow("empty text") << "''"
                                     << "" << int(QMetaType::QString) << -1.0;
         QTest::newRow("null") << "null"

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <cstring>
+#include <string>
 
 namespace {
 // Row 0 holds the titles and a row number is 16 bits.
@@ -50,7 +52,7 @@ QList<ExportColumn> visibleColumns(const Query* dataset, const DbGrid* grid, int
 
 // The column's value of one record, in sheet row record + 1, as the record type its field calls
 // for; a value that does not convert is left out.
-void writeCell(XlsWriter& xls, const Query* dataset, int record, const ExportColumn& c) {
+void writeConvertedCell(XlsWriter& xls, const Query* dataset, int record, const ExportColumn& c) {
     const int row = record + 1;
     bool ok = true;
     switch (c.type) {
@@ -71,9 +73,45 @@ void writeCell(XlsWriter& xls, const Query* dataset, int record, const ExportCol
         break;
     }
     default:
-        // The display text straight from the stored cell, without a QVariant for each.
         xls.XlsWriteLabelCell(row, c.gridIndex, dataset->textAt(record, c.field));
     }
+}
+
+bool isIntegerType(QMetaType::Type type) {
+    return type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Short ||
+           type == QMetaType::SChar;
+}
+
+// As writeConvertedCell, with the usual cells written straight from the stored values: an
+// export writes millions of them.
+void writeCell(XlsWriter& xls, const Query* dataset, int record, const ExportColumn& c,
+               std::u16string& scratch) {
+    const int row = record + 1;
+    const RowStore::Cell cell = dataset->cellAt(record, c.field);
+    if (isIntegerType(c.type)) {
+        if (cell.kind == RowStore::Cell::Integer) return xls.XlsWriteIntegerCell(row, c.gridIndex, cell.integer);
+        if (cell.kind == RowStore::Cell::Null) return xls.XlsWriteIntegerCell(row, c.gridIndex, 0);
+    } else if (c.type == QMetaType::Double || c.type == QMetaType::Float) {
+        if (cell.kind == RowStore::Cell::Number) return xls.XlsWriteNumberCell(row, c.gridIndex, cell.number);
+        if (cell.kind == RowStore::Cell::Integer)
+            return xls.XlsWriteNumberCell(row, c.gridIndex, double(cell.integer));
+        if (cell.kind == RowStore::Cell::Null) return xls.XlsWriteNumberCell(row, c.gridIndex, 0);
+    } else {
+        switch (cell.kind) {
+        case RowStore::Cell::Latin1:
+            return xls.XlsWriteLabelCell(row, c.gridIndex, QLatin1StringView(cell.text, cell.length));
+        case RowStore::Cell::Utf16:
+            // The packed characters need not sit on an even address.
+            if (scratch.size() < size_t(cell.length)) scratch.resize(size_t(cell.length));
+            std::memcpy(scratch.data(), cell.text, size_t(cell.length) * 2);
+            return xls.XlsWriteLabelCell(row, c.gridIndex, QStringView(scratch.data(), cell.length));
+        case RowStore::Cell::Null:
+            return xls.XlsWriteLabelCell(row, c.gridIndex, QStringView());
+        default:
+            break;
+        }
+    }
+    writeConvertedCell(xls, dataset, record, c);
 }
 
 // The rows the list holds, counted as far as one past what a sheet takes. The export reads them
@@ -107,9 +145,10 @@ void exportGridToXls(Query* dataset, DbGrid* grid, int firstColumn) {
             xls.XlsWriteFormat(QStringLiteral("yyyy-mm-dd hh:mm:ss"));
             for (const ExportColumn& c : columns)
                 xls.XlsWriteLabelCell(0, c.gridIndex, c.title);
+            std::u16string scratch;
             for (int r = 0; r < rows; ++r) {
                 for (const ExportColumn& c : columns)
-                    if (c.field >= 0) writeCell(xls, dataset, r, c);
+                    if (c.field >= 0) writeCell(xls, dataset, r, c, scratch);
                 keepWindowPainted(r);
             }
             xls.XlsClose();

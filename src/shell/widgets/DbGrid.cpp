@@ -11,6 +11,8 @@ namespace {
 // A long remark would push the other columns out of sight: past this width it shows elided,
 // and the user widens the column when he needs the whole text.
 constexpr int MaxFittedWidth = 400;
+// Texts whose widths a grid remembers before it starts again.
+constexpr int RememberedWidths = 4096;
 } // namespace
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -177,10 +179,23 @@ int DbGrid::firstScreenRows() const {
     return height / qMax(1, verticalHeader()->defaultSectionSize()) + 1;
 }
 
+int DbGrid::textWidth(const QFontMetrics& metrics, const QString& text) {
+    const auto known = m_textWidths.constFind(text);
+    if (known != m_textWidths.constEnd()) return *known;
+    if (m_textWidths.size() >= RememberedWidths) m_textWidths.clear();
+    const int width = metrics.horizontalAdvance(text);
+    m_textWidths.insert(text, width);
+    return width;
+}
+
 void DbGrid::fitColumns() {
     const QList<GridColumn> cols = m_model->columns();
     const int rows = qMin(m_model->rowCount(), firstScreenRows());
-    const QFontMetrics metrics(font());
+    if (font() != m_measuredFont) {
+        m_textWidths.clear();
+        m_measuredFont = font();
+    }
+    const QFontMetrics metrics(m_measuredFont);
     const int gridLine = showGrid() ? 1 : 0;
     for (int c = 0; c < cols.size(); ++c) {
         if (cols[c].width > 0 || !cols[c].visible) continue;
@@ -188,7 +203,7 @@ void DbGrid::fitColumns() {
         // which keeps a query of many columns quick.
         int widest = -1, widestText = -1;
         for (int r = 0; r < rows; ++r) {
-            const int w = metrics.horizontalAdvance(m_model->index(r, c).data().toString());
+            const int w = textWidth(metrics, m_model->data(m_model->index(r, c), Qt::DisplayRole).toString());
             if (w > widestText) {
                 widestText = w;
                 widest = r;

@@ -1,6 +1,8 @@
 #pragma once
 #include "shell/core/data/Query.h"
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -81,5 +83,10 @@ private:
     // Widths from the rows already read, never reading more: a list may hold 100,000 rows.
     void fitColumns();
     int firstScreenRows() const;
+    int textWidth(const QFontMetrics& metrics, const QString& text);
     GridModel* m_model;
+    // Widths of the texts measured in the grid's font: a list opened again shows mostly the same
+    // texts, and measuring a text costs more than reading its row.
+    QHash<QString, int> m_textWidths;
+    QFont m_measuredFont;
 };

@@ -3,6 +3,7 @@
 #include "shell/core/data/SqlError.h"
 #include "shell/core/text/Numbers.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -11,8 +12,10 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QTimer>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace {
 // Every query of the process, so that a write can first read in the live results of its
@@ -27,6 +30,23 @@ std::vector<Query*>& allQueries() {
 const void* handleOf(const QSqlDatabase& db) {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
     return h.isValid() ? *static_cast<void* const*>(h.constData()) : nullptr;
+}
+
+// SQLite's statement under the driver's, null for another driver.
+sqlite3_stmt* sqliteStatementOf(const QSqlQuery& q) {
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(h.constData());
+}
+
+// The error the driver reports for a failed step, in its words.
+QSqlError stepError(sqlite3_stmt* statement, int result) {
+    if (result == SQLITE_ERROR || result == SQLITE_CONSTRAINT) result = sqlite3_reset(statement);
+    const auto* why = static_cast<const QChar*>(sqlite3_errmsg16(sqlite3_db_handle(statement)));
+    const QSqlError error(QCoreApplication::translate("QSQLiteResult", "Unable to fetch row"), QString(why),
+                          QSqlError::ConnectionError, QString::number(result));
+    sqlite3_reset(statement);
+    return error;
 }
 } // namespace
 
@@ -138,6 +158,7 @@ void Query::dropStatement() {
 void Query::finishStatement() {
     if (m_statement) m_statement->finish();
     m_statementLive = false;
+    m_stepped = nullptr;
     m_idleRead->stop();
 }
 
@@ -215,18 +236,36 @@ void Query::run(bool select) {
     emit opened();
 }
 
-void Query::readRows(int rows, bool notify) {
+bool Query::readRow(QSqlError& error) {
+    if (m_stepped) {
+        // Straight from SQLite: a QVariant for every value would cost more than the step.
+        const int result = sqlite3_step(m_stepped);
+        if (result == SQLITE_ROW) {
+            m_rows.append(m_stepped);
+            return true;
+        }
+        if (result != SQLITE_DONE) error = stepError(m_stepped, result);
+        return false;
+    }
     QSqlQuery& q = *m_statement;
+    if (!q.next()) {
+        error = q.lastError();
+        return false;
+    }
+    m_rows.append(q);
+    m_stepped = sqliteStatementOf(q);
+    return true;
+}
+
+void Query::readRows(int rows, bool notify) {
     const int before = fetchedCount();
     QSqlError error;
     for (int i = 0; i < rows; ++i) {
-        if (!q.next()) {
-            error = q.lastError();
+        if (!readRow(error)) {
             finishStatement();
             m_count = -1;
             break;
         }
-        m_rows.append(q);
     }
     if (!m_statementLive) m_rows.squeeze();
     if (notify && fetchedCount() > before) emit rowsFetched(fetchedCount());
@@ -410,6 +449,11 @@ QVariant Query::value(const QString& field) const {
 QString Query::textAt(int row, int column) const {
     fetchToCell(row, column);
     return m_rows.text(row, column);
+}
+
+RowStore::Cell Query::cellAt(int row, int column) const {
+    fetchToCell(row, column);
+    return m_rows.peek(row, column);
 }
 
 QString Query::displayText(const QVariant& v) {

@@ -11,8 +11,10 @@
 #include <memory>
 #include <vector>
 
+class QSqlError;
 class QSqlQuery;
 class QTimer;
+struct sqlite3_stmt;
 
 // A named query of the data module. Every use follows one rule: close, clear, add the statement
 // in pieces, set parameters by name, then open (select) or execute (anything else).
@@ -95,6 +97,8 @@ public:
     QDate asDate(const QString& field) const;
     // displayText of the value at row and column, without making a QVariant of it.
     QString textAt(int row, int column) const;
+    // The cell at row and column as it is stored, for readers of many cells.
+    RowStore::Cell cellAt(int row, int column) const;
 
     // Display text of a value: numbers in the general form, dates yyyy-MM-dd.
     static QString displayText(const QVariant& v);
@@ -121,6 +125,8 @@ private:
     void dropStatement();
     void finishStatement();
     void readRows(int rows, bool notify);
+    // Reads the next row into the store; false at the end or, with error set, on a failure.
+    bool readRow(QSqlError& error);
     void fetchTo(int row) const;
     int countWithStatement() const;
     bool keyMayFollow(int column, const QString& value) const;
@@ -139,6 +145,9 @@ private:
     QStringList m_statementParams;
     const void* m_statementHandle = nullptr;
     bool m_statementLive = false;
+    // Once the driver has handed over a result's first row (which it reads ahead while running
+    // the statement), the rest are stepped on SQLite's statement itself.
+    sqlite3_stmt* m_stepped = nullptr;
     QTimer* m_idleRead;
 
     bool m_active = false;

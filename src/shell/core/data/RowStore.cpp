@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sqlite3.h>
 
 namespace {
 // How a cell is packed: a tag byte, then the value.
@@ -83,18 +84,19 @@ bool isWhole(double d) {
     return std::fabs(d) < WholeLimit && d == std::trunc(d) && !(d == 0 && std::signbit(d));
 }
 
-void putText(RowWriter& out, const QString& s) {
-    const auto length = size_t(s.size());
-    const auto* in = reinterpret_cast<const char16_t*>(s.utf16());
-    // Tag and length are written after the characters are known to fit in one byte each.
-    char* head = out.room(11 + 2 * length);
-    size_t n = 1;
-    quint64 v = length;
+void putVarintAt(char* head, size_t& n, quint64 v) {
     while (v >= 0x80) {
         head[n++] = char(v | 0x80);
         v >>= 7;
     }
     head[n++] = char(v);
+}
+
+void putText(RowWriter& out, const char16_t* in, size_t length) {
+    // Tag and length are written after the characters are known to fit in one byte each.
+    char* head = out.room(11 + 2 * length);
+    size_t n = 1;
+    putVarintAt(head, n, length);
     char* text = head + n;
     for (size_t i = 0; i < length; ++i) {
         if (in[i] > 0xff) {
@@ -107,6 +109,69 @@ void putText(RowWriter& out, const QString& s) {
     }
     head[0] = char(Latin1);
     out.advance(n + length);
+}
+
+void putText(RowWriter& out, const QString& s) {
+    putText(out, reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size()));
+}
+
+void putLatin1(RowWriter& out, const char* in, size_t length) {
+    char* head = out.room(11 + length);
+    size_t n = 1;
+    head[0] = char(Latin1);
+    putVarintAt(head, n, length);
+    std::memcpy(head + n, in, length);
+    out.advance(n + length);
+}
+
+bool isAscii(const unsigned char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] >= 0x80) return false;
+    return true;
+}
+
+// Well-formed UTF-8 as UTF-16, the way SQLite converts it. False for anything else, which
+// SQLite converts by rules of its own (and for U+FFFE and U+FFFF, which it replaces).
+// The units go to the front of out, which keeps its size between calls; length is set to their count.
+bool decodeUtf8(const unsigned char* p, size_t n, std::u16string& out, size_t& length) {
+    if (out.size() < n) out.resize(n); // never more units than bytes
+    char16_t* o = out.data();
+    const unsigned char* end = p + n;
+    while (p < end) {
+        char32_t c = *p++;
+        if (c < 0x80) {
+            *o++ = char16_t(c);
+            continue;
+        }
+        int more;
+        char32_t least;
+        if ((c & 0xE0) == 0xC0) {
+            more = 1, c &= 0x1F, least = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            more = 2, c &= 0x0F, least = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            more = 3, c &= 0x07, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - p < more) return false;
+        for (int i = 0; i < more; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            c = (c << 6) | (p[i] & 0x3F);
+        }
+        p += more;
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            *o++ = char16_t(0xD800 + (c >> 10));
+            *o++ = char16_t(0xDC00 + (c & 0x3FF));
+        } else {
+            *o++ = char16_t(c);
+        }
+    }
+    length = size_t(o - out.data());
+    return true;
 }
 
 void putCell(RowWriter& out, const QVariant& v, QMetaType::Type columnType) {
@@ -260,7 +325,7 @@ QMetaType::Type RowStore::columnType(int column) const {
     return column >= 0 && column < m_types.size() ? m_types[column] : QMetaType::UnknownType;
 }
 
-void RowStore::append(const QSqlQuery& statement) {
+RowStore::Chunk& RowStore::chunkForNewRow() {
     if (m_chunks.empty() || m_chunks.back().rowStart.size() == ChunkRows) {
         // A full chunk gives back what its buffer grew by; the next is made about its size.
         if (!m_chunks.empty()) m_chunks.back().bytes.shrink_to_fit();
@@ -271,10 +336,72 @@ void RowStore::append(const QSqlQuery& statement) {
     }
     Chunk& chunk = m_chunks.back();
     chunk.rowStart.push_back(quint32(chunk.bytes.size()));
+    return chunk;
+}
+
+void RowStore::append(const QSqlQuery& statement) {
+    Chunk& chunk = chunkForNewRow();
     RowWriter row(m_scratch);
     const int columns = int(m_types.size());
     for (int i = 0; i < columns; ++i)
         putCell(row, statement.value(i), m_types[i]);
+    chunk.bytes.append(row.data(), row.size());
+    ++m_rowCount;
+}
+
+void RowStore::append(sqlite3_stmt* statement) {
+    Chunk& chunk = chunkForNewRow();
+    RowWriter row(m_scratch);
+    const int columns = int(m_types.size());
+    for (int i = 0; i < columns; ++i) {
+        switch (sqlite3_column_type(statement, i)) {
+        case SQLITE_INTEGER:
+            row.putTag(Int64);
+            row.putVarint(zigzag(sqlite3_column_int64(statement, i)));
+            break;
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(statement, i);
+            if (isWhole(d)) {
+                row.putTag(WholeDouble);
+                row.putVarint(zigzag(qint64(d)));
+            } else {
+                row.putTag(Double);
+                row.putBytes(&d, sizeof d);
+            }
+            break;
+        }
+        case SQLITE_NULL:
+            // The driver's null is a null text.
+            if (m_types[i] == QMetaType::QString) {
+                row.putTag(Null);
+            } else {
+                row.putTag(TypedNull);
+                row.putVarint(quint64(QMetaType::QString));
+            }
+            break;
+        case SQLITE_BLOB: {
+            const void* blob = sqlite3_column_blob(statement, i);
+            const auto n = size_t(sqlite3_column_bytes(statement, i));
+            row.putTag(Bytes);
+            row.putVarint(n);
+            if (n > 0) row.putBytes(blob, n);
+            break;
+        }
+        default: {
+            const auto* utf8 = sqlite3_column_text(statement, i);
+            const auto n = size_t(sqlite3_column_bytes(statement, i));
+            if (isAscii(utf8, n)) {
+                putLatin1(row, reinterpret_cast<const char*>(utf8), n);
+            } else if (size_t units = 0; decodeUtf8(utf8, n, m_utf16, units)) {
+                putText(row, m_utf16.data(), units);
+            } else {
+                // SQLite's own conversion, whatever it makes of the bytes.
+                const auto* utf16 = static_cast<const char16_t*>(sqlite3_column_text16(statement, i));
+                putText(row, utf16, size_t(sqlite3_column_bytes16(statement, i)) / 2);
+            }
+        }
+        }
+    }
     chunk.bytes.append(row.data(), row.size());
     ++m_rowCount;
 }
@@ -325,6 +452,38 @@ QString RowStore::text(int row, int column) const {
     default:
         return displayText(readCell(p, m_types[column]));
     }
+}
+
+RowStore::Cell RowStore::peek(int row, int column) const {
+    Cell out;
+    const char* p = cell(row, column);
+    if (!p) return out;
+    const char* value = p + 1;
+    switch (Tag(*p)) {
+    case Null:
+    case TypedNull:
+        out.kind = Cell::Null;
+        break;
+    case Int64:
+    case Int32:
+        out.kind = Cell::Integer;
+        out.integer = unzigzag(getVarint(value));
+        break;
+    case Double:
+    case WholeDouble:
+        out.kind = Cell::Number;
+        out.number = readDouble(p);
+        break;
+    case Latin1:
+    case Utf16:
+        out.kind = Tag(*p) == Latin1 ? Cell::Latin1 : Cell::Utf16;
+        out.length = qsizetype(getVarint(value));
+        out.text = value;
+        break;
+    default:
+        out.kind = Cell::Other;
+    }
+    return out;
 }
 
 QString RowStore::displayText(const QVariant& v) {

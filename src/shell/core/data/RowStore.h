@@ -7,6 +7,7 @@
 #include <vector>
 
 class QSqlQuery;
+struct sqlite3_stmt;
 
 // The rows read of a result. Rows once read stay, packed into one byte buffer per chunk of rows,
 // so they can be revisited: each row is its cells one after another, a type tag and the value.
@@ -24,6 +25,10 @@ public:
 
     // Packs the values of the row the statement stands on.
     void append(const QSqlQuery& statement);
+    // The same straight from SQLite's statement, with the values Qt's SQLite driver would give
+    // (integers as qint64, reals as double, null as a null text, text as UTF-16, blobs as bytes),
+    // without a QVariant for each.
+    void append(sqlite3_stmt* statement);
     // No more rows are to come: the last chunk gives back what its buffer grew by.
     void squeeze();
 
@@ -35,12 +40,24 @@ public:
     // Display text of a value: numbers in the general form, dates yyyy-MM-dd.
     static QString displayText(const QVariant& v);
 
+    // A packed cell as it is stored, for readers of many cells that make no QString of each.
+    struct Cell {
+        enum Kind { Missing, Null, Integer, Number, Latin1, Utf16, Other };
+        Kind kind = Missing;
+        qint64 integer = 0;   // Integer
+        double number = 0;    // Number
+        const char* text = nullptr; // Latin1: bytes; Utf16: UTF-16 units, not aligned
+        qsizetype length = 0; // characters
+    };
+    Cell peek(int row, int column) const;
+
 private:
     struct Chunk {
         std::string bytes;
         std::vector<quint32> rowStart;
     };
 
+    Chunk& chunkForNewRow();
     // The position of the column's cell in its chunk's bytes, null past the rows or columns.
     const char* cell(int row, int column) const;
 
@@ -48,6 +65,7 @@ private:
     std::vector<Chunk> m_chunks;
     int m_rowCount = 0;
     std::string m_scratch;
+    std::u16string m_utf16; // text decoded from UTF-8 on its way in
     // Cell positions of the last row read from, so reading its columns one by one stays cheap.
     mutable int m_cachedRow = -1;
     mutable std::vector<quint32> m_cachedCells;

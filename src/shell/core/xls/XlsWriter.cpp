@@ -150,7 +150,24 @@ quint32 XlsWriter::gbkOf(char16_t c) {
     return known;
 }
 
-int XlsWriter::encode(const QString& text, char* to) {
+bool XlsWriter::putGbk(char16_t c, char* to, int& n) {
+    const quint32 known = gbkOf(c);
+    const int count = int((known >> 16) & 0xFF);
+    if (n + count > MaxTextBytes) return false;
+    if (count <= 2) {
+        to[n] = char(known & 0xFF);
+        if (count == 2) to[n + 1] = char((known >> 8) & 0xFF);
+    } else {
+        const QChar ch(c);
+        const QByteArray bytes = m_gbk.encode(QStringView(&ch, 1));
+        for (int k = 0; k < count && k < bytes.size(); ++k)
+            to[n + k] = bytes[k];
+    }
+    n += count;
+    return true;
+}
+
+int XlsWriter::encode(QStringView text, char* to) {
     // A code page of one or two bytes a character needs no converter call for each cell: the
     // bytes of each character are looked up once and kept.
     const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
@@ -168,26 +185,30 @@ int XlsWriter::encode(const QString& text, char* to) {
             if (n == MaxTextBytes) break;
             to[n++] = '?';
             if (QChar::isHighSurrogate(c) && QChar::isLowSurrogate(in[i + 1])) ++i;
-        } else {
-            const quint32 known = gbkOf(c);
-            const int count = int((known >> 16) & 0xFF);
-            if (n + count > MaxTextBytes) break;
-            if (count <= 2) {
-                to[n] = char(known & 0xFF);
-                if (count == 2) to[n + 1] = char((known >> 8) & 0xFF);
-            } else {
-                const QChar ch(c);
-                const QByteArray bytes = m_gbk.encode(QStringView(&ch, 1));
-                for (int k = 0; k < count && k < bytes.size(); ++k)
-                    to[n + k] = bytes[k];
-            }
-            n += count;
+        } else if (!putGbk(c, to, n)) {
+            break;
         }
     }
     return n;
 }
 
-void XlsWriter::XlsWriteLabelCell(int row, int column, const QString& text) {
+int XlsWriter::encode(QLatin1StringView text, char* to) {
+    const char* in = text.data();
+    const qsizetype length = text.size();
+    int n = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const auto c = char16_t(quint8(in[i]));
+        if (c < 0x80) {
+            if (n == MaxTextBytes) break;
+            to[n++] = char(c);
+        } else if (!putGbk(c, to, n)) {
+            break;
+        }
+    }
+    return n;
+}
+
+template <typename Text> void XlsWriter::writeLabel(int row, int column, Text text) {
     // The text goes straight behind the head, which learns its length after it.
     char* out = cellRecord(RecLabel, 8, row, column, 1 + MaxTextBytes);
     if (!out) return;
@@ -197,9 +218,21 @@ void XlsWriter::XlsWriteLabelCell(int row, int column, const QString& text) {
     m_used += CellHeadBytes + 1 + n;
 }
 
+void XlsWriter::XlsWriteLabelCell(int row, int column, const QString& text) {
+    writeLabel(row, column, QStringView(text));
+}
+
+void XlsWriter::XlsWriteLabelCell(int row, int column, QStringView text) {
+    writeLabel(row, column, text);
+}
+
+void XlsWriter::XlsWriteLabelCell(int row, int column, QLatin1StringView text) {
+    writeLabel(row, column, text);
+}
+
 void XlsWriter::XlsWriteFormat(const QString& text) {
     char bytes[MaxTextBytes];
-    const int n = encode(text, bytes);
+    const int n = encode(QStringView(text), bytes);
     XlsWriteRecordHeader(RecFormat, 1 + n);
     XlsWriteByte(quint8(n));
     append(bytes, size_t(n));

@@ -58,6 +58,8 @@ public:
     void XlsWriteNumberCell(int row, int column, double value);
     // GBK bytes, cut after the last whole character that fits in 255 bytes.
     void XlsWriteLabelCell(int row, int column, const QString& text);
+    void XlsWriteLabelCell(int row, int column, QStringView text);
+    void XlsWriteLabelCell(int row, int column, QLatin1StringView text);
     void XlsWriteFormat(const QString& text);
     void XlsWriteFormatCount(int count);
     void XlsWriteBof(int version, int sheetType);
@@ -78,7 +80,11 @@ private:
     char* cellRecord(int type, int dataLength, int row, int column, int roomAfterHead);
     // GBK bytes of the text, cut after the last whole character that fits in MaxTextBytes;
     // returns their count.
-    int encode(const QString& text, char* to);
+    int encode(QStringView text, char* to);
+    int encode(QLatin1StringView text, char* to);
+    // Adds the character's GBK bytes at to + n when they fit in MaxTextBytes; false when not.
+    bool putGbk(char16_t c, char* to, int& n);
+    template <typename Text> void writeLabel(int row, int column, Text text);
     // The character's GBK bytes as looked up once: KnownBit, the length in bits 16 to 23 and,
     // for up to two bytes, the bytes in the low two.
     quint32 gbkOf(char16_t c);
