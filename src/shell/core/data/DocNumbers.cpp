@@ -1,6 +1,7 @@
 #include "shell/core/data/DocNumbers.h"
 #include "shell/core/Errors.h"
 #include "shell/core/Ui.h"
+#include "shell/core/data/QueryCalls.h"
 #include "shell/core/data/Tdbhouse.h"
 
 #include <QDate>
@@ -19,24 +20,18 @@ struct Series {
     QString fullMessage; // shown when the day's numbers are used up
 };
 
+// The largest stored number with the prefix, as text; empty when there is none.
+QString largestOfToday(const QString& statement, const QString& param, const QString& prefix) {
+    OpenQuery(dbhouse->qlsh, statement, {{param, prefix + '%'}});
+    return dbhouse->qlsh->asText(QStringLiteral("expr1000"));
+}
+
 QString nextNumber(const Series& series) {
     const QString prefix =
         series.prefixStart + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + series.prefixEnd;
-    Query* q = dbhouse->qlsh;
-    q->close();
-    q->clear();
-    q->add(series.statement);
-    q->setParam(series.param, prefix + '%');
-    q->open();
-    QString max = q->asText(QStringLiteral("expr1000"));
-    if (!series.alsoStatement.isEmpty()) {
-        q->close();
-        q->clear();
-        q->add(series.alsoStatement);
-        q->setParam(series.alsoParam, prefix + '%');
-        q->open();
-        max = qMax(max, q->asText(QStringLiteral("expr1000")));
-    }
+    QString max = largestOfToday(series.statement, series.param, prefix);
+    if (!series.alsoStatement.isEmpty())
+        max = qMax(max, largestOfToday(series.alsoStatement, series.alsoParam, prefix));
     if (max.isEmpty()) return prefix + QString(series.width - 1, '0') + '1';
 
     const QString stored = max.mid(prefix.size(), series.width);
