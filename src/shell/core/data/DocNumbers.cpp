@@ -49,15 +49,11 @@ QString nextNumber(const Series& series) {
 
 QString NextReceiptNumber() {
     static const Series receipts{
-        QStringLiteral("select max(djh) as expr1000 from x_djb  where djh like :djh "),
-        QStringLiteral("djh"),
+        QStringLiteral("select max(djh) as expr1000 from x_djb  where djh like :djh "), QStringLiteral("djh"),
         // A payment may outlive its receipt (the clearing of old data goes by each table's own
         // date); a new receipt under that number would take the payment over.
         QStringLiteral("select max(qkdh) as expr1000 from x_hkb where qkdh like :qkdh"),
-        QStringLiteral("qkdh"),
-        QStringLiteral("20"),
-        QString(),
-        3,
+        QStringLiteral("qkdh"), QStringLiteral("20"), QString(), 3,
         QStringLiteral("今天的单据号已用完（每天最多999张单据），不能再开新单据！")};
     return nextNumber(receipts);
 }
