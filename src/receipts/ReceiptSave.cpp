@@ -53,13 +53,7 @@ ReceiptSave::ReceiptSave(const Texts& texts) : m_t(texts) {
 }
 
 void ReceiptSave::write() {
-    try {
-        InTransaction([this] { writeSteps(); });
-    } catch (const SilentAbort&) {
-        // Shown once the write lock is given back, so the box keeps no other copy waiting.
-        if (m_refusal.isEmpty()) throw;
-        Ui::refuse(m_refusal);
-    }
+    InTransaction([this] { writeSteps(); });
 }
 
 void ReceiptSave::writeSteps() {
@@ -102,10 +96,7 @@ void ReceiptSave::checkStoredHeader() {
     Query* q = dbhouse->qcx;
     OpenQuery(q, "select dwmc,shf from x_djb where djh= :djh ", {{"djh", m_t.number}});
     if (q->isEmpty()) return;
-    if (q->asText("shf") == QStringLiteral("是")) {
-        m_refusal = QStringLiteral("此记录已审核，不能执行此操作！");
-        throw SilentAbort();
-    }
+    if (q->asText("shf") == QStringLiteral("是")) Ui::refuse(QStringLiteral("此记录已审核，不能执行此操作！"));
     // A corrected name still finds the payment made out to the name stored.
     m_paymentStudent = q->asText("dwmc");
 }

@@ -66,8 +66,6 @@ private:
     Texts m_t;
     // The student of the header stored before this save; the first payment is looked up by it.
     QString m_paymentStudent;
-    // A refusal met inside the transaction, shown once it has been rolled back.
-    QString m_refusal;
     QDate m_date;
     double m_total = 0, m_totalQuantity = 0, m_received = 0, m_owed = 0;
     std::array<SlotValues, SlotCount> m_values;

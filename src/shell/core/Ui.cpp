@@ -8,6 +8,7 @@ const QString AppTitle = QStringLiteral("琮岫学生报名收费管理软件");
 
 namespace {
 UiBackend* g_backend = nullptr;
+int g_held = 0;
 
 UiBackend& current() {
     if (!g_backend) throw std::logic_error("no Ui backend installed");
@@ -58,7 +59,19 @@ void openFile(const QString& path) {
 }
 
 void refuse(const QString& text, const QString& title, MessageIcon icon) {
+    if (g_held > 0) throw HeldRefusal(text, title, icon);
     message(text, title, icon);
     throw SilentAbort();
+}
+
+void HeldRefusal::show() const {
+    refuse(m_text, m_title, m_icon);
+}
+
+HoldRefusals::HoldRefusals() {
+    ++g_held;
+}
+HoldRefusals::~HoldRefusals() {
+    --g_held;
 }
 } // namespace Ui

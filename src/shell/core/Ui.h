@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/core/Errors.h"
 #include <QString>
 #include <QStringList>
 
@@ -53,7 +54,30 @@ bool printDialog(QPrinter* printer, QWidget* parent = nullptr);
 void openFolder(const QString& path);
 void openFile(const QString& path);
 
-// Shows the message, then ends the action.
+// Shows the message, then ends the action. While a write transaction holds the file's write lock
+// the message waits: the refusal ends the transaction, which rolls back and then shows it, so no
+// box keeps another copy of the program from writing.
 [[noreturn]] void refuse(const QString& text, const QString& title = QString(),
                          MessageIcon icon = MessageIcon::None);
+
+// A refusal met while refusals are held back; the holder shows it with show().
+class HeldRefusal : public SilentAbort {
+public:
+    HeldRefusal(QString text, QString title, MessageIcon icon)
+        : m_text(std::move(text)), m_title(std::move(title)), m_icon(icon) {}
+    [[noreturn]] void show() const;
+
+private:
+    QString m_text, m_title;
+    MessageIcon m_icon;
+};
+
+// Holds refusals back for as long as it lives (the write lock's lifetime).
+class HoldRefusals {
+public:
+    HoldRefusals();
+    ~HoldRefusals();
+    HoldRefusals(const HoldRefusals&) = delete;
+    HoldRefusals& operator=(const HoldRefusals&) = delete;
+};
 } // namespace Ui

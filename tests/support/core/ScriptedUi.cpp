@@ -1,8 +1,11 @@
 #include "ScriptedUi.h"
 
+#include "shell/core/data/Tdbhouse.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QTest>
+#include <sqlite3.h>
 
 namespace {
 // A failure of the running test function; outside one (the test object's own members ending
@@ -12,6 +15,13 @@ void failRunningTest(const QString& text) {
         QTest::qFail(qPrintable(text), __FILE__, __LINE__);
     else
         qWarning("%s", qPrintable(text));
+}
+
+// A box that stands open inside a transaction keeps every other copy of the program from writing
+// until the user answers it.
+void failInsideTransaction(const QString& prompt) {
+    sqlite3* db = dbhouse ? dbhouse->handle() : nullptr;
+    if (db && !sqlite3_get_autocommit(db)) failRunningTest("Shown inside a transaction: " + prompt);
 }
 } // namespace
 
@@ -70,14 +80,17 @@ void ScriptedUi::clear() {
 }
 
 void ScriptedUi::message(const QString& text, const QString& title, MessageIcon icon) {
+    failInsideTransaction(text);
     shown.append({"message", text, title.isEmpty() ? Ui::AppTitle : title, icon, overrideShape()});
 }
 
 void ScriptedUi::error(const QString& text) {
+    failInsideTransaction(text);
     shown.append({"error", text, Ui::AppTitle, MessageIcon::None, overrideShape()});
 }
 
 bool ScriptedUi::ask(const QString& text, const QString& title) {
+    failInsideTransaction(text);
     shown.append({"ask", text, title, MessageIcon::None, overrideShape()});
     if (answers.isEmpty()) {
         failUnexpected("ask: " + text);
@@ -118,6 +131,7 @@ bool ScriptedUi::inputText(const QString& title, const QString& label, QString& 
 }
 
 int ScriptedUi::execDialog(QDialog* dialog) {
+    failInsideTransaction(QStringLiteral("dialog"));
     if (dialogs.isEmpty()) {
         // The dialog stays an incomplete type here, so widget-free tests can use this Ui.
         failUnexpected(QStringLiteral("dialog"));
@@ -127,6 +141,7 @@ int ScriptedUi::execDialog(QDialog* dialog) {
 }
 
 bool ScriptedUi::printDialog(QPrinter* printer, QWidget*) {
+    failInsideTransaction(QStringLiteral("printDialog"));
     if (printDialogs.isEmpty()) {
         failUnexpected("printDialog");
         return false;

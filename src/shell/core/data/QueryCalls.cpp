@@ -1,4 +1,5 @@
 #include "shell/core/data/QueryCalls.h"
+#include "shell/core/Ui.h"
 #include "shell/core/Errors.h"
 #include "shell/core/data/SqlError.h"
 #include "shell/core/data/Tdbhouse.h"
@@ -54,8 +55,12 @@ void InTransaction(const std::function<void()>& statements) {
     QSqlQuery begin(db);
     if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) throw DatabaseErrorOf(begin.lastError());
     try {
+        Ui::HoldRefusals hold;
         statements();
         if (!db.commit()) throw DatabaseErrorOf(db.lastError());
+    } catch (const Ui::HeldRefusal& refusal) {
+        db.rollback();
+        refusal.show();
     } catch (...) {
         db.rollback();
         throw;
