@@ -78,8 +78,8 @@ private slots:
         const QString path = dir.filePath("a.ini");
         writeFile(path, "[A]\r\na=1\r\n\r\n[judge]\r\nSTRDYDX=3\r\nstr_kj=k\r\n\r\n; note\r\n\r\n[B]\r\nb=2");
         TGlobal(path).SaveSettings();
-        // The keys there keep their place; the others follow the section's last line that is not blank.
-        const QString expected = "[A]\r\na=1\r\n\r\n[judge]\r\nstrdydx=3\r\nstr_kj=k\r\n\r\n; note\r\n"
+        // The keys there stay as they are; the others follow the section's last line that is not blank.
+        const QString expected = "[A]\r\na=1\r\n\r\n[judge]\r\nSTRDYDX=3\r\nstr_kj=k\r\n\r\n; note\r\n"
                                  "str_zg=\r\nstr_skr=\r\nstr_bt=\r\nstr_qy=\r\n"
                                  "strdyf=N\r\nstrdyfs1=Y\r\nstrdyfs2=N\r\nstr_crkr=\r\nstr_zdr=\r\n"
                                  "strbtr=收据收据专用票据\r\nstrautopath=\r\n"
