@@ -138,7 +138,7 @@ private slots:
             w->control<QPushButton>(place == "title" ? "BitBtn57" : "BitBtn71")->click();
             QCOMPARE(w->control<QLineEdit>(field)->text(), text);
         }
-        QCOMPARE(env.ui.texts().first(), unstorable(shownText));
+        QCOMPARE(env.ui.texts().value(0), unstorable(shownText));
         QVERIFY(!env.ui.texts().contains("保存成功！"));
         if (place == "typed folder") {
             QCOMPARE(TGlobal(AppPaths::settingsFile()).strautopath, env.path("nightly"));

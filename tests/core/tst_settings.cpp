@@ -140,6 +140,22 @@ private slots:
         QCOMPARE(again.strjxz2, g.strjxz2);
     }
 
+    // A value set by the program, not typed where it is refused (the last payee of a receipt), that
+    // the GBK file cannot hold stays out of the file rather than come back as question marks.
+    void valueTheFileCannotHoldIsNotWritten() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        writeFile(path, Gbk::encode("[Judge]\r\nstr_crkr=张老师\r\n"));
+        TGlobal g(path);
+        g.str_crkr = "김선생";
+        g.strdydx = "3";
+        g.SaveSettings();
+        const TGlobal again(path);
+        QCOMPARE(again.str_crkr, QString("张老师"));
+        QCOMPARE(again.strdydx, QString("3"));
+        QVERIFY(!readFile(path).contains('?'));
+    }
+
     void unwritableFileRaisesUnableToWrite_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("room"); // beyond the old file's size, when the disk is full
