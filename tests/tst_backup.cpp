@@ -37,6 +37,8 @@ private slots:
     void backupCutShortKeepsTheEarlierFile();
     void closingTheMainWindowBacksUp_data();
     void closingTheMainWindowBacksUp();
+    void backupTakesNoPermissionsThroughALink_data();
+    void backupTakesNoPermissionsThroughALink();
 };
 
 void TestBackup::openingAndClosingKeepTheAutomaticFolder() {
@@ -303,6 +305,61 @@ void TestBackup::closingTheMainWindowBacksUp() {
     const bool exists = dir.exists(before) || dir.exists(after);
     QCOMPARE(exists, made);
     if (made) QVERIFY(DatabaseFiles::isProgramDatabase(dir.filePath(dir.exists(after) ? after : before)));
+}
+
+// What stands in the backup's place: an earlier backup keeps its permissions; a link planted there,
+// pointing to a file anyone may write, gives none of them and is replaced itself, the file it
+// points to left as it was.
+void TestBackup::backupTakesNoPermissionsThroughALink_data() {
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<bool>("link");
+    QTest::newRow("manual backup over a link") << true << true;
+    QTest::newRow("automatic backup over a link") << false << true;
+    QTest::newRow("manual backup over an earlier backup") << true << false;
+}
+
+void TestBackup::backupTakesNoPermissionsThroughALink() {
+    QFETCH(bool, manual);
+    QFETCH(bool, link);
+    TestEnv env;
+    env.startMainWindow();
+    addStudent(env, "张三");
+    const QDateTime time(QDate(2024, 3, 7), QTime(14, 2));
+    const QString folder = env.path(manual ? "backup" : "auto");
+    const QString target = folder + "/" + (manual ? "pkwDemo.mdb" : DatabaseFiles::autoBackupName(time));
+    const QString elsewhere = env.path("elsewhere.txt");
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                      QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    QDir().mkpath(folder);
+    {
+        QFile f(link ? elsewhere : target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("kept as it was\n");
+    }
+    if (link) {
+        QVERIFY(QFile::setPermissions(elsewhere, open));
+        QVERIFY(QFile::link(elsewhere, target));
+    } else {
+        QVERIFY(QFile::setPermissions(target, ownerOnly));
+    }
+    if (manual)
+        runBackupDialog(env, [&](TFormxtbf* d) { press([d] { d->BitBtn1Click(); }); });
+    else
+        autoBackupAt(folder, time);
+    const QFileInfo written(target);
+    QVERIFY(!written.isSymLink());
+    QVERIFY(DatabaseFiles::isProgramDatabase(target));
+    QCOMPARE(scalarIn(target, "select count(*) from x_dwmcb where dwmc='张三'"), 1);
+    if (link) {
+        QVERIFY(!(written.permissions() & (QFile::WriteOther | QFile::WriteGroup)));
+        QCOMPARE(QFile::permissions(elsewhere), open);
+        QFile f(elsewhere);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("kept as it was\n"));
+    } else {
+        QCOMPARE(written.permissions(), ownerOnly);
+    }
 }
 
 FEEBOOK_TEST_MAIN(TestBackup)

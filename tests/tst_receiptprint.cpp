@@ -13,6 +13,9 @@
 #include "shell/widgets/FeebookApplication.h"
 
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -347,30 +350,71 @@ private slots:
         QCOMPARE(printRow()["djh"], stored);
     }
 
+    // A template put into the program folder that is missing, incomplete or asks for more than a
+    // template may (copies, objects, paper, type enough to hang the preview or fill the memory).
     void missingOrIncompleteTemplatePrintsNothing_data() {
-        QTest::addColumn<QString>("removeObject"); // empty: remove the whole file
+        QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << ""
+        QTest::newRow("missing file") << "no file"
                                       << "报表模板文件不存在";
         QTest::newRow("no memo12") << "memo12"
                                    << "缺少对象 memo12";
         QTest::newRow("no memo13") << "memo13"
                                    << "缺少对象 memo13";
+        QTest::newRow("2147483647 copies") << "copies"
+                                           << "超出范围：份数为 2147483647（允许 0 至 99）";
+        QTest::newRow("1001 objects") << "objects"
+                                      << "超出范围：对象个数为 1001（允许 0 至 1000）";
+        QTest::newRow("a million objects") << "million"
+                                           << "超出范围：文件大于";
+        QTest::newRow("paper ten kilometres wide") << "paper"
+                                                   << "超出范围：纸张宽为 10000000（允许 0 至 2000）";
+        QTest::newRow("type a million points high")
+            << "type"
+            << "超出范围：第 1 个对象的字号为 1000000（允许 0 至 200）";
     }
     void missingOrIncompleteTemplatePrintsNothing() {
-        QFETCH(QString, removeObject);
+        QFETCH(QString, damage);
         QFETCH(QString, message);
         TestEnv env;
         env.copyReports();
         const QString path = env.path("report/st.rmf");
-        if (removeObject.isEmpty()) {
+        ReportTemplate t;
+        QString error;
+        QVERIFY(t.load(path, &error));
+        QJsonObject root = QJsonDocument::fromJson(t.toJson()).object();
+        QByteArray written;
+        if (damage == "memo12" || damage == "memo13") {
+            t.objects.removeIf([&](const ReportObject& o) { return o.name == damage; });
+            written = t.toJson();
+        } else if (damage == "copies") {
+            root["copies"] = QJsonObject{{"count", 2147483647}, {"offset", 10}};
+        } else if (damage == "objects") {
+            QJsonArray objects = root["objects"].toArray();
+            while (objects.size() < 1001)
+                objects.append(objects.first());
+            root["objects"] = objects;
+        } else if (damage == "million") {
+            written = "{\"format\": \"feebook-report\", \"objects\": [" + QByteArray("{},").repeated(999999) +
+                      "{}]}";
+        } else if (damage == "paper") {
+            QJsonObject page = root["page"].toObject();
+            page["width"] = 1e7;
+            root["page"] = page;
+        } else if (damage == "type") {
+            QJsonArray objects = root["objects"].toArray();
+            QJsonObject first = objects.first().toObject();
+            first["size"] = 1e6;
+            objects.replace(0, first);
+            root["objects"] = objects;
+        }
+        if (damage == "no file") {
             QFile::remove(path);
         } else {
-            ReportTemplate t;
-            QString error;
-            QVERIFY(t.load(path, &error));
-            t.objects.removeIf([&](const ReportObject& o) { return o.name == removeObject; });
-            QVERIFY(t.save(path, &error));
+            if (written.isEmpty()) written = QJsonDocument(root).toJson();
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(written);
         }
         TFormmain* w = env.startMainWindow();
         EntryPage* e = w->entryPage();

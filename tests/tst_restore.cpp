@@ -8,6 +8,36 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlError>
+
+namespace {
+// Runs statements on a database file through a connection of their own, as another program would.
+void execIn(const QString& file, const QStringList& statements) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "elsewhere");
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        for (const QString& sql : statements) {
+            QSqlQuery q(db);
+            QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("elsewhere");
+}
+
+// The journal mode a file's header gives every connection that opens it: 1 the rollback
+// journal, 2 the write-ahead log (bytes 18 and 19).
+QByteArray headerJournal(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.read(20).mid(18) : QByteArray();
+}
+
+QString journalMode(const QSqlDatabase& db) {
+    QSqlQuery q("PRAGMA journal_mode", db);
+    return q.next() ? q.value(0).toString() : QString();
+}
+} // namespace
 
 class TestRestore : public QObject {
     Q_OBJECT
@@ -19,6 +49,8 @@ private slots:
     void restoreBringsBackAnEarlierBackup_data();
     void restoreBringsBackAnEarlierBackup();
     void restoreCutShortKeepsTheDatabase();
+    void restoredLogModeFileKeepsTheRollbackJournal();
+    void startTurnsAFileLeftInLogModeBack();
 };
 
 void TestRestore::fileButtonFollowsTheFocus() {
@@ -92,6 +124,12 @@ void TestRestore::restoreRefusals_data() {
                                              << "所选文件不是本软件的数据库，不能恢复！" << true;
     QTest::newRow("a cut-off backup") << "truncated"
                                       << "所选文件不是本软件的数据库，不能恢复！" << true;
+    // Saves would fail with "no such column: dwmc" on the restored file.
+    QTest::newRow("a table without a column") << "no column"
+                                              << "所选文件不是本软件的数据库，不能恢复！" << true;
+    // A trigger would run on every save of every copy once restored.
+    QTest::newRow("a file with a trigger") << "trigger"
+                                           << "所选文件不是本软件的数据库，不能恢复！" << true;
 }
 
 void TestRestore::restoreRefusals() {
@@ -116,13 +154,15 @@ void TestRestore::restoreRefusals() {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a database, although its name says so\n");
     } else if (kind == "foreign") {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
-        db.setDatabaseName(source);
-        QVERIFY(db.open());
-        QSqlQuery(db).exec("create table other(a)");
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase("foreign");
+        execIn(source, {"create table other(a)"});
+    } else if (kind == "no column") {
+        QVERIFY(QFile::copy(AppPaths::databaseFile(), source));
+        execIn(source,
+               {"drop table x_dwmcb", "create table x_dwmcb(iid integer primary key autoincrement, pyzjh, "
+                                      "jz, lxdh, qqhm, xb, xxmc, njmc, bjmc)"});
+    } else if (kind == "trigger") {
+        QVERIFY(QFile::copy(AppPaths::databaseFile(), source));
+        execIn(source, {"create trigger keep_nothing after insert on x_djb begin delete from x_hkb; end"});
     } else if (kind == "truncated") {
         QFile in(AppPaths::databaseFile());
         QVERIFY(in.open(QIODevice::ReadOnly));
@@ -214,6 +254,59 @@ void TestRestore::restoreCutShortKeepsTheDatabase() {
              (QStringList{"Feebook.ini", "pkwDemo.mdb"}));
     dbhouse->disconnectDatabase();
     QCOMPARE(digest(AppPaths::databaseFile()), before);
+}
+
+// A backup another program left in the write-ahead log's mode: once restored, the shared file and
+// every copy that has it open keep the rollback journal (a network folder cannot hold the log).
+void TestRestore::restoredLogModeFileKeepsTheRollbackJournal() {
+    TestEnv env;
+    env.startMainWindow();
+    runBackupDialog(env, [&](TFormxtbf* d) { press([d] { d->BitBtn1Click(); }); });
+    const QString source = env.path("backup/pkwDemo.mdb");
+    execIn(source, {"PRAGMA journal_mode=WAL", "insert into x_dwmcb(dwmc,bjmc) values('日志里','一班')"});
+    QCOMPARE(headerJournal(source), QByteArray("\2\2"));
+    const QString database = AppPaths::databaseFile();
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "othercopy");
+        other.setDatabaseName(database);
+        QVERIFY(other.open());
+        QCOMPARE(journalMode(other), QString("delete"));
+        env.ui.answers.enqueue(true);
+        runBackupDialog(env, [&](TFormxtbf* d) {
+            d->rb3->click();
+            d->Edit2->setText(source);
+            env.ui.clear();
+            press([d] { d->BitBtn2Click(); });
+        });
+        QCOMPARE(env.ui.lastText(), QString("数据已经恢复!"));
+        QCOMPARE(env.count("x_dwmcb", "dwmc='日志里'"), 1);
+        QSqlQuery read("select count(*) from x_dwmcb where dwmc='日志里'", other);
+        QVERIFY(read.next());
+        QCOMPARE(read.value(0).toInt(), 1);
+        read.finish();
+        QCOMPARE(journalMode(other), QString("delete"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("othercopy");
+    QCOMPARE(journalMode(QSqlDatabase::database(Tdbhouse::ConnectionName)), QString("delete"));
+    QCOMPARE(headerJournal(database), QByteArray("\1\1"));
+    QVERIFY(!QFile::exists(database + "-wal"));
+    QVERIFY(!QFile::exists(database + "-shm"));
+    addStudent(env, "后来");
+    QCOMPARE(env.count("x_dwmcb", "dwmc='后来'"), 1);
+}
+
+// A database file another program left in the log's mode is turned back when the program starts.
+void TestRestore::startTurnsAFileLeftInLogModeBack() {
+    TestEnv env;
+    dbhouse->disconnectDatabase();
+    const QString database = AppPaths::databaseFile();
+    execIn(database, {"PRAGMA journal_mode=WAL"});
+    QCOMPARE(headerJournal(database), QByteArray("\2\2"));
+    env.startMainWindow();
+    QCOMPARE(journalMode(QSqlDatabase::database(Tdbhouse::ConnectionName)), QString("delete"));
+    QCOMPARE(headerJournal(database), QByteArray("\1\1"));
+    QVERIFY(!QFile::exists(database + "-wal"));
 }
 
 FEEBOOK_TEST_MAIN(TestRestore)

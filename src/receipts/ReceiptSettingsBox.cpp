@@ -21,6 +21,13 @@ int layoutButton(const QString& value) {
         if (value == QLatin1String(LayoutValues[i])) return i + 1;
     return 4;
 }
+
+// A text the settings file cannot hold is refused where it was typed, before anything is stored.
+void refuseUnstorable(QLineEdit* field) {
+    if (TGlobal::canHold(field->text())) return;
+    field->setFocus();
+    TGlobal::RefuseUnstorable(field->text());
+}
 } // namespace
 
 ReceiptSettingsBox::ReceiptSettingsBox(EntryPage* entry, QWidget* parent) : QWidget(parent), m_entry(entry) {
@@ -76,12 +83,15 @@ void ReceiptSettingsBox::activate() {
 }
 
 void ReceiptSettingsBox::BitBtn57Click() {
+    refuseUnstorable(Edit107);
     AppGlobal->strbtr = Edit107->text();
     AppGlobal->SaveSettings();
     Ui::message(QStringLiteral("保存成功！"));
 }
 
 void ReceiptSettingsBox::BitBtn71Click() {
+    refuseUnstorable(Edit110);
+    refuseUnstorable(Edit111);
     AppGlobal->strjxz1 = Edit110->text();
     AppGlobal->strjxz2 = Edit111->text();
     AppGlobal->SaveSettings();

@@ -11,7 +11,38 @@ const char* const ReportTemplate::DefaultFont = "WenQuanYi Zen Hei";
 
 namespace {
 const char* const FormatName = "feebook-report";
+
+// What a template may ask for. A template is a file anyone can put into the program folder; these
+// keep one from asking for pages, copies or objects enough to hang the preview or fill the memory.
+// Every range holds what the designer can make and the shipped templates with room to spare.
+constexpr qint64 MaxFileBytes = 1024 * 1024;
+constexpr int MaxCopies = 99;
+constexpr int MaxObjects = 1000;
+constexpr double MaxPageMm = 2000;
+constexpr double MaxMarginMm = 500;
+constexpr double MaxPositionMm = 2000;
+constexpr double MaxFontPoints = 200;
+constexpr double MaxLineMm = 50;
+
+// Throws with a readable reason when value lies outside [low, high]; NaN never lies inside.
+void within(double value, double low, double high, const QString& what) {
+    if (value >= low && value <= high) return;
+    throw std::runtime_error(
+        QStringLiteral("超出范围：%1为 %2（允许 %3 至 %4）")
+            .arg(what, QString::number(value, 'g', 15), QString::number(low), QString::number(high))
+            .toStdString());
 }
+
+void checkObject(const ReportObject& o, int index) {
+    const QString which = QStringLiteral("第 %1 个对象的").arg(index + 1);
+    within(o.rect.x(), -MaxPositionMm, MaxPositionMm, which + QStringLiteral("左边"));
+    within(o.rect.y(), -MaxPositionMm, MaxPositionMm, which + QStringLiteral("上边"));
+    within(o.rect.width(), -MaxPositionMm, MaxPositionMm, which + QStringLiteral("宽"));
+    within(o.rect.height(), -MaxPositionMm, MaxPositionMm, which + QStringLiteral("高"));
+    within(o.fontSize, 0, MaxFontPoints, which + QStringLiteral("字号"));
+    within(o.lineWidth, -MaxLineMm, MaxLineMm, which + QStringLiteral("线宽"));
+}
+} // namespace
 
 ReportTemplate::ReportTemplate() : fontFamily(QString::fromLatin1(DefaultFont)) {}
 
@@ -68,15 +99,28 @@ bool ReportTemplate::fromJson(const QByteArray& data, QString* error) {
                               page.value("right").toDouble(), page.value("bottom").toDouble());
         if (t.pageSize.width() <= 0 || t.pageSize.height() <= 0)
             throw std::runtime_error("page size must be positive");
+        within(t.pageSize.width(), 0, MaxPageMm, QStringLiteral("纸张宽"));
+        within(t.pageSize.height(), 0, MaxPageMm, QStringLiteral("纸张高"));
+        for (double m : {t.margins.left(), t.margins.top(), t.margins.right(), t.margins.bottom()})
+            within(m, 0, MaxMarginMm, QStringLiteral("页边距"));
         const QJsonObject font = root.value("font").toObject();
         t.fontFamily = font.value("family").toString(QString::fromLatin1(DefaultFont));
         t.fontSize = font.value("size").toDouble(10);
+        within(t.fontSize, 0, MaxFontPoints, QStringLiteral("字号"));
         t.dataset = root.value("dataset").toString();
         const QJsonObject copiesJson = root.value("copies").toObject();
-        t.copies = qMax(1, copiesJson.value("count").toInt(1));
+        // Read as a number first: a count past the integers would otherwise read as the default.
+        const double copyCount = copiesJson.value("count").toDouble(1);
+        within(copyCount, 0, MaxCopies, QStringLiteral("份数"));
+        t.copies = qMax(1, int(copyCount));
         t.copyOffset = copiesJson.value("offset").toDouble();
-        for (const QJsonValue& v : root.value("objects").toArray())
+        within(t.copyOffset, 0, MaxPageMm, QStringLiteral("每份下移"));
+        const QJsonArray objectList = root.value("objects").toArray();
+        within(objectList.size(), 0, MaxObjects, QStringLiteral("对象个数"));
+        for (const QJsonValue& v : objectList) {
             t.objects.append(ReportObject::fromJson(v.toObject()));
+            checkObject(t.objects.last(), int(t.objects.size()) - 1);
+        }
     } catch (const std::runtime_error& e) {
         *error = QString::fromUtf8(e.what());
         return false;
@@ -91,7 +135,13 @@ bool ReportTemplate::load(const QString& path, QString* error) {
         *error = f.errorString();
         return false;
     }
-    return fromJson(f.readAll(), error);
+    // Read no more than a template can hold, whatever the file's size.
+    const QByteArray data = f.read(MaxFileBytes + 1);
+    if (data.size() > MaxFileBytes) {
+        *error = QStringLiteral("超出范围：文件大于 %1 字节").arg(MaxFileBytes);
+        return false;
+    }
+    return fromJson(data, error);
 }
 
 bool ReportTemplate::save(const QString& path, QString* error) const {

@@ -78,8 +78,8 @@ private slots:
         const QString path = dir.filePath("a.ini");
         writeFile(path, "[A]\r\na=1\r\n\r\n[judge]\r\nSTRDYDX=3\r\nstr_kj=k\r\n\r\n; note\r\n\r\n[B]\r\nb=2");
         TGlobal(path).SaveSettings();
-        // The keys there keep their place; the others follow the section's last line that is not blank.
-        const QString expected = "[A]\r\na=1\r\n\r\n[judge]\r\nstrdydx=3\r\nstr_kj=k\r\n\r\n; note\r\n"
+        // The keys there stay as they are; the others follow the section's last line that is not blank.
+        const QString expected = "[A]\r\na=1\r\n\r\n[judge]\r\nSTRDYDX=3\r\nstr_kj=k\r\n\r\n; note\r\n"
                                  "str_zg=\r\nstr_skr=\r\nstr_bt=\r\nstr_qy=\r\n"
                                  "strdyf=N\r\nstrdyfs1=Y\r\nstrdyfs2=N\r\nstr_crkr=\r\nstr_zdr=\r\n"
                                  "strbtr=收据收据专用票据\r\nstrautopath=\r\n"
@@ -138,6 +138,22 @@ private slots:
         const TGlobal again(path);
         QCOMPARE(again.strjxz1, stored);
         QCOMPARE(again.strjxz2, g.strjxz2);
+    }
+
+    // A value set by the program, not typed where it is refused (the last payee of a receipt), that
+    // the GBK file cannot hold stays out of the file rather than come back as question marks.
+    void valueTheFileCannotHoldIsNotWritten() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        writeFile(path, Gbk::encode("[Judge]\r\nstr_crkr=张老师\r\n"));
+        TGlobal g(path);
+        g.str_crkr = "김선생";
+        g.strdydx = "3";
+        g.SaveSettings();
+        const TGlobal again(path);
+        QCOMPARE(again.str_crkr, QString("张老师"));
+        QCOMPARE(again.strdydx, QString("3"));
+        QVERIFY(!readFile(path).contains('?'));
     }
 
     void unwritableFileRaisesUnableToWrite_data() {

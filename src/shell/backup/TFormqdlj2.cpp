@@ -12,8 +12,9 @@ TFormqdlj2::TFormqdlj2(QWidget* parent)
 }
 
 void TFormqdlj2::BitBtn2Click() {
+    TGlobal::RefuseUnstorable(folder());
     if (Formxtbf) Formxtbf->Edit213->setText(folder());
     AppGlobal->strautopath = folder();
-    AppGlobal->SaveSettings();
+    AppGlobal->SaveSettings({&TGlobal::strautopath});
     accept();
 }

@@ -130,14 +130,22 @@ void TFormxtbf::FormShow() {
 }
 
 void TFormxtbf::done(int result) {
-    FormClose();
+    if (!FormClose()) return;
     QDialog::done(result);
 }
 
-void TFormxtbf::FormClose() {
-    if (Edit213->text().isEmpty()) return;
-    AppGlobal->strautopath = Edit213->text();
+bool TFormxtbf::FormClose() {
+    const QString typed = Edit213->text();
+    if (typed.isEmpty()) return true;
+    // A folder typed here that the settings file cannot hold keeps the dialog open to correct it.
+    if (typed != AppGlobal->strautopath && !TGlobal::canHold(typed)) {
+        Ui::message(TGlobal::UnstorableMessage(typed));
+        Edit213->setFocus();
+        return false;
+    }
+    AppGlobal->strautopath = typed;
     AppGlobal->SaveSettings();
+    return true;
 }
 
 void TFormxtbf::RadioButton1Click() {
@@ -267,6 +275,7 @@ void TFormxtbf::BitBtn2Click() {
     default:
         Ui::refuse(RestoreFailed, Tip, MessageIcon::Information);
     }
+    dbhouse->keepRollbackJournal();
     // A backup of an earlier version may lack the newer indexes.
     QSqlDatabase db = QSqlDatabase::database(Tdbhouse::ConnectionName);
     Schema::ensureIndexes(db);

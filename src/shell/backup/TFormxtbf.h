@@ -31,13 +31,14 @@ public:
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn151;
     QGroupBox* GroupBox44;
 
-    void done(int result) override; // FormClose runs on every way out
+    void done(int result) override; // FormClose runs on every way out, and may keep it open
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormClose();
+    // False when the dialog must stay open.
+    bool FormClose();
     bool Edit1KeyPress(QKeyEvent* event);
     bool Edit1InputMethod(QInputMethodEvent* event);
     static QString defaultFolder();

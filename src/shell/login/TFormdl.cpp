@@ -128,10 +128,15 @@ void TFormdl::BitBtn1Click() {
         }
     qcx->close();
     if (!found) Ui::refuse(QStringLiteral("用户编号或密码不对！"));
+    // The number is remembered in the settings file for the next start.
+    if (!TGlobal::canHold(ComboBox1->currentText())) {
+        ComboBox1->setFocus();
+        TGlobal::RefuseUnstorable(ComboBox1->currentText());
+    }
     CurrentOperator = ComboBox1->currentText();
     IsAdministrator = ComboBox1->currentText() == "086";
     AppGlobal->strjczy = ComboBox1->currentText();
-    AppGlobal->SaveSettings();
+    AppGlobal->SaveSettings({&TGlobal::strjczy});
     accept();
 }
 

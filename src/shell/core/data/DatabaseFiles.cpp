@@ -60,6 +60,24 @@ CopyResult copyPages(sqlite3* from, sqlite3* to) {
     return resultOf(rc == SQLITE_DONE ? finished : rc);
 }
 
+// Readable by others as a file of the folder would be, or as the backup it replaces was. Only a
+// plain file's own permissions are taken over: a link planted in its place says nothing about the
+// backup (the rename replaces the link itself, the file it points to stays as it is).
+QFile::Permissions permissionsFor(const QString& target) {
+    const QFileInfo old(target);
+    if (!old.isSymLink() && old.isFile()) return old.permissions();
+    return QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup |
+           QFile::ReadOther;
+}
+
+// True when the file's header says it was last used with a write-ahead log.
+bool inWalMode(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray header = f.read(20);
+    return header.size() == 20 && (header[18] == 2 || header[19] == 2);
+}
+
 qint64 pragma(sqlite3* db, const char* name) {
     sqlite3_stmt* stmt = nullptr;
     qint64 value = -1;
@@ -76,10 +94,7 @@ CopyResult backUp(sqlite3* source, const QString& target) {
     QTemporaryFile temp(QFileInfo(target).absolutePath() + "/.pkwDemo.XXXXXX");
     if (!temp.open()) return CopyResult::Failed;
     temp.close(); // the name stays reserved until `temp` goes, and the file with it unless renamed
-    // Readable by others as a file of the folder would be, or as the backup it replaces was.
-    temp.setPermissions(QFileInfo::exists(target) ? QFile::permissions(target)
-                                                  : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                                        QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    temp.setPermissions(permissionsFor(target));
     qint64 expected = -1;
     {
         Connection copy;
@@ -103,7 +118,40 @@ CopyResult restore(const QString& source, sqlite3* database) {
     if (!database) return CopyResult::Failed;
     Connection from;
     if (from.open(source, SQLITE_OPEN_READONLY) != SQLITE_OK) return CopyResult::Failed;
-    return copyPages(from.db, database);
+    if (!inWalMode(source)) return copyPages(from.db, database);
+    // The pages carry the file's journal mode in their header: copied as they are, every copy of the
+    // program would switch the shared file to a write-ahead log at its next read, which a network
+    // folder cannot hold. Such a file goes through a copy of its own in the rollback journal first.
+    QTemporaryFile temp(QDir::temp().filePath("feebook-restore-XXXXXX.mdb"));
+    if (!temp.open()) return CopyResult::Failed;
+    temp.close();
+    {
+        Connection copy;
+        if (copy.open(temp.fileName(), SQLITE_OPEN_READWRITE) != SQLITE_OK) return CopyResult::Failed;
+        sqlite3_exec(copy.db, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
+        const CopyResult copied = copyPages(from.db, copy.db);
+        if (copied != CopyResult::Done) return copied;
+    }
+    {
+        // Opened anew, it reads its header as a log's and leaves the log for the rollback journal.
+        Connection copy;
+        if (copy.open(temp.fileName(), SQLITE_OPEN_READWRITE) != SQLITE_OK || !useRollbackJournal(copy.db) ||
+            inWalMode(temp.fileName()))
+            return CopyResult::Failed;
+    }
+    Connection plain;
+    if (plain.open(temp.fileName(), SQLITE_OPEN_READONLY) != SQLITE_OK) return CopyResult::Failed;
+    return copyPages(plain.db, database);
+}
+
+bool useRollbackJournal(sqlite3* database) {
+    if (!database) return false;
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(database, "PRAGMA journal_mode=DELETE", -1, &stmt, nullptr) == SQLITE_OK &&
+              sqlite3_step(stmt) == SQLITE_ROW &&
+              qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "delete") == 0;
+    sqlite3_finalize(stmt);
+    return ok;
 }
 
 bool sameFile(const QString& a, const QString& b) {
@@ -126,7 +174,7 @@ bool isProgramDatabase(const QString& path) {
             QSqlQuery check(db);
             // A truncated or damaged copy would open and list its tables, yet fail on its pages.
             ok = check.exec("PRAGMA quick_check") && check.next() && check.value(0).toString() == "ok" &&
-                 Schema::hasProgramTables(db);
+                 Schema::hasProgramTables(db) && Schema::hasProgramColumns(db) && !Schema::hasTriggers(db);
             check.finish();
             db.close();
         }

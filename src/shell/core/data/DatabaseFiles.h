@@ -26,14 +26,21 @@ CopyResult backUp(sqlite3* source, const QString& target);
 
 // Writes the pages of the database file `source` into the database `database` holds open, in one
 // transaction under the engine's write lock: the file stays in place, and the other copies that
-// have it open read the restored data from then on. Changes nothing unless it is Done.
+// have it open read the restored data from then on. Changes nothing unless it is Done. A source
+// last used with a write-ahead log is restored in the rollback journal's form.
 CopyResult restore(const QString& source, sqlite3* database);
+
+// Puts the open database in the rollback journal (a shared folder on the network cannot hold a
+// write-ahead log's shared memory), turning a file left in the log's mode back. False when it
+// could not, e.g. while another copy still holds the file in the log's mode.
+bool useRollbackJournal(sqlite3* database);
 
 // True when both paths name the same existing file, links followed. Letter case counts, as it does
 // on this file system: pkwDemo.mdb and PKWDEMO.MDB in one folder are two files.
 bool sameFile(const QString& a, const QString& b);
 
-// True when the file is an SQLite database holding every table of this program.
+// True when the file is an SQLite database holding every table of this program with every column
+// the program uses, and no triggers (they would run on every copy's writes once restored).
 bool isProgramDatabase(const QString& path);
 
 // File name of the automatic backup made at the given time: yyyyMMddHH + "pkwdemo.mdb".

@@ -1,6 +1,7 @@
 #include "shell/core/data/Schema.h"
 #include "shell/core/Errors.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -33,10 +34,10 @@ void exec(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     if (!q.exec(sql)) throw DatabaseError(q.lastError().text());
 }
-} // namespace
 
-QStringList createStatements() {
-    QStringList s;
+// Each table with its column definitions, the column's name first.
+QList<QPair<QString, QStringList>> tables() {
+    QList<QPair<QString, QStringList>> t;
     QStringList djb{Autonumber, text("djh"), date("drq")};
     for (const char* c : {"crkbz", "dwmc", "jz", "lxdh", "qqhm", "xb", "xxmc", "njmc", "bjmc", "xqmc", "sfzh",
                           "zkzh", "zbz", "skfs", "crkr", "zdr"})
@@ -46,28 +47,31 @@ QStringList createStatements() {
         << numbered("je", 8, real) << numbered("zk", 6, real);
     djb << real("hjsl") << real("hjje") << real("sskje") << real("wfkje") << real("ewje")
         << "shf TEXT COLLATE NOCASE DEFAULT '否'";
-    s << table("x_djb", djb);
+    t.append({"x_djb", djb});
 
-    s << table("x_djmxb", {text("djh"),  date("djrq"), text("dwmc"), text("gg"),   text("xh"),   text("dw"),
-                           real("sl"),   real("dj"),   real("je"),   real("zk"),   text("bzsm"), text("crkr"),
-                           text("zdr"),  text("djlx"), text("jz"),   text("lxdh"), text("njmc"), text("bjmc"),
-                           text("xqmc"), text("skfs"), text("shf")});
-    s << table("x_hkb", {text("zddh"), text("sddh"), text("qkdh"), text("zy"), real("hkje"), date("djrq"),
-                         text("czy"), text("lxdh"), text("khmc"), text("bz"), text("xxmc"), text("njmc"),
-                         text("bjmc"), text("skfs")});
-    s << table("x_dwmcb", {Autonumber, text("dwmc"), text("pyzjh"), text("jz"), text("lxdh"), text("qqhm"),
-                           text("xb"), text("xxmc"), text("njmc"), text("bjmc")});
-    s << table("x_spb",
-               {Autonumber, text("gg"), text("pyzjh"), text("xh"), text("pm"), text("dw"), real("dj")});
-    s << table("x_fzb", {Autonumber, text("bz"), text("nr")});
-    s << table("x_zyb", {Autonumber, text("zymc")});
-    s << table("zgxxb", {Autonumber, text("zgxm"), text("py"), text("bz"), "mm TEXT", text("qxmc")});
-    s << table("x_tkb", {Autonumber, text("djh"), date("drq"), text("bjmc"), text("xm"), text("bzsm"),
-                         real("je"), text("jkfs"), text("czy")});
+    t.append({"x_djmxb", {text("djh"),  date("djrq"), text("dwmc"), text("gg"),   text("xh"),   text("dw"),
+                          real("sl"),   real("dj"),   real("je"),   real("zk"),   text("bzsm"), text("crkr"),
+                          text("zdr"),  text("djlx"), text("jz"),   text("lxdh"), text("njmc"), text("bjmc"),
+                          text("xqmc"), text("skfs"), text("shf")}});
+    t.append(
+        {"x_hkb",
+         {text("zddh"), text("sddh"), text("qkdh"), text("zy"), real("hkje"), date("djrq"), text("czy"),
+          text("lxdh"), text("khmc"), text("bz"), text("xxmc"), text("njmc"), text("bjmc"), text("skfs")}});
+    t.append({"x_dwmcb",
+              {Autonumber, text("dwmc"), text("pyzjh"), text("jz"), text("lxdh"), text("qqhm"), text("xb"),
+               text("xxmc"), text("njmc"), text("bjmc")}});
+    t.append(
+        {"x_spb", {Autonumber, text("gg"), text("pyzjh"), text("xh"), text("pm"), text("dw"), real("dj")}});
+    t.append({"x_fzb", {Autonumber, text("bz"), text("nr")}});
+    t.append({"x_zyb", {Autonumber, text("zymc")}});
+    t.append({"zgxxb", {Autonumber, text("zgxm"), text("py"), text("bz"), "mm TEXT", text("qxmc")}});
+    t.append({"x_tkb",
+              {Autonumber, text("djh"), date("drq"), text("bjmc"), text("xm"), text("bzsm"), real("je"),
+               text("jkfs"), text("czy")}});
     QStringList tkk{Autonumber, text("dwmc"), text("bzrxm"), text("pxsxm"), date("drq")};
     tkk << numbered("bh", 7, text) << "zs INTEGER";
-    s << table("x_tkk", tkk);
-    s << table("x_xmtjb", {text("gg"), text("njmc"), text("bjmc"), real("rs"), real("je")});
+    t.append({"x_tkk", tkk});
+    t.append({"x_xmtjb", {text("gg"), text("njmc"), text("bjmc"), real("rs"), real("je")}});
 
     QStringList djbdy{text("djh")};
     for (const char* p : {"gg", "xh", "pm", "dw", "sl", "dj", "je"})
@@ -78,9 +82,18 @@ QStringList createStatements() {
                           "njmc", "sskje", "wfkje", "bt",    "ewje",  "bjmc", "skfs"})
         djbdy << text(c);
     djbdy << date("drq");
-    s << table("x_djbdy", djbdy);
-    s << table("x_tkdyb", {text("bjmc"), text("xm"), text("bzsm"), text("jkfs"), text("czy"), text("djh"),
-                           text("jedx"), date("drq"), real("je")});
+    t.append({"x_djbdy", djbdy});
+    t.append({"x_tkdyb",
+              {text("bjmc"), text("xm"), text("bzsm"), text("jkfs"), text("czy"), text("djh"), text("jedx"),
+               date("drq"), real("je")}});
+    return t;
+}
+} // namespace
+
+QStringList createStatements() {
+    QStringList s;
+    for (const auto& [name, columns] : tables())
+        s << table(name, columns);
 
     // What the pages filter, join and sort on.
     s << "CREATE INDEX IF NOT EXISTS ix_djb_djh ON x_djb(djh)"
@@ -120,8 +133,10 @@ void ensureIndexes(QSqlDatabase& db) {
 }
 
 QStringList tableNames() {
-    return {"x_djb", "x_djmxb", "x_hkb",   "x_tkb",   "x_dwmcb", "x_spb", "x_fzb",
-            "x_zyb", "zgxxb",   "x_xmtjb", "x_djbdy", "x_tkdyb", "x_tkk"};
+    QStringList names;
+    for (const auto& table : tables())
+        names << table.first;
+    return names;
 }
 
 void create(QSqlDatabase& db) {
@@ -152,5 +167,25 @@ bool hasProgramTables(QSqlDatabase& db) {
     for (const QString& t : tableNames())
         if (!present.contains(t, Qt::CaseInsensitive)) return false;
     return true;
+}
+
+bool hasProgramColumns(QSqlDatabase& db) {
+    for (const auto& [name, definitions] : tables()) {
+        QSqlQuery q(db);
+        if (!q.exec("PRAGMA table_info(" + name + ")")) return false;
+        QSet<QString> present;
+        while (q.next())
+            present.insert(q.value(1).toString().toLower());
+        for (const QString& definition : definitions)
+            if (!present.contains(definition.section(' ', 0, 0).toLower())) return false;
+    }
+    return true;
+}
+
+bool hasTriggers(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    // Unreadable counts as holding some: nothing is taken on trust.
+    return !q.exec("select count(*) from sqlite_master where type='trigger'") || !q.next() ||
+           q.value(0).toInt() > 0;
 }
 } // namespace Schema

@@ -13,4 +13,9 @@ void ensureIndexes(QSqlDatabase& db);
 // The tables a database of this program must hold (a restore checks for them).
 QStringList tableNames();
 bool hasProgramTables(QSqlDatabase& db);
+// True when every table of the program has every column the program uses.
+bool hasProgramColumns(QSqlDatabase& db);
+// True when the database holds triggers (or cannot tell): statements of the file's own that would
+// run on the program's writes.
+bool hasTriggers(QSqlDatabase& db);
 } // namespace Schema

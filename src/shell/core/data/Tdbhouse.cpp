@@ -1,6 +1,7 @@
 #include "shell/core/data/Tdbhouse.h"
 #include "shell/core/Errors.h"
 #include "shell/core/Ui.h"
+#include "shell/core/data/DatabaseFiles.h"
 #include "shell/core/data/Schema.h"
 #include "shell/core/data/SqlError.h"
 #include "shell/core/settings/AppPaths.h"
@@ -133,12 +134,19 @@ void Tdbhouse::connectDatabase() {
         throw why;
     }
     probe.finish();
+    keepRollbackJournal();
     Schema::ensureIndexes(db);
     // Said once, when the program starts, rather than at every save that fails.
     if (!m_toldReadOnly && !writable()) {
         m_toldReadOnly = true;
         Ui::message(ReadOnlyFileMessage, QString(), MessageIcon::Warning);
     }
+}
+
+void Tdbhouse::keepRollbackJournal() {
+    // A file another program left in the write-ahead log's mode is turned back; when another copy
+    // still holds it so, this copy works on as the file is.
+    DatabaseFiles::useRollbackJournal(handle());
 }
 
 sqlite3* Tdbhouse::handle() const {

@@ -25,6 +25,9 @@ public:
     bool connected() const;
     QString databasePath() const;
 
+    // Keeps the open file in the rollback journal, whatever journal mode it was left in (start-up,
+    // after a restore).
+    void keepRollbackJournal();
     // Creates the database file with its tables when it is missing; true when it did.
     bool createDatabaseIfMissing();
     // Closes every query and lets go of its statement, so the connection holds no transaction.

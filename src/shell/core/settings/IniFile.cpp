@@ -29,7 +29,7 @@ bool keyLine(const QByteArray& line, QByteArray* key, QByteArray* value) {
 }
 } // namespace
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+IniFile::IniFile(QString path) : m_path(std::move(path)), m_lines(loadLines()) {}
 
 QList<QByteArray> IniFile::loadLines() const {
     QFile f(m_path);
@@ -42,8 +42,12 @@ QList<QByteArray> IniFile::loadLines() const {
 }
 
 QString IniFile::read(const QString& section, const QString& key, const QString& defaultValue) const {
+    return value(section, key).value_or(defaultValue);
+}
+
+std::optional<QString> IniFile::value(const QString& section, const QString& key) const {
     bool inSection = false;
-    for (const QByteArray& line : loadLines()) {
+    for (const QByteArray& line : m_lines) {
         QByteArray name, k, v;
         if (sectionHeader(line, &name)) {
             inSection = sameName(name, section);
@@ -70,7 +74,7 @@ QString IniFile::read(const QString& section, const QString& key, const QString&
             return Gbk::decode(v);
         }
     }
-    return defaultValue;
+    return std::nullopt;
 }
 
 void IniFile::setValue(QList<QByteArray>& lines, const QString& section, const QString& key,
@@ -110,9 +114,9 @@ void IniFile::setValue(QList<QByteArray>& lines, const QString& section, const Q
 }
 
 void IniFile::write(const QString& section, const QList<QPair<QString, QString>>& keyValues) {
-    QList<QByteArray> lines = loadLines();
-    for (const auto& [key, value] : keyValues)
-        setValue(lines, section, key, value);
+    QList<QByteArray> lines = m_lines;
+    for (const auto& [key, text] : keyValues)
+        setValue(lines, section, key, text);
     // The file is replaced as a whole, which would also replace a file marked read-only.
     const bool readOnly = QFile::exists(m_path) && !(QFile::permissions(m_path) & QFileDevice::WriteOwner);
     QByteArray data;
@@ -121,4 +125,5 @@ void IniFile::write(const QString& section, const QList<QPair<QString, QString>>
     FileReplacement f(m_path);
     if (readOnly || !f.open() || !f.write(data) || !f.commit(data.size()))
         throw AppError(QStringLiteral("Unable to write to %1").arg(m_path));
+    m_lines = lines;
 }

@@ -1,10 +1,14 @@
 #include "shell/core/settings/TGlobal.h"
+#include "shell/core/Ui.h"
 #include "shell/core/settings/AppPaths.h"
 #include "shell/core/settings/IniFile.h"
+#include "shell/core/text/Gbk.h"
+
+#include <algorithm>
 
 TGlobal* AppGlobal = nullptr;
 
-const TGlobal::Key TGlobal::Keys[16] = {
+const TGlobal::Key TGlobal::Keys[KeyCount] = {
     {"str_zg", &TGlobal::str_zg, ""},
     {"str_kj", &TGlobal::str_kj, ""},
     {"str_skr", &TGlobal::str_skr, ""},
@@ -38,13 +42,43 @@ TGlobal::~TGlobal() {
 
 void TGlobal::LoadSettings() {
     const IniFile ini(SettingsFile);
-    for (const Key& k : Keys)
-        this->*k.field = ini.read("judge", k.name, QString::fromUtf8(k.defaultValue));
+    for (int i = 0; i < KeyCount; ++i) {
+        const Key& k = Keys[i];
+        m_known[i] = ini.read("judge", k.name, QString::fromUtf8(k.defaultValue));
+        this->*k.field = m_known[i];
+    }
 }
 
-void TGlobal::SaveSettings() {
+void TGlobal::SaveSettings(std::initializer_list<QString TGlobal::*> saved) {
+    // Read now, not when this copy started: another copy may have saved since.
+    IniFile ini(SettingsFile);
     QList<QPair<QString, QString>> values;
-    for (const Key& k : Keys)
-        values.append({QString::fromLatin1(k.name), this->*k.field});
-    IniFile(SettingsFile).write("Judge", values);
+    QList<int> written;
+    for (int i = 0; i < KeyCount; ++i) {
+        const Key& k = Keys[i];
+        const QString& value = this->*k.field;
+        const QString name = QString::fromLatin1(k.name);
+        const bool wanted = value != m_known[i] || !ini.value("judge", name) ||
+                            std::find(saved.begin(), saved.end(), k.field) != saved.end();
+        // Written, it would come back as question marks.
+        if (!wanted || !canHold(value)) continue;
+        values.append({name, value});
+        written.append(i);
+    }
+    if (values.isEmpty()) return;
+    ini.write("Judge", values);
+    for (int i : written)
+        m_known[i] = this->*Keys[i].field;
+}
+
+bool TGlobal::canHold(const QString& text) {
+    return Gbk::decode(Gbk::encode(text)) == text;
+}
+
+QString TGlobal::UnstorableMessage(const QString& text) {
+    return QStringLiteral("“%1”含有无法保存的字符，请修改后再保存。").arg(text);
+}
+
+void TGlobal::RefuseUnstorable(const QString& text) {
+    if (!canHold(text)) Ui::refuse(UnstorableMessage(text));
 }
