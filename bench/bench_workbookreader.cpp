@@ -317,6 +317,12 @@ const Generated& generated(const QString& name) {
     return files[name];
 }
 
+// Memory taken from the heap and mapped for large blocks.
+size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 double cpuSeconds() {
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -328,14 +334,14 @@ void readByReader(benchmark::State& state, const QString& name) {
     qint64 characters = 0;
     size_t held = 0;
     for (auto _ : state) {
-        const size_t before = mallinfo2().uordblks;
+        const size_t before = heapInUse();
         const double start = cpuSeconds();
         const WorkbookReader book(file.path);
         for (int r = 1; r <= book.rowCount(); ++r)
             for (int c = 1; c <= file.columns; ++c)
                 characters += book.text(r, c).size();
         state.SetIterationTime(cpuSeconds() - start);
-        held = mallinfo2().uordblks - before;
+        held = heapInUse() - before;
     }
     benchmark::DoNotOptimize(characters);
     state.counters["fileMB"] = double(file.size) / (1 << 20);
