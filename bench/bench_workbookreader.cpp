@@ -8,7 +8,10 @@
 // - numbers: 65,536 rows of 16 numbers, a million in all: integers and hundredths in runs, typed
 //   decimals and calculated numbers one by one;
 // - sharedtext: one shared text of 32,000 characters and a trailing blank in each of 65,536
-//   cells; its counter heldMB is the memory the read workbook keeps, beside the file's fileMB.
+//   cells.
+// Counters: heldMB the memory the read workbook keeps, beside the file's fileMB; digest a digest of
+// every cell's text, for telling that a change to the reader gives the same texts; peakMB the most
+// memory xlrd's whole Python process held.
 #include "BenchMain.h"
 #include "shell/core/FileReplacement.h"
 #include "shell/core/xls/CompoundFile.h"
@@ -332,7 +335,7 @@ double cpuSeconds() {
 void readByReader(benchmark::State& state, const QString& name) {
     const Generated& file = generated(name);
     qint64 characters = 0;
-    size_t held = 0;
+    size_t digest = 0, held = 0;
     for (auto _ : state) {
         const size_t before = heapInUse();
         const double start = cpuSeconds();
@@ -342,10 +345,16 @@ void readByReader(benchmark::State& state, const QString& name) {
                 characters += book.text(r, c).size();
         state.SetIterationTime(cpuSeconds() - start);
         held = heapInUse() - before;
+        digest = 0;
+        for (int r = 1; r <= book.rowCount(); ++r)
+            for (int c = 1; c <= file.columns; ++c)
+                digest = digest * 31 + qHash(book.text(r, c));
     }
     benchmark::DoNotOptimize(characters);
     state.counters["fileMB"] = double(file.size) / (1 << 20);
     state.counters["heldMB"] = double(held) / (1 << 20);
+    // The same texts give the same digest, whatever the reader's changes.
+    state.counters["digest"] = double(digest % 1000000007);
 }
 
 // The Python that has xlrd, looked for once; empty without one.
@@ -370,19 +379,25 @@ void readByXlrd(benchmark::State& state, const QString& name) {
                                           "sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
                                           "for r in range(sheet.nrows):\n"
                                           "    sheet.row_values(r)\n"
-                                          "print(time.process_time() - start)\n");
+                                          "print(time.process_time() - start)\n"
+                                          "import resource\n"
+                                          "print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)\n");
+    double peak = 0;
     for (auto _ : state) {
         QProcess process;
         process.start(python, {"-c", script, file.path});
+        const QList<QByteArray> lines =
+            process.waitForFinished(-1) ? process.readAllStandardOutput().split('\n') : QList<QByteArray>();
         bool ok = false;
-        const double seconds =
-            process.waitForFinished(-1) ? process.readAllStandardOutput().trimmed().toDouble(&ok) : 0;
+        const double seconds = lines.value(0).toDouble(&ok);
         if (!ok) {
             state.SkipWithError(process.readAllStandardError().constData());
             return;
         }
         state.SetIterationTime(seconds);
+        peak = lines.value(1).toDouble() / 1024;
     }
+    state.counters["peakMB"] = peak;
 }
 
 void registerAll() {
