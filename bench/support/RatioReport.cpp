@@ -10,6 +10,10 @@
 namespace {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    explicit RatioReporter(const RatioSides& sides)
+        : m_sides(sides), m_left(std::string("/") + sides.left + "/"),
+          m_right(std::string("/") + sides.right + "/") {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -29,25 +33,27 @@ public:
         ConsoleReporter::Finalize();
         std::vector<std::string> rows;
         for (const std::string& name : m_order) {
-            const auto at = name.find("/page/");
+            const auto at = name.find(m_left);
             if (at == std::string::npos) continue;
-            const std::string raw = name.substr(0, at) + "/raw/" + name.substr(at + 6);
+            const std::string raw = name.substr(0, at) + m_right + name.substr(at + m_left.size());
             if (m_medians.count(raw) == 0) continue;
             char line[256];
             const double page = m_medians[name], direct = m_medians[raw];
             char goal[16] = "";
             if (m_goals.count(name) != 0) std::snprintf(goal, sizeof goal, "%5.2f", m_goals[name]);
             std::snprintf(line, sizeof line, "%-24s %-14s %12.3f %12.3f %8.2f %6s",
-                          name.substr(0, at).c_str(), name.substr(at + 6).c_str(), page, direct,
+                          name.substr(0, at).c_str(), name.substr(at + m_left.size()).c_str(), page, direct,
                           direct > 0 ? page / direct : 0.0, goal);
             rows.push_back(line);
         }
         if (rows.empty()) return;
         std::ostream& out = GetOutputStream();
         char head[256];
-        std::snprintf(head, sizeof head, "%-24s %-14s %12s %12s %8s %6s", "action", "case", "page ms",
-                      "raw ms", "ratio", "goal");
-        out << "\nMedians: the page's action beside the same statements raw on SQLite\n" << head << '\n';
+        const std::string left = std::string(m_sides.left) + " ms",
+                          right = std::string(m_sides.right) + " ms";
+        std::snprintf(head, sizeof head, "%-24s %-14s %12s %12s %8s %6s", "action", "case", left.c_str(),
+                      right.c_str(), "ratio", "goal");
+        out << "\nMedians: " << m_sides.heading << '\n' << head << '\n';
         for (const std::string& row : rows)
             out << row << '\n';
         out.flush();
@@ -68,13 +74,15 @@ private:
         return 1;
     }
 
+    RatioSides m_sides;
+    std::string m_left, m_right;
     std::map<std::string, double> m_medians;
     std::map<std::string, double> m_goals;
     std::vector<std::string> m_order;
 };
 } // namespace
 
-void RunBenchmarksWithRatios() {
-    RatioReporter reporter;
+void RunBenchmarksWithRatios(const RatioSides& sides) {
+    RatioReporter reporter(sides);
     benchmark::RunSpecifiedBenchmarks(&reporter);
 }

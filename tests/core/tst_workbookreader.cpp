@@ -1,12 +1,20 @@
+#include "AddressSpaceLimit.h"
 #include "shell/core/Errors.h"
 #include "shell/core/FileReplacement.h"
+#include "shell/core/xls/BiffRecords.h"
 #include "shell/core/xls/CompoundFile.h"
+#include "shell/core/xls/NumberFormats.h"
+#include "shell/core/xls/Rc4Decryption.h"
 #include "shell/core/xls/WorkbookReader.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
 
 namespace {
 QString testData(const QString& name) {
@@ -36,8 +44,19 @@ QByteArray record(quint16 type, const QByteArray& body) {
     return le16(type) + le16(quint16(body.size())) + body;
 }
 
-QByteArray cell(quint16 row, quint16 column) {
-    return le16(row) + le16(column) + le16(15);
+QByteArray le64(double v) {
+    QByteArray b(8, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray cell(quint16 row, quint16 column, quint16 xf = 15) {
+    return le16(row) + le16(column) + le16(xf);
+}
+
+// A formula whose result is a text, given in the STRING record that follows it.
+QByteArray textFormula(quint16 row, quint16 column) {
+    return record(0x0006, cell(row, column) + QByteArray(6, '\0') + "\xFF\xFF" + QByteArray(6, '\0'));
 }
 
 constexpr quint16 Biff8 = 0x0600, Biff5 = 0x0500;
@@ -155,6 +174,45 @@ private slots:
         QVERIFY(book.unreadableCells().isEmpty());
     }
 
+    // A workbook is encrypted once: a second FILEPASS record is damage, refused before anything is
+    // decrypted again, however many follow.
+    void repeatedEncryptionIsRefused_data() {
+        QTest::addColumn<int>("filePasses");
+        QTest::newRow("once") << 1;
+        QTest::newRow("twice") << 2;
+        QTest::newRow("three times") << 3;
+        QTest::newRow("2,000 times") << 2000;
+    }
+    void repeatedEncryptionIsRefused() {
+        QFETCH(int, filePasses);
+        // The FILEPASS record of a workbook encrypted under the built-in password.
+        QFile fixture(testData("protected-structure.xls"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray encrypted = *CompoundFile::readStream(fixture.readAll(), "Workbook");
+        const qsizetype filePassAt = 4 + qFromLittleEndian<quint16>(encrypted.constData() + 2);
+        QCOMPARE(qFromLittleEndian<quint16>(encrypted.constData() + filePassAt), quint16(0x002F));
+        const QByteArray filePass =
+            encrypted.mid(filePassAt, 4 + qFromLittleEndian<quint16>(encrypted.constData() + filePassAt + 2));
+
+        const QByteArray name = le16(2) + '\x01' + utf16("张三");
+        QByteArray stream =
+            workbookStream(Biff8, filePass.repeated(filePasses), record(0x0204, cell(0, 0) + name));
+        // Encrypting is decrypting again: the same key stream laid over the records.
+        Biff::Stream records(stream);
+        Biff::Record r;
+        QVERIFY(records.next(r) && records.next(r) && r.type() == Biff::FilePass);
+        QVERIFY(Biff::decryptWithDefaultPassword(r, stream));
+
+        QTemporaryDir dir;
+        const QString path = save(dir, "Workbook", stream);
+        if (filePasses == 1) {
+            QCOMPARE(WorkbookReader(path).text(1, 1), QString("张三"));
+        } else {
+            const QString error = readError(path);
+            QVERIFY2(error.contains("不是可以读取的"), qPrintable(error));
+        }
+    }
+
     // A password of the workbook's own is not guessed at, whichever encryption it uses.
     void passwordOfItsOwnIsRefused_data() {
         QTest::addColumn<QString>("file");
@@ -169,17 +227,154 @@ private slots:
 
     // A formula's text result that does not fit its record loses that cell only.
     void unreadableTextResultLosesItsCell() {
-        const QByteArray formula = QByteArray(6, '\0') + "\xFF\xFF" + QByteArray(6, '\0');
-        const QByteArray cells =
-            record(0x0006, cell(0, 0) + formula) + record(0x0207, le16(3) + '\0' + "abc") +
-            // ten characters said, four there
-            record(0x0006, cell(0, 1) + formula) + record(0x0207, le16(10) + '\0' + "abcd") +
-            record(0x0006, cell(0, 2) + formula) + record(0x0207, le16(2) + '\1' + utf16("张三"));
+        const QByteArray cells = textFormula(0, 0) + record(0x0207, le16(3) + '\0' + "abc") +
+                                 // ten characters said, four there
+                                 textFormula(0, 1) + record(0x0207, le16(10) + '\0' + "abcd") +
+                                 textFormula(0, 2) + record(0x0207, le16(2) + '\1' + utf16("张三"));
         QTemporaryDir dir;
         const WorkbookReader book(save(dir, "Workbook", workbookStream(Biff8, {}, cells)));
         QCOMPARE((QStringList{book.text(1, 1), book.text(1, 2), book.text(1, 3)}),
                  (QStringList{"abc", "", "张三"}));
         QCOMPARE(book.unreadableCells(), QStringList{"B1"});
+    }
+
+    // A calculated text runs on into CONTINUE records as Excel writes them, each saying again
+    // whether its characters take one byte or two, or as Gnumeric writes them, without saying.
+    void calculatedTextsRunOnAsWritten_data() {
+        QTest::addColumn<QByteArray>("result"); // the STRING record and its continuations
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two bytes a character, going on in one")
+            << record(0x0207, le16(1) + '\x01') + record(0x003C, '\0' + QByteArray("A")) << "A";
+        QTest::newRow("one byte a character, going on in two")
+            << record(0x0207, le16(4) + '\0' + "ab") + record(0x003C, '\x01' + utf16("张三")) << "ab张三";
+        QTest::newRow("Gnumeric, one byte a character")
+            << record(0x0207, le16(6) + '\0' + "abc") + record(0x003C, "def") << "abcdef";
+        QTest::newRow("Gnumeric, a character parted")
+            << record(0x0207, le16(2) + '\x01' + utf16("张").left(1)) + record(0x003C, utf16("张三").mid(1))
+            << "张三";
+    }
+    void calculatedTextsRunOnAsWritten() {
+        QFETCH(QByteArray, result);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const WorkbookReader book(
+            save(dir, "Workbook", workbookStream(Biff8, {}, textFormula(0, 0) + result)));
+        QCOMPARE(book.text(1, 1), text);
+        QVERIFY(book.unreadableCells().isEmpty());
+    }
+
+    // Elapsed times keep their whole days and their sign, whether the format is Excel's own
+    // (as xlwt writes it, without a FORMAT record) or the workbook's; day 60 is the 29 February
+    // 1900 that Excel's calendar counts, and the days around it stay as they are.
+    void numbersShowInTheirFormats_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        constexpr int Defined = 164; // [h]:mm:ss in a FORMAT record
+        QTest::newRow("[h]:mm:ss, a day and a half") << 46 << 1.5 << "36:00:00";
+        QTest::newRow("[h]:mm:ss, within a day") << 46 << 0.0625 << "01:30:00";
+        QTest::newRow("[h]:mm:ss, negative") << 46 << -1.5 << "-36:00:00";
+        QTest::newRow("[h]:mm:ss defined, negative") << Defined << -0.25 << "-06:00:00";
+        QTest::newRow("day 1") << 14 << 1.0 << "1900-01-01";
+        QTest::newRow("day 59") << 14 << 59.0 << "1900-02-28";
+        QTest::newRow("day 60") << 14 << 60.0 << "1900-02-29";
+        QTest::newRow("day 61") << 14 << 61.0 << "1900-03-01";
+        QTest::newRow("day 60 with its time") << 22 << 60.75 << "1900-02-29 18:00:00";
+        QTest::newRow("the end of day 59 rounded up") << 22 << 59.9999999 << "1900-02-29 00:00:00";
+        QTest::newRow("date before day 0") << 14 << -1.5 << "-1.5";
+        QTest::newRow("General, negative") << 0 << -1.5 << "-1.5";
+    }
+    void numbersShowInTheirFormats() {
+        QFETCH(int, format);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        const QByteArray globals = record(0x041E, le16(164) + le16(9) + '\0' + "[h]:mm:ss") +
+                                   record(0x00E0, le16(0) + le16(quint16(format)) + QByteArray(16, '\0'));
+        QTemporaryDir dir;
+        const WorkbookReader book(save(
+            dir, "Workbook", workbookStream(Biff8, globals, record(0x0203, cell(0, 0, 0) + le64(value)))));
+        QCOMPARE(book.text(1, 1), text);
+    }
+
+    // Numbers in the General format are put in words directly; each reads as Qt's conversions to
+    // 15 digits and back would give it, at the ends of the doubles and between two roundings too.
+    void generalNumbersReadAsQtConvertsThem_data() {
+        QTest::addColumn<double>("value");
+        const double noise = 0.1 + 0.2;
+        for (const auto& [name, value] : std::initializer_list<std::pair<const char*, double>>{
+                 {"0", 0.0},
+                 {"-0", -0.0},
+                 {"-300", -300.0},
+                 {"0.1+0.2", noise},
+                 {"85.5*1.1", 85.5 * 1.1},
+                 {"2/3", 2.0 / 3},
+                 {"-2/3", -2.0 / 3},
+                 {"15 nines", 999999999999999.0},
+                 {"1E+15", 1e15},
+                 {"1E+15 - 0.5", 1e15 - 0.5},
+                 {"16 digits ending in 5, halfway", 1234567890123455.0},
+                 {"2^53 + 2", 9007199254740994.0},
+                 {"1E+20/3", 1e20 / 3},
+                 {"1E+21", 1e21},
+                 {"0.000001", 1e-6},
+                 {"1.5E-10", 1.5e-10},
+                 {"2^-20, exact", std::ldexp(1.0, -20)},
+                 {"2^-24, exact in 17 digits", std::ldexp(1.0, -24)},
+                 {"9.9999999999999995, rounds up to 10", 9.9999999999999995},
+                 {"0.95 less its noise", 0.95 - 1e-16},
+                 {"1E-300", 1e-300},
+                 {"1E+300", 1e300},
+                 {"smallest normal", DBL_MIN},
+                 {"smallest subnormal", std::numeric_limits<double>::denorm_min()},
+                 {"largest", DBL_MAX},
+                 {"-largest", -DBL_MAX},
+                 {"infinity", std::numeric_limits<double>::infinity()},
+                 {"not a number", std::numeric_limits<double>::quiet_NaN()},
+             })
+            QTest::newRow(name) << value;
+    }
+    void generalNumbersReadAsQtConvertsThem() {
+        QFETCH(double, value);
+        QCOMPARE(NumberFormats::general(value), NumberFormats::generalThroughQt(value));
+    }
+
+    // The same for many numbers of the kinds workbooks hold: typed decimals, results with binary
+    // noise, numbers of every size, and any bits at all.
+    void manyGeneralNumbersReadAsQtConvertsThem() {
+        QRandomGenerator random(20240601);
+        QStringList differing;
+        for (int i = 0; i < 50000 && differing.size() < 10; ++i) {
+            const quint64 bits = random.generate64();
+            double anything;
+            std::memcpy(&anything, &bits, sizeof anything);
+            const double decimal = double(random.bounded(100000000)) / std::pow(10.0, random.bounded(9));
+            for (const double value : {anything, decimal, decimal * 1.1, decimal / 3, -decimal / 7,
+                                       random.generateDouble() * std::pow(10.0, random.bounded(-30, 30))})
+                if (NumberFormats::general(value) != NumberFormats::generalThroughQt(value))
+                    differing << QString::number(value, 'g', 17);
+        }
+        QCOMPARE(differing, QStringList());
+    }
+
+    // A shared text of 32,000 characters and a trailing blank in each of 65,536 cells: trimmed
+    // once and read as one string, in a few megabytes rather than a copy of it for each cell.
+    void sharedTextIsKeptOnce() {
+        constexpr int Rows = 65536, Room = 8224;
+        const QByteArray characters = QByteArray(32000, 'x') + ' ';
+        const QByteArray head = le32(Rows) + le32(1) + le16(quint16(characters.size())) + '\0';
+        QByteArray strings = record(0x00FC, head + characters.left(Room - head.size()));
+        for (qsizetype at = Room - head.size(); at < characters.size(); at += Room - 1)
+            strings += record(0x003C, '\0' + characters.mid(at, Room - 1));
+        QByteArray cells;
+        for (int row = 0; row < Rows; ++row)
+            cells += record(0x00FD, cell(quint16(row), 0) + le32(0));
+        QTemporaryDir dir;
+        const QString path = save(dir, "Workbook", workbookStream(Biff8, strings, cells));
+        const AddressSpaceLimit limit(32 << 20);
+        const WorkbookReader book(path);
+        QCOMPARE(book.rowCount(), Rows);
+        for (const int row : {1, 2, Rows})
+            QCOMPARE(book.text(row, 1), QString(32000, u'x'));
     }
 
     // Excel splits shared strings wherever a record fills up; each continuation of characters

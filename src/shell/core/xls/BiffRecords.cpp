@@ -99,21 +99,33 @@ QString Record::unicodeString(int lengthBytes) {
 QString Record::resultString() {
     const int part = m_part;
     const qsizetype pos = m_pos;
-    const int length = u16();
-    const quint8 flags = u8();
-    const qsizetype width = (flags & 0x01) ? 2 : 1;
-    // Excel's continuations each add their byte of flags, so only Gnumeric's layout leaves
-    // exactly the characters after the first.
-    if (m_parts.size() > 1 && !(flags & 0x0C) && remaining() == length * width) {
-        const QByteArray bytes = this->bytes(length * width);
-        QString text(length, Qt::Uninitialized);
-        for (int i = 0; i < length; ++i)
-            text[i] = QChar(width == 2 ? char16_t(qFromLittleEndian<quint16>(bytes.constData() + 2 * i))
-                                       : char16_t(quint8(bytes[i])));
-        return text;
+    const auto rewind = [&] {
+        m_part = part;
+        m_pos = pos;
+    };
+    if (m_parts.size() > 1) {
+        // Laid out as Excel does it, each continuation with its byte of flags, when that reads
+        // the record to its end: a wide text may go on in one-byte characters.
+        try {
+            const QString text = unicodeString(2);
+            if (remaining() == 0) return text;
+        } catch (const Malformed&) {
+        }
+        rewind();
+        const int length = u16();
+        const quint8 flags = u8();
+        const qsizetype width = (flags & 0x01) ? 2 : 1;
+        // Only Gnumeric's layout leaves exactly the characters after the first.
+        if (!(flags & 0x0C) && remaining() == length * width) {
+            const QByteArray bytes = this->bytes(length * width);
+            QString text(length, Qt::Uninitialized);
+            for (int i = 0; i < length; ++i)
+                text[i] = QChar(width == 2 ? char16_t(qFromLittleEndian<quint16>(bytes.constData() + 2 * i))
+                                           : char16_t(quint8(bytes[i])));
+            return text;
+        }
+        rewind();
     }
-    m_part = part;
-    m_pos = pos;
     return unicodeString(2);
 }
 

@@ -52,7 +52,8 @@ public:
     // flags of their own. Formatting runs and phonetic data after them are skipped.
     QString unicodeString(int lengthBytes);
     // The same, as a formula's text result: Gnumeric runs a long one on into CONTINUE records
-    // as plain bytes, without the byte of flags, and may part a character between records.
+    // as plain bytes, without the byte of flags, and may part a character between records. Read
+    // as Excel lays it out whenever that fits the record exactly.
     QString resultString();
     // A BIFF5 string: its length in one or two bytes, then its bytes in the workbook's code page.
     QByteArray byteString(int lengthBytes);

@@ -7,8 +7,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -90,11 +92,22 @@ private:
     std::unique_ptr<UConverter, Close> m_converter;
 };
 
+// An .xlsx workbook is a zip archive, whatever its file is called.
+bool isZipArchive(const QByteArray& data) {
+    return data.startsWith(QByteArray("PK\x03\x04", 4));
+}
+
+QString unreadableMessage(const QString& fileName) {
+    return QStringLiteral("“%1”不是可以读取的Excel 97-2003工作簿(.xls)，没有导入任何数据。")
+        .arg(QFileInfo(fileName).fileName());
+}
+} // namespace
+
 // The workbook stream: the global records, then the cells of the first worksheet.
-class WorkbookStream {
+class WorkbookReader::Stream {
 public:
     // The stream is decrypted in place when it needs to be.
-    explicit WorkbookStream(QByteArray& data) : m_data(data), m_records(data) {}
+    explicit Stream(QByteArray& data) : m_data(data), m_records(data) {}
 
     void read() {
         Biff::Record r;
@@ -106,13 +119,16 @@ public:
         while (m_records.next(r) && r.type() != Biff::Eof)
             switch (r.type()) {
             case Biff::FilePass:
+                // The stream is encrypted once; decrypting it again would only scramble it.
+                if (m_decrypted) throw Biff::Malformed{};
                 if (!biff8() || !Biff::decryptWithDefaultPassword(r, m_data)) throw PasswordSet{};
+                m_decrypted = true;
                 break;
             case Biff::CodePage:
                 m_codePage.set(r.u16());
                 break;
             case Biff::DateMode:
-                m_from1904 = r.u16() == 1;
+                from1904 = r.u16() == 1;
                 break;
             case Biff::Format: {
                 const quint16 index = r.u16();
@@ -135,11 +151,25 @@ public:
             default:
                 break;
             }
+        const auto shows = [this](int format) {
+            const auto defined = m_formats.constFind(format);
+            return defined != m_formats.constEnd() ? *defined : NumberFormats::builtIn(format);
+        };
+        for (const quint16 format : std::as_const(m_xfFormats))
+            m_xfShows.push_back(shows(format));
+        // A cell format not in the list shows numbers as format 0 does.
+        m_unlistedXfShows = shows(0);
+        m_sharedTexts = texts.size();
         if (sheetAt) readSheet(*sheetAt);
+        keepLastOfEachCell();
     }
 
     int rows = 0;
-    QHash<quint32, QString> cells;
+    // By key, each cell once.
+    QList<Cell> cells;
+    // The shared texts, then texts of single cells.
+    QStringList texts;
+    bool from1904 = false;
     QList<quint32> unreadable;
 
 private:
@@ -155,9 +185,10 @@ private:
         r.u32(); // references to the strings in the whole workbook
         const quint32 count = r.u32();
         // Reserve no more than the record could hold, whatever its count says.
-        m_strings.reserve(qMin<qsizetype>(count, r.remaining() / 3));
+        texts.reserve(texts.size() + qMin<qsizetype>(count, r.remaining() / 3));
+        // Trimmed once here, so that the cells showing a text all share it.
         for (quint32 i = 0; i < count; ++i)
-            m_strings << r.unicodeString(2);
+            texts << r.unicodeString(2).trimmed();
     }
 
     void readSheet(quint32 at) {
@@ -166,6 +197,9 @@ private:
         if (!m_records.next(r) || r.type() != Biff::Bof) throw Biff::Malformed{};
         r.u16();
         if (r.u16() != WorksheetKind) throw Biff::Malformed{};
+        // Room for as many cells as the sheet's bytes could hold, six to a number of a run at the
+        // least, taken at once rather than grown again and again: room never used costs nothing.
+        cells.reserve(qMax<qsizetype>(0, m_data.size() - qsizetype(at)) / 6);
         // Charts drawn on the sheet nest records of their own between BOF and EOF.
         int nested = 0;
         while (m_records.next(r)) {
@@ -201,7 +235,7 @@ private:
             const qsizetype columns = qMin<qsizetype>((r.remaining() - 2) / 6, MaxColumns - first);
             for (qsizetype i = 0; i < columns; ++i) {
                 const quint16 xf = r.u16();
-                put(row, quint32(first + i), number(xf, rkValue(r.u32())));
+                putNumber(row, quint32(first + i), xf, rkValue(r.u32()));
             }
             return;
         }
@@ -228,8 +262,9 @@ private:
         switch (r.type()) {
         case Biff::LabelSst: {
             const quint32 index = r.u32();
-            if (index >= quint32(m_strings.size())) throw Biff::Malformed{};
-            put(row, column, m_strings[index]);
+            if (index >= quint32(m_sharedTexts)) throw Biff::Malformed{};
+            cover(row);
+            if (!texts[index].isEmpty()) cells.append({cellKey(row, column), qint32(index), 0});
             break;
         }
         case Biff::Label:
@@ -237,10 +272,10 @@ private:
             put(row, column, text(r, 2));
             break;
         case Biff::Number:
-            put(row, column, number(xf, r.f64()));
+            putNumber(row, column, xf, r.f64());
             break;
         case Biff::Rk:
-            put(row, column, number(xf, rkValue(r.u32())));
+            putNumber(row, column, xf, rkValue(r.u32()));
             break;
         case Biff::BoolErr: {
             const quint8 value = r.u8();
@@ -263,7 +298,7 @@ private:
         for (char& c : result)
             c = char(r.u8());
         if (quint8(result[6]) != 0xFF || quint8(result[7]) != 0xFF) {
-            put(row, column, number(xf, qFromLittleEndian<double>(result)));
+            putNumber(row, column, xf, qFromLittleEndian<double>(result));
             return;
         }
         put(row, column, QString());
@@ -282,41 +317,53 @@ private:
 
     static QString truth(quint8 value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
 
-    QString number(quint16 xf, double value) const {
-        const int format = xf < m_xfFormats.size() ? m_xfFormats[xf] : 0;
-        const auto defined = m_formats.constFind(format);
-        const NumberFormats::Shows shows =
-            defined != m_formats.constEnd() ? *defined : NumberFormats::builtIn(format);
-        return NumberFormats::text(value, shows, m_from1904);
+    // A cell counts its row as used, whether or not it shows anything.
+    void cover(quint32 row) { rows = int(qMax(quint32(rows), row + 1)); }
+
+    // A number is kept as it is, with what its format shows, and put in words when it is asked for.
+    void putNumber(quint32 row, quint32 column, quint16 xf, double value) {
+        cover(row);
+        const NumberFormats::Shows shows = xf < m_xfShows.size() ? m_xfShows[xf] : m_unlistedXfShows;
+        cells.append({cellKey(row, column), -1 - qint32(shows), value});
     }
 
     void put(quint32 row, quint32 column, const QString& value) {
-        rows = int(qMax(quint32(rows), row + 1));
-        const QString trimmed = value.trimmed();
-        if (!trimmed.isEmpty()) cells.insert(cellKey(row, column), trimmed);
+        cover(row);
+        QString trimmed = value.trimmed();
+        if (trimmed.isEmpty()) return;
+        cells.append({cellKey(row, column), qint32(texts.size()), 0});
+        texts << std::move(trimmed);
+    }
+
+    // Cells come in the order of the sheet as spreadsheet programs write it; one given twice,
+    // such as a calculated text after its formula, shows what came last.
+    void keepLastOfEachCell() {
+        const auto byKey = [](const Cell& a, const Cell& b) { return a.key < b.key; };
+        if (!std::is_sorted(cells.begin(), cells.end(), byKey))
+            std::stable_sort(cells.begin(), cells.end(), byKey);
+        qsizetype kept = 0;
+        for (const Cell& cell : std::as_const(cells)) {
+            if (kept > 0 && cells[kept - 1].key == cell.key)
+                cells[kept - 1] = cell;
+            else
+                cells[kept++] = cell;
+        }
+        cells.resize(kept);
     }
 
     QByteArray& m_data;
     Biff::Stream m_records;
+    bool m_decrypted = false;
     quint16 m_version = 0;
     CodePage m_codePage;
-    bool m_from1904 = false;
     QHash<int, NumberFormats::Shows> m_formats;
     QList<quint16> m_xfFormats;
-    QStringList m_strings;
+    // What each cell format shows, once the formats are known.
+    std::vector<NumberFormats::Shows> m_xfShows;
+    NumberFormats::Shows m_unlistedXfShows = NumberFormats::Shows::Number;
+    qsizetype m_sharedTexts = 0;
     std::optional<quint32> m_pendingFormula;
 };
-
-// An .xlsx workbook is a zip archive, whatever its file is called.
-bool isZipArchive(const QByteArray& data) {
-    return data.startsWith(QByteArray("PK\x03\x04", 4));
-}
-
-QString unreadableMessage(const QString& fileName) {
-    return QStringLiteral("“%1”不是可以读取的Excel 97-2003工作簿(.xls)，没有导入任何数据。")
-        .arg(QFileInfo(fileName).fileName());
-}
-} // namespace
 
 // Whatever a damaged file does to the reader, running out of memory included, it ends as a file
 // that cannot be read.
@@ -337,10 +384,17 @@ WorkbookReader::WorkbookReader(const QString& fileName) try {
     if (!stream) stream = CompoundFile::readStream(data, QStringLiteral("Book"));
     if (!stream) throw AppError(unreadable);
     try {
-        WorkbookStream workbook(*stream);
+        Stream workbook(*stream);
         workbook.read();
         m_rows = workbook.rows;
         m_cells = std::move(workbook.cells);
+        m_texts = std::move(workbook.texts);
+        m_from1904 = workbook.from1904;
+        m_rowStarts.assign(size_t(m_rows) + 1, 0);
+        for (const Cell& cell : std::as_const(m_cells))
+            ++m_rowStarts[(cell.key >> 16) + 1];
+        for (size_t row = 1; row < m_rowStarts.size(); ++row)
+            m_rowStarts[row] += m_rowStarts[row - 1];
         for (const quint32 key : workbook.unreadable)
             m_unreadable << cellName(key >> 16, key & 0xFFFF);
     } catch (const Biff::Malformed&) {
@@ -357,5 +411,11 @@ WorkbookReader::WorkbookReader(const QString& fileName) try {
 
 QString WorkbookReader::text(int row, int column) const {
     if (row < 1 || row > m_rows || column < 1 || column > 0xFFFF) return {};
-    return m_cells.value(cellKey(quint32(row - 1), quint32(column - 1)));
+    const quint32 key = cellKey(quint32(row - 1), quint32(column - 1));
+    const auto end = m_cells.cbegin() + m_rowStarts[size_t(row)];
+    const auto at = std::lower_bound(m_cells.cbegin() + m_rowStarts[size_t(row - 1)], end, key,
+                                     [](const Cell& cell, quint32 k) { return cell.key < k; });
+    if (at == end || at->key != key) return {};
+    if (at->text >= 0) return m_texts[at->text];
+    return NumberFormats::text(at->number, NumberFormats::Shows(-1 - at->text), m_from1904);
 }

@@ -1,7 +1,8 @@
 #pragma once
-#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // The first worksheet of an Excel 97-2003 workbook (.xls; Excel 5.0/95 workbooks too). Rows and
 // columns count from 1, as the sheet shows them.
@@ -24,8 +25,21 @@ public:
     const QStringList& unreadableCells() const { return m_unreadable; }
 
 private:
+    class Stream;
+    struct Cell {
+        quint32 key; // row and column counted from 0, the row in the high half
+        // A text's index in m_texts, or for a number -1 less what its format shows.
+        qint32 text;
+        double number;
+    };
+
     int m_rows = 0;
-    // By row and column counted from 0, the row in the high half; cells of no text are left out.
-    QHash<quint32, QString> m_cells;
+    // In the order of their keys; cells of no text are left out.
+    QList<Cell> m_cells;
+    // Where each row's cells start in m_cells, and after the last row where they end.
+    std::vector<quint32> m_rowStarts;
+    // A shared text is one string however many cells show it.
+    QStringList m_texts;
+    bool m_from1904 = false;
     QStringList m_unreadable;
 };
