@@ -15,13 +15,6 @@ void exec(QSqlDatabase& db, const QString& sql) {
     if (!q.exec(sql)) throw DatabaseErrorOf(q.lastError());
 }
 
-// Takes back what the statements wrote and ends the savepoint; an error here has nothing left to
-// undo, the one that led here is the one to report.
-void rollBack(QSqlDatabase& db) {
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("ROLLBACK TO own_rows"));
-    q.exec(QStringLiteral("RELEASE own_rows"));
-}
 } // namespace
 
 QStringList names() {
@@ -29,9 +22,6 @@ QStringList names() {
 }
 
 void create(QSqlDatabase& db) {
-    // In memory: a row or some hundred groups need no file, and printing then needs no writable
-    // folder for temporary files. Set before the first TEMP table; set again it changes nothing.
-    exec(db, QStringLiteral("PRAGMA temp_store=MEMORY"));
     const QStringList statements = Schema::createStatements();
     for (const QString& table : names()) {
         // The columns as the file's own table has them.
@@ -47,21 +37,21 @@ void create(QSqlDatabase& db) {
 void inTransaction(const std::function<void()>& statements) {
     QSqlDatabase db = QSqlDatabase::database(Tdbhouse::ConnectionName, false);
     if (!db.isOpen()) throw DatabaseError(QStringLiteral("数据库连接未打开"));
-    // Outside a transaction a savepoint begins a deferred one: the file is locked for reading by
-    // the first statement that reads it, until the release, and never for writing, as nothing here
-    // writes it. A copy that holds the file for reading only never waits on another to write, so
-    // this cannot deadlock with another copy's save; at worst that save's commit waits for the
-    // release as it waits for any list being read.
-    exec(db, QStringLiteral("SAVEPOINT own_rows"));
+    // A deferred transaction: the file is locked for reading by the first statement that reads it,
+    // until the commit, and never for writing, as nothing here writes it. A copy that holds the
+    // file for reading only never waits on another to write, so this cannot deadlock with another
+    // copy's save; at worst that save's commit waits for this one as it waits for any list being
+    // read.
+    exec(db, QStringLiteral("BEGIN"));
     try {
         Ui::HoldRefusals hold;
         statements();
-        exec(db, QStringLiteral("RELEASE own_rows"));
+        if (!db.commit()) throw DatabaseErrorOf(db.lastError());
     } catch (const Ui::HeldRefusal& refusal) {
-        rollBack(db);
+        db.rollback();
         refusal.show();
     } catch (...) {
-        rollBack(db);
+        db.rollback();
         throw;
     }
 }

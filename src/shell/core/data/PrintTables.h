@@ -17,7 +17,6 @@ void create(QSqlDatabase& db);
 // Runs statements that write only these tables, all of them or none, on the program's connection.
 // Unlike InTransaction it takes no lock of the shared file for the writes (they never reach it),
 // so a print or a statistics run neither waits for another copy's save nor holds one up; what the
-// statements read of the file is one state of it. Inside a transaction already, the statements
-// join it. A refusal is shown after the rollback.
+// statements read of the file is one state of it. A refusal is shown after the rollback.
 void inTransaction(const std::function<void()>& statements);
 } // namespace PrintTables
