@@ -3,6 +3,7 @@
 #include "reporting/Report.h"
 #include "shell/core/Errors.h"
 #include "shell/core/Ui.h"
+#include "shell/core/data/PrintTables.h"
 #include "shell/core/data/QueryCalls.h"
 #include "shell/core/data/Tdbhouse.h"
 #include "shell/core/settings/AppPaths.h"
@@ -149,22 +150,25 @@ void fillPrintTable(EntryPage* page, bool direct) {
     put("bjmc", t.className);
     if (!direct) put("skfs", t.method);
 
-    Query* qup = dbhouse->qup;
-    qup->close();
-    qup->clear();
-    qup->add(QStringLiteral("delete from x_djbdy  "));
-    qup->execSql();
+    // This copy's own table (PrintTables): the row replaces the last one whole or not at all.
+    PrintTables::inTransaction([&] {
+        Query* qup = dbhouse->qup;
+        qup->close();
+        qup->clear();
+        qup->add(QStringLiteral("delete from x_djbdy  "));
+        qup->execSql();
 
-    Query* qin = dbhouse->qin;
-    qin->close();
-    qin->clear();
-    qin->add(InsertHead);
-    qin->add(direct ? DirectInsertTail : InsertTail);
-    qin->add(ValuesHead);
-    qin->add(direct ? DirectValuesTail : ValuesTail);
-    for (const auto& [column, value] : values)
-        qin->setParam(column, value);
-    qin->execSql();
+        Query* qin = dbhouse->qin;
+        qin->close();
+        qin->clear();
+        qin->add(InsertHead);
+        qin->add(direct ? DirectInsertTail : InsertTail);
+        qin->add(ValuesHead);
+        qin->add(direct ? DirectValuesTail : ValuesTail);
+        for (const auto& [column, value] : values)
+            qin->setParam(column, value);
+        qin->execSql();
+    });
 
     // The report reads the new row when it is prepared.
     dbhouse->qkdst->close();

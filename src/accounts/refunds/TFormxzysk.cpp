@@ -5,6 +5,7 @@
 #include "shell/core/Errors.h"
 #include "shell/core/Ui.h"
 #include "shell/core/data/DocNumbers.h"
+#include "shell/core/data/PrintTables.h"
 #include "shell/core/data/QueryCalls.h"
 #include "shell/core/data/Tdbhouse.h"
 #include "shell/core/settings/AppPaths.h"
@@ -235,11 +236,14 @@ void TFormxzysk::BitBtn2Click() {
                              {"djh", edjh->text()},
                              {"je", Numbers::toFloat(Edit9->text())},
                              {"jedx", AmountToChineseCapitals(Edit9->text())}};
-    ExecQuery(dbhouse->qup, "delete from x_tkdyb  ");
-    ExecQuery(dbhouse->qin,
-              "insert into x_tkdyb(bjmc,xm,bzsm,drq,jkfs,czy,djh,je,jedx)\n"
-              " values(:bjmc,:xm,:bzsm,:drq,:jkfs,:czy,:djh,:je,:jedx)",
-              values);
+    // This copy's own table (PrintTables): the row replaces the last one whole or not at all.
+    PrintTables::inTransaction([&] {
+        ExecQuery(dbhouse->qup, "delete from x_tkdyb  ");
+        ExecQuery(dbhouse->qin,
+                  "insert into x_tkdyb(bjmc,xm,bzsm,drq,jkfs,czy,djh,je,jedx)\n"
+                  " values(:bjmc,:xm,:bzsm,:drq,:jkfs,:czy,:djh,:je,:jedx)",
+                  values);
+    });
     dbhouse->qkdst2->close();
 
     RMsdg->loadForPrint(voucherTemplate());

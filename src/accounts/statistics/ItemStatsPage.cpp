@@ -1,6 +1,7 @@
 #include "accounts/statistics/ItemStatsPage.h"
 #include "shell/core/Errors.h"
 #include "shell/core/Ui.h"
+#include "shell/core/data/PrintTables.h"
 #include "shell/core/data/QueryCalls.h"
 #include "shell/core/data/SqlError.h"
 #include "shell/core/data/Tdbhouse.h"
@@ -84,8 +85,8 @@ void ItemStatsPage::BitBtn82Click() {
     const QDate to = Numbers::toDate(Edit117->text());
 
     // The emptying and the new groups stand or fall together: a failed run leaves the last
-    // result whole.
-    InTransaction([&] { refillWorkTable(from, to); });
+    // result whole. The table is this copy's own (PrintTables), so the run takes no write lock.
+    PrintTables::inTransaction([&] { refillWorkTable(from, to); });
 
     Query* sum = dbhouse->qsum;
     OpenQuery(sum, "select sum(rs) as expr1001,sum(je) as expr1002 from x_xmtjb ");

@@ -2,6 +2,7 @@
 #include "shell/core/Errors.h"
 #include "shell/core/Ui.h"
 #include "shell/core/data/DatabaseFiles.h"
+#include "shell/core/data/PrintTables.h"
 #include "shell/core/data/Schema.h"
 #include "shell/core/data/SqlError.h"
 #include "shell/core/settings/AppPaths.h"
@@ -136,6 +137,13 @@ void Tdbhouse::connectDatabase() {
     probe.finish();
     keepRollbackJournal();
     Schema::ensureIndexes(db);
+    // Each copy's own print rows, before anything prints.
+    try {
+        PrintTables::create(db);
+    } catch (...) {
+        db.close();
+        throw;
+    }
     // Said once, when the program starts, rather than at every save that fails.
     if (!m_toldReadOnly && !writable()) {
         m_toldReadOnly = true;
