@@ -219,6 +219,7 @@ private slots:
     void afterARestoreTheOtherCopiesGoOn();
     void readOnlyFileSaysSoAtStartAndOnSave();
     void readOnlyFolderSaysSoAtStart();
+    void startWhileAnotherCopyRestoresSaysSoAndEnds();
 };
 
 void TestSharedFile::backupWhileAnotherCopyWrites_data() {
@@ -381,6 +382,25 @@ void TestSharedFile::readOnlyFolderSaysSoAtStart() {
     } catch (const DatabaseError& e) {
         QCOMPARE(e.message(), ReadOnlyFile);
     }
+}
+
+// Another copy holds the whole file for longer than a save waits, as a restore does: the start-up
+// waits as a save does, says in the user's words why it cannot go on, and goes no further.
+void TestSharedFile::startWhileAnotherCopyRestoresSaysSoAndEnds() {
+    TestEnv env;
+    OtherCopy restoring(AppPaths::databaseFile());
+    QCOMPARE(restoring.exec("begin exclusive"), QString());
+    const QStringList fileInUse{QStringLiteral("数据文件正被另一个程序使用，请稍后再试。")};
+    Formmain = new TFormmain();
+    Formdl = new TFormdl(Formmain);
+    QVERIFY(!Formmain->FormShow());
+    QCOMPARE(env.ui.texts(), fileInUse);
+    QVERIFY(CurrentOperator.isEmpty());
+    // The login dialog on its own says the same.
+    env.ui.clear();
+    QVERIFY(!Formdl->FormShow());
+    QCOMPARE(env.ui.texts(), fileInUse);
+    QCOMPARE(restoring.exec("rollback"), QString());
 }
 
 FEEBOOK_TEST_MAIN(TestSharedFile)
