@@ -123,7 +123,8 @@ void checkWholeCopy(const QString& file) {
         QSqlQuery q(db);
         QVERIFY(q.exec("PRAGMA integrity_check") && q.next());
         QCOMPARE(q.value(0).toString(), QString("ok"));
-        QVERIFY(q.exec("select count(*), count(distinct je), min(je)=(select cast(nr as real) from x_fzb where bz='代') "
+        QVERIFY(q.exec("select count(*), count(distinct je), min(je)=(select cast(nr as real) from x_fzb "
+                       "where bz='代') "
                        "from x_djmxb") &&
                 q.next());
         QCOMPARE(q.value(0).toInt(), Lines);

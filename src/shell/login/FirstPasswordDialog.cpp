@@ -84,12 +84,13 @@ bool FirstPasswordDialog::needed() {
     // could ever log in. A file that cannot be read is left to the login to report; a file another
     // copy holds is said at once, after the wait of a save, rather than waited for twice.
     bool blank = false;
-    const QString waitAsASave =
-        QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(Tdbhouse::BusyTimeoutMilliseconds);
+    const QString waitAsASave = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
+                                    .arg(Tdbhouse::BusyTimeoutMilliseconds);
     try {
         withOwnConnection(waitAsASave, [&blank](QSqlDatabase& db) {
             QSqlQuery q(db);
-            if (!q.exec("select mm from zgxxb where py='086'")) return DatabaseErrorOf(q.lastError()).message();
+            if (!q.exec("select mm from zgxxb where py='086'"))
+                return DatabaseErrorOf(q.lastError()).message();
             blank = q.next() && q.value(0).toString().isEmpty();
             return QString();
         });

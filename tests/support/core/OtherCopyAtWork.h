@@ -53,8 +53,7 @@ protected:
             m_started.wakeAll();
         }
         QThread::msleep(m_hold);
-        if (m_work == Saving)
-            step("commit");
+        if (m_work == Saving) step("commit");
         sqlite3_finalize(reading);
         sqlite3_close(db);
     }

@@ -50,10 +50,12 @@ int waitForLock(void* connection, int attempt) {
     // One wait is one run of calls with counts one after the other, each soon after the last.
     thread_local QElapsedTimer waited, sinceLastCall;
     thread_local int lastAttempt = -1;
-    if (attempt == 0 || attempt != lastAttempt + 1 || !sinceLastCall.isValid() || sinceLastCall.elapsed() > 250)
+    if (attempt == 0 || attempt != lastAttempt + 1 || !sinceLastCall.isValid() ||
+        sinceLastCall.elapsed() > 250)
         waited.start();
     lastAttempt = attempt;
-    const bool holdsWriteLock = sqlite3_txn_state(static_cast<sqlite3*>(connection), "main") == SQLITE_TXN_WRITE;
+    const bool holdsWriteLock =
+        sqlite3_txn_state(static_cast<sqlite3*>(connection), "main") == SQLITE_TXN_WRITE;
     const int limit = holdsWriteLock ? Tdbhouse::ReadersWaitMilliseconds : Tdbhouse::BusyTimeoutMilliseconds;
     if (waited.elapsed() >= limit) return 0;
     // Short steps: the lock is taken within a few milliseconds of its release.
