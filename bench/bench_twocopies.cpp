@@ -146,7 +146,7 @@ void registerAll() {
             benchmark::RegisterBenchmark(
                 name.c_str(),
                 [allLines, program](benchmark::State& state) { saveDuringAList(state, allLines, program); })
-                ->Iterations(5)
+                ->Iterations(10)
                 ->Unit(benchmark::kMillisecond);
         }
 }
