@@ -1,7 +1,11 @@
 #include "MaintenanceScripts.h"
+#include "OtherCopyAtWork.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "accounts/queries/ReceiptQueryPage.h"
 #include "shell/backup/TFormqcsj.h"
+#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/settings/AppPaths.h"
 #include "shell/frame/SettingsPage.h"
 #include "shell/frame/TFormmain.h"
 
@@ -69,6 +73,7 @@ private slots:
     void clearsPaymentsLinesAndReceiptsOfTheRange();
     void nothingIsClearedWhen_data();
     void nothingIsClearedWhen();
+    void clearsWhileAListIsReadAndAnotherCopySaves();
 };
 
 void TestClearData::opensOnTheLastThirtyDays() {
@@ -145,6 +150,35 @@ void TestClearData::nothingIsClearedWhen() {
     QCOMPARE(f.env.count("x_djb"), 4);
     QCOMPARE(f.env.count("x_djmxb"), 4);
     QCOMPARE(f.env.count("x_hkb"), 5);
+}
+
+// The receipt query still reads a long list of last year when the clearing starts, and another copy
+// is saving: the clearing waits for that save, as any write does, and then clears.
+void TestClearData::clearsWhileAListIsReadAndAnotherCopySaves() {
+    Fixture f;
+    f.env.exec("with recursive n(i) as (select 1 union all select i+1 from n where i<20000) "
+               "insert into x_djb(djh,drq,dwmc,hjje,sskje,wfkje) "
+               "select printf('2023%07d',i),'2023-06-01','学生'||i,100,100,0 from n");
+    ReceiptQueryPage* list = Formmain->receiptQueryPage();
+    list->Edit49->setText("2023-01-01");
+    list->Edit50->setText("2023-12-31");
+    QVERIFY(FeebookApplication::guarded([list] { list->BitBtn12Click(); }));
+    QVERIFY(dbhouse->qdjcx->canFetchMore());
+    OtherCopyAtWork other(AppPaths::databaseFile(), OtherCopyAtWork::Saving, 300);
+    QVERIFY(other.startHolding());
+    f.env.ui.answers.enqueue(true);
+    runClearDialog(f.env, [&](TFormqcsj* d) {
+        f.env.ui.clear();
+        clearRange(d, "2024-02-01", "2024-02-29");
+    });
+    QCOMPARE(f.env.ui.texts(), (QStringList{"您确定要清除本日期段的数据吗？", "数据清除成功！"}));
+    other.wait();
+    QCOMPARE(other.failure(), QString());
+    QCOMPARE(f.env.count("x_fzb", "nr='另一台'"), 1);
+    QCOMPARE(f.env.count("x_djb", "drq>='2024-01-01'"), 2);
+    QCOMPARE(f.env.count("x_hkb"), 2);
+    // The list shows what it showed.
+    QCOMPARE(dbhouse->qdjcx->recordCount(), 20000);
 }
 
 FEEBOOK_TEST_MAIN(TestClearData)

@@ -123,7 +123,8 @@ void checkWholeCopy(const QString& file) {
         QSqlQuery q(db);
         QVERIFY(q.exec("PRAGMA integrity_check") && q.next());
         QCOMPARE(q.value(0).toString(), QString("ok"));
-        QVERIFY(q.exec("select count(*), count(distinct je), min(je)=(select cast(nr as real) from x_fzb where bz='代') "
+        QVERIFY(q.exec("select count(*), count(distinct je), min(je)=(select cast(nr as real) from x_fzb "
+                       "where bz='代') "
                        "from x_djmxb") &&
                 q.next());
         QCOMPARE(q.value(0).toInt(), Lines);
@@ -219,6 +220,7 @@ private slots:
     void afterARestoreTheOtherCopiesGoOn();
     void readOnlyFileSaysSoAtStartAndOnSave();
     void readOnlyFolderSaysSoAtStart();
+    void startWhileAnotherCopyRestoresSaysSoAndEnds();
 };
 
 void TestSharedFile::backupWhileAnotherCopyWrites_data() {
@@ -381,6 +383,25 @@ void TestSharedFile::readOnlyFolderSaysSoAtStart() {
     } catch (const DatabaseError& e) {
         QCOMPARE(e.message(), ReadOnlyFile);
     }
+}
+
+// Another copy holds the whole file for longer than a save waits, as a restore does: the start-up
+// waits as a save does, says in the user's words why it cannot go on, and goes no further.
+void TestSharedFile::startWhileAnotherCopyRestoresSaysSoAndEnds() {
+    TestEnv env;
+    OtherCopy restoring(AppPaths::databaseFile());
+    QCOMPARE(restoring.exec("begin exclusive"), QString());
+    const QStringList fileInUse{QStringLiteral("数据文件正被另一个程序使用，请稍后再试。")};
+    Formmain = new TFormmain();
+    Formdl = new TFormdl(Formmain);
+    QVERIFY(!Formmain->FormShow());
+    QCOMPARE(env.ui.texts(), fileInUse);
+    QVERIFY(CurrentOperator.isEmpty());
+    // The login dialog on its own says the same.
+    env.ui.clear();
+    QVERIFY(!Formdl->FormShow());
+    QCOMPARE(env.ui.texts(), fileInUse);
+    QCOMPARE(restoring.exec("rollback"), QString());
 }
 
 FEEBOOK_TEST_MAIN(TestSharedFile)

@@ -2,6 +2,7 @@
 // writing, a save that meets the file locked says so and stores nothing, and receipts saved by
 // several copies are all kept, each under a number of its own.
 #include "EntryPageFixture.h"
+#include "OtherCopyAtWork.h"
 #include "TestMain.h"
 #include "accounts/queries/ReceiptQueryPage.h"
 #include "shell/core/data/Tdbhouse.h"
@@ -139,6 +140,46 @@ private slots:
         QCOMPARE(f.env->count("x_djb", "djh='" + number + "'"), 1);
         QCOMPARE(f.env->count("x_hkb", "qkdh='" + number + "'"), 1);
         QCOMPARE(f.env->count("x_djmxb", "djh='" + number + "'"), 1);
+    }
+
+    void saveWaitsForTheOtherCopy_data() {
+        QTest::addColumn<bool>("ownListStillRead");
+        QTest::addColumn<int>("work");
+        QTest::addColumn<int>("holdMilliseconds");
+        // This copy still reads a long list when the user saves while another copy saves: the save
+        // waits for the other one as any save does, and the list keeps what it showed.
+        QTest::newRow("own list still read, other copy saving")
+            << true << int(OtherCopyAtWork::Saving) << 300;
+        // Another copy reads a list for longer than a save waits for a lock (a school's ten years):
+        // the save, its changes written, waits for that list to be read to its end, then stores.
+        QTest::newRow("other copy reading a long list")
+            << false << int(OtherCopyAtWork::Reading) << Tdbhouse::BusyTimeoutMilliseconds + 1000;
+    }
+    void saveWaitsForTheOtherCopy() {
+        QFETCH(bool, ownListStillRead);
+        QFETCH(int, work);
+        QFETCH(int, holdMilliseconds);
+        if (ownListStillRead) {
+            f.env->exec("with recursive n(i) as (select 1 union all select i+1 from n where i<20000) "
+                        "insert into x_djb(djh,drq,dwmc,hjje,sskje,wfkje) "
+                        "select printf('20%09d',i),date('now','localtime'),'学生'||i,100,100,0 from n");
+            ReceiptQueryPage* q = f.w->receiptQueryPage();
+            QVERIFY(FeebookApplication::guarded([q] { q->BitBtn12Click(); }));
+            QVERIFY(dbhouse->qdjcx->canFetchMore());
+        }
+        OtherCopyAtWork other(dbhouse->databasePath(), OtherCopyAtWork::Work(work), holdMilliseconds);
+        QVERIFY(other.startHolding());
+        const QString number = f.page->Edit45->text();
+
+        QVERIFY(saveReceipt());
+        QCOMPARE(f.env->ui.texts(), QStringList());
+        other.wait();
+        QCOMPARE(other.failure(), QString());
+        QCOMPARE(f.env->count("x_djb", "djh='" + number + "'"), 1);
+        QCOMPARE(f.env->count("x_hkb", "qkdh='" + number + "'"), 1);
+        if (ownListStillRead) QCOMPARE(dbhouse->qdjcx->recordCount(), 20000);
+        QCOMPARE(f.env->count("x_fzb", "nr='另一台'"), work == OtherCopyAtWork::Saving ? 1 : 0);
+        f.env->exec("delete from x_fzb where nr='另一台'");
     }
 
     // Both copies showed the same number; the other one stored under it first.

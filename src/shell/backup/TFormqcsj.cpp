@@ -1,7 +1,7 @@
 #include "shell/backup/TFormqcsj.h"
 #include "shell/core/Errors.h"
 #include "shell/core/Ui.h"
-#include "shell/core/data/SqlError.h"
+#include "shell/core/data/QueryCalls.h"
 #include "shell/core/data/Tdbhouse.h"
 #include "shell/core/text/Numbers.h"
 #include "shell/widgets/DateButton.h"
@@ -15,8 +15,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
 
 TFormqcsj::TFormqcsj(QWidget* parent) : QDialog(parent) {
     setObjectName("Formqcsj");
@@ -72,28 +70,20 @@ void TFormqcsj::BitBtn1Click() {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     step(0);
-    // All three tables or none: half a clearing would leave payments without receipts or the reverse.
-    QSqlDatabase db = QSqlDatabase::database(Tdbhouse::ConnectionName);
-    if (!db.transaction()) throw DatabaseErrorOf(db.lastError());
+    // All three tables or none, under the write lock from the start as every write of the program.
     try {
-        const std::pair<const char*, int> statements[] = {
-            {"delete from x_hkb where djrq>= :rq0 and djrq<= :rq1 ", 10},
-            {"delete from x_djmxb where djrq>= :rq0 and djrq<= :rq1 ", 70},
-            {"delete from x_djb where drq>= :rq0 and drq<= :rq1 ", 100},
-        };
-        Query* qup = dbhouse->qup;
-        for (const auto& [sql, percent] : statements) {
-            qup->close();
-            qup->clear();
-            qup->add(QString::fromLatin1(sql));
-            qup->setParam("rq0", from);
-            qup->setParam("rq1", to);
-            qup->execSql();
-            step(percent);
-        }
-        if (!db.commit()) throw DatabaseErrorOf(db.lastError());
+        InTransaction([&] {
+            const std::pair<const char*, int> statements[] = {
+                {"delete from x_hkb where djrq>= :rq0 and djrq<= :rq1 ", 10},
+                {"delete from x_djmxb where djrq>= :rq0 and djrq<= :rq1 ", 70},
+                {"delete from x_djb where drq>= :rq0 and drq<= :rq1 ", 100},
+            };
+            for (const auto& [sql, percent] : statements) {
+                ExecQuery(dbhouse->qup, QString::fromLatin1(sql), {{"rq0", from}, {"rq1", to}});
+                step(percent);
+            }
+        });
     } catch (...) {
-        db.rollback();
         pg1->setValue(0);
         throw;
     }

@@ -14,6 +14,7 @@
 #include "receipts/EntryPage.h"
 #include "shell/core/Errors.h"
 #include "shell/core/Ui.h"
+#include "shell/core/data/SqlError.h"
 #include "shell/core/data/Tdbhouse.h"
 #include "shell/core/settings/AppPaths.h"
 #include "shell/core/settings/TGlobal.h"
@@ -140,7 +141,7 @@ bool TFormmain::FormShow() {
         dbhouse->createDatabaseIfMissing();
         if (FirstPasswordDialog::needed() && !FirstPasswordDialog::run()) return false;
     } catch (const AppError& e) {
-        Ui::message(QStringLiteral("data error"));
+        Ui::message(StartUpFailureMessage(e));
         return false;
     }
 
@@ -155,8 +156,8 @@ bool TFormmain::FormShow() {
     // Open the connection anew.
     try {
         dbhouse->connectDatabase();
-    } catch (const AppError&) {
-        Ui::message(QStringLiteral("data error"));
+    } catch (const AppError& e) {
+        Ui::message(StartUpFailureMessage(e));
         return false;
     }
 

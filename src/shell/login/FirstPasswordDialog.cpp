@@ -1,6 +1,8 @@
 #include "shell/login/FirstPasswordDialog.h"
 #include "shell/core/Errors.h"
 #include "shell/core/Ui.h"
+#include "shell/core/data/SqlError.h"
+#include "shell/core/data/Tdbhouse.h"
 #include "shell/core/settings/AppPaths.h"
 #include "shell/core/settings/PasswordHash.h"
 #include "shell/widgets/GuardedSlot.h"
@@ -79,16 +81,21 @@ void FirstPasswordDialog::okClick() {
 
 bool FirstPasswordDialog::needed() {
     // Also after a first start that was left before the password was set: without it nobody
-    // could ever log in. A file that cannot be read is left to the login to report.
+    // could ever log in. A file that cannot be read is left to the login to report; a file another
+    // copy holds is said at once, after the wait of a save, rather than waited for twice.
     bool blank = false;
+    const QString waitAsASave = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
+                                    .arg(Tdbhouse::BusyTimeoutMilliseconds);
     try {
-        withOwnConnection("QSQLITE_OPEN_READONLY", [&blank](QSqlDatabase& db) {
+        withOwnConnection(waitAsASave, [&blank](QSqlDatabase& db) {
             QSqlQuery q(db);
-            blank =
-                q.exec("select mm from zgxxb where py='086'") && q.next() && q.value(0).toString().isEmpty();
+            if (!q.exec("select mm from zgxxb where py='086'"))
+                return DatabaseErrorOf(q.lastError()).message();
+            blank = q.next() && q.value(0).toString().isEmpty();
             return QString();
         });
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& e) {
+        if (e.message() == FileInUseMessage) throw;
     }
     return blank;
 }

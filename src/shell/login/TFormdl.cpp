@@ -1,6 +1,7 @@
 #include "shell/login/TFormdl.h"
 #include "shell/core/Errors.h"
 #include "shell/core/Ui.h"
+#include "shell/core/data/SqlError.h"
 #include "shell/core/data/Tdbhouse.h"
 #include "shell/core/settings/PasswordHash.h"
 #include "shell/core/settings/TGlobal.h"
@@ -88,8 +89,8 @@ bool TFormdl::run() {
 bool TFormdl::FormShow() {
     try {
         dbhouse->connectDatabase();
-    } catch (const AppError&) {
-        Ui::message(QStringLiteral("data error"));
+    } catch (const AppError& e) {
+        Ui::message(StartUpFailureMessage(e));
         return false;
     }
     Query* qcx = dbhouse->qcx;

@@ -49,6 +49,10 @@ qint64 CountOnQcx(const QString& sql, const QueryParams& params) {
 void InTransaction(const std::function<void()>& statements) {
     QSqlDatabase db = QSqlDatabase::database(Tdbhouse::ConnectionName, false);
     if (!db.isOpen()) throw DatabaseError(QStringLiteral("数据库连接未打开"));
+    // A list of ours still being read holds a read lock; asking for the write lock while holding
+    // one is refused at once whenever another copy is writing (two such copies would wait for each
+    // other for ever), so the save would not wait as saves do. The lists are read in first.
+    Query::readInLiveResults(Tdbhouse::ConnectionName);
     // Every transaction here writes. Taking the write lock at the start means a copy of the
     // program that reads a number and then stores it cannot meet another that read the same
     // number meanwhile, and a busy file is met before any work is done.

@@ -38,3 +38,7 @@ DatabaseError DatabaseErrorOf(const QSqlError& error) {
         return DatabaseError(error.text());
     }
 }
+
+QString StartUpFailureMessage(const AppError& error) {
+    return error.message() == FileInUseMessage ? FileInUseMessage : QStringLiteral("data error");
+}

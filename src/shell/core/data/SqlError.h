@@ -13,3 +13,7 @@ inline const QString ReadOnlyFileMessage =
 // another copy of the program, or one that cannot be written, gets a message the user can act on, in
 // place of the engine's own words; anything else carries the driver's message.
 DatabaseError DatabaseErrorOf(const QSqlError& error);
+
+// What the start-up says when the data file cannot be opened, before it goes no further: that
+// another copy holds the file, after waiting for it as a save waits; for anything else "data error".
+QString StartUpFailureMessage(const AppError& error);

@@ -7,6 +7,7 @@
 #include "shell/core/data/SqlError.h"
 #include "shell/core/settings/AppPaths.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -40,6 +41,34 @@ void ResetGlobals() {
     PrintDate = QDateTime();
     SkipSaveOnPrint = false;
     RefundEditMode = false;
+}
+
+namespace {
+// SQLite's busy handler: called again and again while the lock the statement needs is held by
+// another connection, until it returns 0. A connection that holds the write lock already waits
+// only for readers to finish (no other writer can hold anything then); each of those is a list
+// read on to its end in the other copy, and no new reader starts meanwhile, so it may wait longer.
+int waitForLock(void* connection, int attempt) {
+    // One wait is one run of calls with counts one after the other, each soon after the last.
+    thread_local QElapsedTimer waited, sinceLastCall;
+    thread_local int lastAttempt = -1;
+    if (attempt == 0 || attempt != lastAttempt + 1 || !sinceLastCall.isValid() ||
+        sinceLastCall.elapsed() > 250)
+        waited.start();
+    lastAttempt = attempt;
+    const bool holdsWriteLock =
+        sqlite3_txn_state(static_cast<sqlite3*>(connection), "main") == SQLITE_TXN_WRITE;
+    const int limit = holdsWriteLock ? Tdbhouse::ReadersWaitMilliseconds : Tdbhouse::BusyTimeoutMilliseconds;
+    if (waited.elapsed() >= limit) return 0;
+    // Short steps: the lock is taken within a few milliseconds of its release.
+    sqlite3_sleep(attempt < 5 ? 1 + attempt : 5);
+    sinceLastCall.start();
+    return 1;
+}
+} // namespace
+
+void Tdbhouse::waitForLocksAsTheProgram(sqlite3* connection) {
+    if (connection) sqlite3_busy_handler(connection, waitForLock, connection);
 }
 
 Tdbhouse::Tdbhouse(QObject* parent) : QObject(parent) {
@@ -125,6 +154,7 @@ void Tdbhouse::connectDatabase() {
         QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMilliseconds));
     db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + "?mode=rw");
     if (!db.open()) throw DatabaseError(db.lastError().text());
+    waitForLocksAsTheProgram(handle());
     QSqlQuery probe(db);
     if (!probe.exec("select count(*) from sqlite_master") || !Schema::hasProgramTables(db)) {
         const DatabaseError why = probe.lastError().isValid()
@@ -184,7 +214,7 @@ bool Tdbhouse::writable() {
         rc = sqlite3_exec(db, same.constData(), nullptr, nullptr, nullptr);
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    sqlite3_busy_timeout(db, BusyTimeoutMilliseconds);
+    waitForLocksAsTheProgram(db);
     return (rc & 0xff) != SQLITE_READONLY;
 }
 

@@ -17,6 +17,14 @@ public:
     static constexpr const char* ConnectionName = "democnn";
     // How long a statement waits for a file another program holds locked.
     static constexpr int BusyTimeoutMilliseconds = 1500;
+    // How long a write that holds the write lock waits for the other copies' reads to end before
+    // it may store its pages. Our lists read on to their end by themselves (a school's ten years
+    // take about two seconds), and while the writer waits no new read begins, so this wait ends
+    // as soon as the reads under way have ended; only a reader that never lets go meets the limit.
+    static constexpr int ReadersWaitMilliseconds = 10000;
+    // Makes a connection wait for locks as the program's own does (see above); also for the
+    // connections of tools and benchmarks that stand for another copy.
+    static void waitForLocksAsTheProgram(sqlite3* connection);
 
     // Closes and opens the connection to pkwDemo.mdb in the program folder. Throws DatabaseError
     // when the file is missing or is not a database. Closing closes every query.
