@@ -211,7 +211,7 @@ private slots:
              {std::pair{"Edit61", "隐藏"}, {"Edit65", "1"}, {"Edit66", "5"}, {"Edit67", "5"}})
             edit(name)->setText(value);
         type("Edit101", "50");
-        QCOMPARE(text("Edit102"), QString("70"));
+        QCOMPARE(text("Edit102"), QString("69.99"));
         ReceiptSave::Texts typed = page->texts();
         QCOMPARE(typed.total, QString("119.99"));
         typed.reloaded = true;
@@ -297,6 +297,16 @@ private slots:
                                                 << "30"
                                                 << "30"
                                                 << "0";
+        QTest::newRow("to the cent") << "1.5"
+                                     << "0.33"
+                                     << ""
+                                     << "0"
+                                     << "0.5";
+        QTest::newRow("a half cent off rounds up") << "1"
+                                                   << "10"
+                                                   << "0.005"
+                                                   << "0.005"
+                                                   << "10";
     }
     void lineAmounts() {
         QFETCH(QString, quantity);
@@ -360,37 +370,58 @@ private slots:
         QCOMPARE(text("Edit46"), QString("220"));
     }
 
+    // To the cent, as the save stores it: the total less the received amount rounded to cents.
     void owedAmount_data() {
+        QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("received");
         QTest::addColumn<QString>("owed");
-        QTest::newRow("rounded to one decimal") << "33.33"
-                                                << "66.7";
-        QTest::newRow("paid too much") << "120"
+        QTest::newRow("cents") << "100"
+                               << "33.33"
+                               << "66.67";
+        QTest::newRow("not one decimal") << "123.45"
+                                         << "100"
+                                         << "23.45";
+        QTest::newRow("one cent owed") << "10.01"
+                                       << "10"
+                                       << "0.01";
+        QTest::newRow("no binary rest") << "6.44"
+                                        << "6.01"
+                                        << "0.43";
+        QTest::newRow("received with a half cent") << "123.45"
+                                                   << "100.005"
+                                                   << "23.44";
+        QTest::newRow("paid too much") << "100"
+                                       << "120"
                                        << "-20";
         QTest::newRow("in full") << "100"
+                                 << "100"
                                  << "0";
-        QTest::newRow("sign alone") << "-"
+        QTest::newRow("sign alone") << "100"
+                                    << "-"
                                     << "";
     }
     void owedAmount() {
-        type("Edit7", "1");
-        type("Edit8", "100");
+        QFETCH(QString, price);
         QFETCH(QString, received);
         QFETCH(QString, owed);
+        type("Edit7", "1");
+        type("Edit8", price);
         type("Edit101", received);
         QCOMPARE(text("Edit102"), owed);
     }
 
-    void owedFollowsOnlyTheReceivedAmount() {
+    // A later change of the lines moves the owed amount with the total, so it never shows or
+    // prints what an earlier total owed; an emptied received amount leaves it.
+    void owedFollowsTheTotal() {
         type("Edit7", "1");
         type("Edit8", "100");
         type("Edit101", "40");
         QCOMPARE(text("Edit102"), QString("60"));
         edit("Edit8")->setText("200");
         QCOMPARE(text("Edit46"), QString("200"));
-        QCOMPARE(text("Edit102"), QString("60"));
+        QCOMPARE(text("Edit102"), QString("160"));
         edit("Edit101")->clear();
-        QCOMPARE(text("Edit102"), QString("60"));
+        QCOMPARE(text("Edit102"), QString("160"));
     }
 
     void receivedAmountTakesOnlyNumberCharacters() {
@@ -430,7 +461,7 @@ private slots:
                                  "Edit72", "Edit73", "Edit74", "Edit101"})
             QCOMPARE(text(name), QString("0"));
         QCOMPARE(text("Edit46"), QString("33.33"));
-        QCOMPARE(text("Edit102"), QString("33.3"));
+        QCOMPARE(text("Edit102"), QString("33.33"));
     }
 
     void memoTakesAtMost255Characters() {

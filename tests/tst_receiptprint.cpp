@@ -285,6 +285,64 @@ private slots:
         QVERIFY(QFile::exists(env.path("p.pdf")));
     }
 
+    // 打印并保存 prints the owed amount the page shows, and that is what the save stores.
+    void printedOwedIsTheStoredOne_data() {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("printedReceived");
+        QTest::addColumn<QString>("printedOwed");
+        QTest::newRow("two decimals") << "123.45"
+                                      << "100"
+                                      << "23.45"
+                                      << "100.00"
+                                      << "23.45";
+        QTest::newRow("one cent") << "10.01"
+                                  << "10"
+                                  << "0.01"
+                                  << "10.00"
+                                  << "0.01";
+        QTest::newRow("binary rest") << "6.44"
+                                     << "6.01"
+                                     << "0.43"
+                                     << "6.01"
+                                     << "0.43";
+        QTest::newRow("received with a half cent") << "123.45"
+                                                   << "100.005"
+                                                   << "23.44"
+                                                   << "100.01"
+                                                   << "23.44";
+    }
+    void printedOwedIsTheStoredOne() {
+        QFETCH(QString, price);
+        QFETCH(QString, received);
+        QFETCH(QString, shown);
+        QFETCH(QString, printedReceived);
+        QFETCH(QString, printedOwed);
+        TestEnv env;
+        env.copyReports();
+        EntryPage* e = env.startMainWindow()->entryPage();
+        e->Edit1->setText("2026-03-05");
+        e->Edit2->setText("张三");
+        e->Edit3->setText("钢琴课");
+        e->Edit7->setText("1");
+        e->Edit8->setText(price);
+        e->Edit101->setText(received);
+        QCOMPARE(e->Edit102->text(), shown);
+        const QString number = e->Edit45->text();
+        env.ui.dialogs.enqueue(previewPrints({printToPdf(env.path("receipt.pdf"))}, env));
+        e->BitBtn2Click();
+        const auto row = printRow();
+        QCOMPARE(row["sskje"], "实收金额:" + printedReceived);
+        QCOMPARE(row["wfkje"], printedOwed);
+        QCOMPARE(env.scalar("select sskje from x_djb where djh=?", {number}).toDouble(),
+                 printedReceived.toDouble());
+        QCOMPARE(env.scalar("select wfkje from x_djb where djh=?", {number}).toDouble(),
+                 printedOwed.toDouble());
+        QCOMPARE(env.scalar("select hkje from x_hkb where qkdh=?", {number}).toDouble(),
+                 printedReceived.toDouble());
+    }
+
     void printFromPreviewSavesOnceThenPrints() {
         TestEnv env;
         env.copyReports();

@@ -357,8 +357,12 @@ private slots:
             {number});
         if (payments) {
             // Stored later-first: the first payment is the one with the smaller number.
-            f.env->exec("insert into x_hkb(zddh,qkdh,hkje) values('HK24031500100002',?,100)", {number});
-            f.env->exec("insert into x_hkb(zddh,qkdh,hkje) values('HK24031500100001',?,200.45)", {number});
+            f.env->exec("insert into x_hkb(zddh,qkdh,bz,khmc,hkje) "
+                        "values('HK24031500100002',?,'应收款补交','张三',100)",
+                        {number});
+            f.env->exec("insert into x_hkb(zddh,qkdh,bz,khmc,hkje) "
+                        "values('HK24031500100001',?,'应收款','张三',200.45)",
+                        {number});
         }
         // Left over from typing: replaced.
         f.page->Edit95->setText("7");
@@ -403,7 +407,7 @@ private slots:
             {"Edit90", "S1"},
             {"Edit93", "12345"},
             {"Edit101", payments ? "200.45" : "0"},
-            // Unrounded: the received amount's own reaction would have written one decimal.
+            // To the cent: the received amount's own reaction would have written one decimal.
             {"Edit102", payments ? "190.45" : "390.9"},
         };
         for (const auto& [name, text] : expected)
@@ -419,6 +423,25 @@ private slots:
         QVERIFY(!dbhouse->qcx->active());
     }
 
+    // A reloaded receipt and the totals show amounts to the cent, whatever binary rests the stored
+    // amounts and their sums carry.
+    void amountsShownToTheCent() {
+        const QString number = "20240316001";
+        f.env->exec("insert into x_djb(djh,drq,dwmc,gg1,sl1,dj1,je1,hjje,sskje,wfkje,shf) "
+                    "values(?,'2024-03-16','张三','钢琴',1,6.44,6.44,6.44,6.01,?,'否')",
+                    {number, 6.44 - 6.01});
+        f.env->exec(
+            "insert into x_hkb(zddh,qkdh,bz,khmc,hkje) values('HK24031600100001',?,'应收款','张三',6.01)",
+            {number});
+        store(*f.env, {"20240316002", "2024-03-16", "李四", "一年级", "1班", 702619.34, 655723.92, "否"});
+        showPage();
+        QCOMPARE(figures(), (QStringList{"702625.78", "655729.93", "46895.85"}));
+        QCOMPARE(q->DBGrid1->model()->index(0, 13).data().toString(), QString("0.43"));
+        QVERIFY(press([this] { q->BitBtn15Click(); }));
+        QCOMPARE(f.text("Edit101"), QString("6.01"));
+        QCOMPARE(f.text("Edit102"), QString("0.43"));
+    }
+
     // Saving the reloaded receipt replaces it: one header, its new lines, its payments as they were,
     // its semester.
     void reloadThenSave() {
@@ -431,10 +454,12 @@ private slots:
         for (const char* item : {"钢琴", "舞蹈", "旧科目"})
             f.env->exec("insert into x_djmxb(djh,djrq,dwmc,gg) values(?,'2024-03-15','张三',?)",
                         {number, QString::fromUtf8(item)});
-        f.env->exec("insert into x_hkb(zddh,qkdh,zy,hkje) values('HK24031500100001',?,'应收款',500)",
-                    {number});
-        f.env->exec("insert into x_hkb(zddh,qkdh,zy,hkje) values('HK24032000100001',?,'应收款补交',100)",
-                    {number});
+        f.env->exec(
+            "insert into x_hkb(zddh,qkdh,bz,khmc,hkje) values('HK24031500100001',?,'应收款','张三',500)",
+            {number});
+        f.env->exec(
+            "insert into x_hkb(zddh,qkdh,bz,khmc,hkje) values('HK24032000100001',?,'应收款补交','张三',100)",
+            {number});
         showPage();
         QVERIFY(press([this] { q->BitBtn15Click(); }));
         QCOMPARE(f.text("Edit101"), QString("500"));

@@ -5,6 +5,7 @@
 #include "shell/core/Errors.h"
 #include "shell/core/data/Tdbhouse.h"
 #include "shell/core/settings/TGlobal.h"
+#include "shell/core/text/Numbers.h"
 #include "shell/core/text/Pinyin.h"
 #include "shell/frame/TFormmain.h"
 #include "shell/widgets/FeebookApplication.h"
@@ -607,8 +608,6 @@ private slots:
                                   << "1-2";
         QTest::newRow("received, onlysave") << true << "Edit101"
                                             << "5.5.";
-        QTest::newRow("owed") << true << "Edit102"
-                              << "abc";
         QTest::newRow("database refuses a line") << false << ""
                                                  << "";
     }
@@ -663,24 +662,29 @@ private slots:
     }
 
     // Saving a stored receipt again updates its own first payment only: the earliest "应收款" of
-    // the student it was stored for, never a later payment nor one of another student.
+    // the student it was stored for, never a later payment nor one of another student. A
+    // corrected name goes to all the receipt's payments.
     void firstPaymentIsTheStudentsOwn_data() {
         QTest::addColumn<QStringList>("payments"); // "kind,student,amount" in payment-number order
         QTest::addColumn<QString>("student");      // on the page when saved again
         QTest::addColumn<QList<double>>("after");
+        QTest::addColumn<double>("added"); // a first payment the save adds; 0: none
         QTest::newRow("a later payment numbered first")
-            << QStringList{"应收款补交,张三,100", "应收款,张三,500"} << "张三" << QList<double>{100, 600};
+            << QStringList{"应收款补交,张三,100", "应收款,张三,500"} << "张三" << QList<double>{100, 600}
+            << 0.0;
         QTest::newRow("another student's payment under the number")
-            << QStringList{"应收款,李四,200", "应收款,张三,500"} << "张三" << QList<double>{200, 600};
-        QTest::newRow("name corrected")
-            << QStringList{"应收款,张三,500", "应收款补交,张三,100"} << "张山" << QList<double>{600, 100};
+            << QStringList{"应收款,李四,200", "应收款,张三,500"} << "张三" << QList<double>{200, 600} << 0.0;
+        QTest::newRow("name corrected") << QStringList{"应收款,张三,500", "应收款补交,张三,100"} << "张山"
+                                        << QList<double>{600, 100} << 0.0;
+        // What the receipt received is what was typed: its own first payment makes up the rest.
         QTest::newRow("only another student's payment")
-            << QStringList{"应收款,李四,200"} << "张三" << QList<double>{200};
+            << QStringList{"应收款,李四,200"} << "张三" << QList<double>{200} << 400.0;
     }
     void firstPaymentIsTheStudentsOwn() {
         QFETCH(QStringList, payments);
         QFETCH(QString, student);
         QFETCH(QList<double>, after);
+        QFETCH(double, added);
         TestEnv env;
         const QString number = "20240307001";
         env.exec("insert into x_djb(djh,drq,dwmc,hjje,sskje,wfkje,shf) values(?,?,'张三',900,0,900,'否')",
@@ -699,12 +703,20 @@ private slots:
         fillAmounts(p, 900, "600");
         QVERIFY(pressSave(p));
 
-        QCOMPARE(env.count("x_hkb"), int(after.size()));
+        QCOMPARE(env.count("x_hkb"), int(after.size()) + (added ? 1 : 0));
+        if (added)
+            QCOMPARE(env.count("x_hkb",
+                               QString("zddh not like 'HK240307%' and bz='应收款' and khmc='%1' and hkje=%2")
+                                   .arg(student)
+                                   .arg(added)),
+                     1);
         for (int i = 0; i < after.size(); ++i) {
-            const QVariantMap pay = row("select * from x_hkb where zddh like ?", {QString("%%1").arg(i + 1)});
+            const QVariantMap pay = row("select * from x_hkb where zddh=?",
+                                        {QString("HK24030700100%1").arg(i + 1, 3, 10, QChar('0'))});
             QCOMPARE(pay["hkje"].toDouble(), after[i]);
-            // The first payment takes a corrected name along; the others keep theirs.
-            QCOMPARE(pay["khmc"].toString(), after[i] == 600 ? student : payments[i].section(',', 1, 1));
+            // The receipt's payments take a corrected name along; another student's keep theirs.
+            const QString paidBy = payments[i].section(',', 1, 1);
+            QCOMPARE(pay["khmc"].toString(), paidBy == "张三" ? student : paidBy);
         }
     }
 
@@ -749,6 +761,138 @@ private slots:
             QCOMPARE(env.scalar("select khmc from x_hkb").toString(), QString("张三"));
             QCOMPARE(env.scalar("select hkje from x_hkb").toDouble(), 300.0);
         }
+    }
+
+    // Every amount is stored to the cent, as the page shows it: the total is the sum of the line
+    // amounts, the received amount the sum of the payments, the owed amount their difference.
+    void amountsStoredToTheCent_data() {
+        QTest::addColumn<QStringList>("lines"); // "quantity,price" of lines 1 and 2
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QList<double>>("je");
+        QTest::addColumn<double>("sskje");
+        QTest::addColumn<double>("wfkje");
+        QTest::newRow("products to the cent")
+            << QStringList{"1.5,0.33", "3,0.335"} << "1" << QList<double>{0.5, 1.01} << 1.0 << 0.51;
+        QTest::newRow("received with a half cent")
+            << QStringList{"1,123.45"} << "100.005" << QList<double>{123.45} << 100.01 << 23.44;
+        QTest::newRow("one cent owed")
+            << QStringList{"1,10.01"} << "10" << QList<double>{10.01} << 10.0 << 0.01;
+        QTest::newRow("binary rest") << QStringList{"1,6.44"} << "6.01" << QList<double>{6.44} << 6.01
+                                     << 0.43;
+    }
+    void amountsStoredToTheCent() {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, received);
+        QFETCH(QList<double>, je);
+        QFETCH(double, sskje);
+        QFETCH(double, wfkje);
+        TestEnv env;
+        EntryPage* p = startPage(env);
+        fillHeader(p);
+        for (int k = 1; k <= lines.size(); ++k) {
+            p->line(k).name->setText("项目" + QString::number(k));
+            p->line(k).quantity->setText(lines[k - 1].section(',', 0, 0));
+            p->line(k).price->setText(lines[k - 1].section(',', 1, 1));
+        }
+        p->Edit101->setText(received);
+        const QString number = p->Edit45->text();
+        QVERIFY(pressSave(p));
+
+        double total = 0;
+        for (int k = 1; k <= je.size(); ++k) {
+            const QString n = QString::number(k);
+            QCOMPARE(env.scalar("select je" + n + " from x_djb where djh=?", {number}).toDouble(), je[k - 1]);
+            QCOMPARE(env.scalar("select je from x_djmxb where gg=?", {"项目" + n}).toDouble(), je[k - 1]);
+            total += je[k - 1];
+        }
+        const QVariantMap h = row("select * from x_djb where djh=?", {number});
+        QCOMPARE(h["hjje"].toDouble(), RoundToCents(total));
+        QCOMPARE(h["sskje"].toDouble(), sskje);
+        QCOMPARE(h["wfkje"].toDouble(), wfkje);
+        QCOMPARE(env.scalar("select hkje from x_hkb where qkdh=?", {number}).toDouble(), sskje);
+    }
+
+    // A reloaded receipt whose later payments stand without a first one (saved with nothing
+    // received, or its first payment deleted) shows what they paid together. A larger amount
+    // typed there is stored: a first payment makes up the difference; a smaller one is refused.
+    void reloadedWithoutFirstPayment_data() {
+        QTest::addColumn<double>("firstReceived");
+        QTest::addColumn<QList<double>>("repayments");
+        QTest::addColumn<bool>("firstDeleted");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<double>("firstPayment"); // 0: none
+        QTest::addColumn<double>("sskje");
+        const QString below = "本单据已补交 50，实收金额不能少于已补交的金额。";
+        QTest::newRow("first payment deleted") << 100.0 << QList<double>{50} << true << "50"
+                                               << "200" << QString() << 150.0 << 200.0;
+        QTest::newRow("saved with nothing received") << 0.0 << QList<double>{50} << false << "50"
+                                                     << "200" << QString() << 150.0 << 200.0;
+        QTest::newRow("two repayments, unchanged") << 0.0 << QList<double>{50, 30} << false << "80"
+                                                   << "80" << QString() << 0.0 << 80.0;
+        QTest::newRow("below the repayments") << 0.0 << QList<double>{50} << false << "50"
+                                              << "30" << below << 0.0 << 50.0;
+    }
+    void reloadedWithoutFirstPayment() {
+        QFETCH(double, firstReceived);
+        QFETCH(QList<double>, repayments);
+        QFETCH(bool, firstDeleted);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(double, firstPayment);
+        QFETCH(double, sskje);
+        TestEnv env;
+        EntryPage* p = startPage(env);
+        fillHeader(p);
+        fillLine(p, 1, "钢琴", 2, 150);
+        p->Edit101->setText(QString::number(firstReceived));
+        const QString number = p->Edit45->text();
+        QVERIFY(pressSave(p, true));
+        // The later payments and the delete, as the receivables page stores them.
+        const QString prefix = "HK" + QDate::currentDate().toString("yyMMdd") + "0019000";
+        for (int i = 0; i < repayments.size(); ++i) {
+            env.exec("insert into x_hkb(zddh,qkdh,bz,khmc,hkje) values(?,?,'应收款补交','张三',?)",
+                     {prefix + QString::number(i), number, repayments[i]});
+            env.exec("update x_djb set sskje=sskje+?, wfkje=wfkje-? where djh=?",
+                     {repayments[i], repayments[i], number});
+        }
+        if (firstDeleted) {
+            env.exec("update x_djb set sskje=sskje-?, wfkje=wfkje+? where djh=?",
+                     {firstReceived, firstReceived, number});
+            env.exec("delete from x_hkb where bz='应收款'");
+        }
+        const double storedBefore = env.scalar("select sskje from x_djb where djh=?", {number}).toDouble();
+
+        QVERIFY(reload(p, number));
+        QCOMPARE(p->Edit101->text(), shown);
+        env.ui.clear();
+        p->Edit101->setText(typed);
+        QCOMPARE(pressSave(p), refusal.isEmpty());
+        QCOMPARE(env.ui.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(env.count("x_hkb", "bz='应收款补交'"), int(repayments.size()));
+        QCOMPARE(env.count("x_hkb", "bz='应收款'"), firstPayment ? 1 : 0);
+        if (firstPayment)
+            QCOMPARE(env.scalar("select hkje from x_hkb where bz='应收款'").toDouble(), firstPayment);
+        const QVariantMap h = row("select * from x_djb where djh=?", {number});
+        QCOMPARE(h["sskje"].toDouble(), refusal.isEmpty() ? sskje : storedBefore);
+        QCOMPARE(h["wfkje"].toDouble(), 300 - h["sskje"].toDouble());
+        QCOMPARE(env.scalar("select sum(hkje) from x_hkb where qkdh=?", {number}).toDouble(),
+                 h["sskje"].toDouble());
+    }
+
+    // The owed amount is computed, never read as typed: the save stores the total less the payments.
+    void typedOwedIsComputedAgain() {
+        TestEnv env;
+        EntryPage* p = startPage(env);
+        fillHeader(p);
+        fillLine(p, 1, "钢琴", 1, 300);
+        p->Edit101->setText("100");
+        p->Edit102->setText("abc");
+        const QString number = p->Edit45->text();
+        QVERIFY(pressSave(p, true));
+        QCOMPARE(env.scalar("select wfkje from x_djb where djh=?", {number}).toDouble(), 200.0);
     }
 
     // Amounts are stored to the cent: once the payments add up to the total, nothing is owed.

@@ -12,6 +12,7 @@
 #include "shell/core/Errors.h"
 #include "shell/core/data/Tdbhouse.h"
 #include "shell/core/settings/TGlobal.h"
+#include "shell/core/text/Numbers.h"
 #include "shell/widgets/DbGrid.h"
 #include "shell/widgets/FeebookApplication.h"
 #include "shell/widgets/PanelStatusBar.h"
@@ -507,6 +508,34 @@ private slots:
         s->press("BitBtn58");
         QVERIFY(amounts()["wfkje"].toDouble() == 500.2);
         QVERIFY(amounts()["sskje"].toDouble() == 500.0);
+    }
+
+    // Amounts show to the cent on the page and in the dialog, whatever rest an earlier save left
+    // in them; a payment typed with a half cent is stored, moved and printed to the cent.
+    void repaymentsToTheCent() {
+        start();
+        addReceipt(*env, "20240303001", 2, "赵六", 6.44, 6.01); // owes 6.44 - 6.01 with its binary rest
+        addPayment(*env, "HK24030300100001", "20240303001", 6.01, "应收款");
+        page->Edit104->setText("赵六");
+        s->press("BitBtn51");
+        QCOMPARE(totals(), (QStringList{"6.44", "6.01", "0.43"}));
+        QCOMPARE(PageSession::column(page->DBGrid10, "wfkje"), QStringList{"0.43"});
+        env->ui.printDialogs.enqueue(cancelPrint());
+        withDialog([&](TFormxzhk* d) {
+            QCOMPARE((QStringList{d->Edit12->text(), d->Edit4->text(), d->Edit5->text()}),
+                     (QStringList{"6.44", "0.43", "6.01"}));
+            d->Edit9->setText("0.005");
+            QVERIFY(save(d));
+        });
+        s->press("BitBtn54");
+        QCOMPARE(env->scalar("select hkje from x_hkb where bz='应收款补交'").toDouble(), 0.01);
+        const auto receipt = firstRow("select sskje, wfkje from x_djb where djh='20240303001'");
+        QCOMPARE(receipt["sskje"].toDouble(), 6.02);
+        QCOMPARE(receipt["wfkje"].toDouble(), 0.42);
+        QCOMPARE(storedReceived("20240303001"), RoundToCents(sumOfPayments("20240303001")));
+        const auto table = firstRow("select * from x_djbdy");
+        QCOMPARE(table["sskje"], QString("补缴金额:0.01"));
+        QCOMPARE(table["wfkje"], QString("0.42"));
     }
 
     // The make-up receipt refused: the payment stays stored once, the dialog stays open.

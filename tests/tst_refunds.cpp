@@ -347,6 +347,7 @@ private slots:
         QTest::newRow("as typed, with a plus") << " +80" << 80.0 << "捌拾元整";
         QTest::newRow("zero") << "0" << 0.0 << "元整";
         QTest::newRow("negative") << "-20.5" << -20.5 << "负贰拾元伍角整";
+        QTest::newRow("to the cent") << "100.005" << 100.01 << "壹佰元零壹分";
     }
     void voucherPrintTable() {
         QFETCH(QString, amount);
@@ -538,6 +539,29 @@ private slots:
         QCOMPARE(panel(2), QString("总退款金额"));
         QCOMPARE(panel(3), sum);
         QVERIFY(!dbhouse->qsum->active());
+    }
+
+    // Refunds show to the cent whatever binary rest an earlier save stored, and are stored to the
+    // cent.
+    void amountsToTheCent() {
+        env->exec("insert into x_tkb(djh,drq,xm,je) values ('TK1','2024-03-01','张三',?),"
+                  "('TK2','2024-03-02','李四',1702619.34),('TK3','2024-03-03','王五',-1655723.92)",
+                  {6.44 - 6.01});
+        start();
+        page->Edit121->clear();
+        page->BitBtn92->click();
+        QCOMPARE(page->DBGrid17->model()->index(0, 3).data().toString(), QString("0.43"));
+        QCOMPARE(panel(3), QString("46895.85"));
+        QString shown;
+        withDialog([&](TFormxzysk* d) {
+            shown = d->Edit9->text();
+            d->Edit9->setText("100.005");
+            d->BitBtn6->click();
+        });
+        page->BitBtn94Click();
+        QCOMPARE(shown, QString("0.43"));
+        QCOMPARE(env->ui.lastText(), QString("修改退款成功！"));
+        QCOMPARE(env->scalar("select je from x_tkb where djh='TK1'").toDouble(), 100.01);
     }
 
     void aBadDateEndsTheQueryWithTheListClosed() {

@@ -372,15 +372,18 @@ void EntryPage::comjeClick() {
             if (l.discount->text().isEmpty()) l.discount->setText(QStringLiteral("0"));
             const long double amount = Numbers::toExtended(quantity) * Numbers::toExtended(price) -
                                        Numbers::toExtended(l.discount->text());
-            l.amount->setText(Numbers::formatGeneral(amount));
+            // To the cent, as the save stores it: 1.5 x 0.33 is 0.5.
+            l.amount->setText(Numbers::formatAmount(double(amount)));
         }
         double total = 0;
         for (int k = 1; k <= 6; ++k) {
             const QString amount = line(k).amount->text();
             if (!amount.isEmpty() && amount != "0") total += Numbers::toFloat(amount);
         }
-        Edit46->setText(Numbers::formatGeneral(total));
+        Edit46->setText(Numbers::formatAmount(total));
         Edit60->setText(QStringLiteral("0"));
+        // The owed amount follows the total too, so that it is never printed from an old total.
+        Edit101Change();
     } catch (const std::exception&) {
         // A field that is not a number stops the computation there; the rest waits for a correction.
     }
@@ -389,8 +392,7 @@ void EntryPage::comjeClick() {
 void EntryPage::Edit101Change() {
     if (Edit101->text().isEmpty()) return;
     try {
-        const double owed = Numbers::toFloat(Edit46->text()) - Numbers::toFloat(Edit101->text());
-        Edit102->setText(Numbers::formatGeneral(RoundToDecimals(owed, 1)));
+        Edit102->setText(owedText(Edit46->text(), Edit101->text()));
     } catch (const std::exception&) {
         // "-" or "." alone while typing, or no total: the owed amount stays as it was.
     }

@@ -81,7 +81,7 @@ public:
     // Brings a stored receipt onto the page. Each write runs the amount reactions as typing
     // would, so the line amounts and the total come out of the loaded quantities, prices and
     // discounts; the texts' total, total quantity and owed amount are not written: the owed
-    // amount is the total less the received one, unrounded.
+    // amount is the total less the received one, to the cent.
     void load(const ReceiptSave::Texts& t);
 
     // "新增": a new receipt number, today's date, cleared fields, refilled lists.
@@ -136,6 +136,8 @@ private:
     // The received-amount field's own keys; true when the key is consumed.
     bool Edit101KeyPress(QKeyEvent* key);
     void focusOrSave(QLineEdit* next);
+    // "未缴金额" of a total and a received amount as the fields hold them, to the cent.
+    static QString owedText(const QString& total, const QString& received);
 
     ReceiptLine m_lines[LineCount];
     DateButton* m_dateButton = nullptr;

@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
-#include <cmath>
 
 namespace {
 const QString InsertHead = QStringLiteral(
@@ -48,22 +47,10 @@ const QString DirectValuesTail = QStringLiteral(",:zdr,:crkr,:dwmc,:drq,:crkbz,:
                                                 "zk3,:zk4,:zk5,:zk6,:qqhm,:xb,:xxmc,:njmc,:sskje,:wfkje,"
                                                 ":bt,:bjmc    )");
 
-// "0.00": two decimals, no grouping; a zero never prints with a minus sign. A half cent rounds
-// away from zero on the digits the amount reads as (1.005 gives 1.01), not on its nearest double.
+// "0.00": the amount to the cent as the save stores it, two decimals, no grouping; a zero never
+// prints with a minus sign.
 QString money(const QString& text) {
-    const long double value = Numbers::toExtended(text);
-    const QString digits = Numbers::formatGeneral(std::fabs(value)); // at most 15 significant digits
-    if (digits.contains(QLatin1Char('E'))) { // below 0.0001 or beyond 15 integer digits
-        const QString s = QString::number(double(value), 'f', 2);
-        return s == QLatin1String("-0.00") ? QStringLiteral("0.00") : s;
-    }
-    const int dot = int(digits.indexOf(QLatin1Char('.')));
-    const QString whole = dot < 0 ? digits : digits.left(dot);
-    const QString decimals = (dot < 0 ? QString() : digits.mid(dot + 1)) + QStringLiteral("000");
-    const qint64 cents =
-        (whole + decimals.left(2)).toLongLong() + (decimals.at(2) >= QLatin1Char('5') ? 1 : 0);
-    const QString s = QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
-    return value < 0 && cents != 0 ? QLatin1Char('-') + s : s;
+    return Numbers::formatCents(Numbers::toFloat(text));
 }
 
 // A quantity, price, amount or discount prints as typed, or empty when it reads as 0.

@@ -83,7 +83,10 @@ void EntryPage::load(const ReceiptSave::Texts& t) {
         line(k).discount->setText(t.items[k - 1].discount);
     ComboBox25->setEditText(t.method);
     Edit101->setText(t.received);
-    Edit102->setText(
-        Numbers::formatGeneral(Numbers::toFloat(Edit46->text()) - Numbers::toFloat(Edit101->text())));
+    Edit102->setText(owedText(Edit46->text(), Edit101->text()));
     ComboBox17->setEditText(t.className);
+}
+
+QString EntryPage::owedText(const QString& total, const QString& received) {
+    return Numbers::formatGeneral(ReceiptSave::owed(Numbers::toFloat(total), Numbers::toFloat(received)));
 }

@@ -13,6 +13,13 @@ QString num(int slot) {
     return QString::number(slot + 1);
 }
 
+// Every amount is stored to the cent, rounded here as it is read: the header's total is then the
+// sum of its line amounts, what a receipt received the sum of its payments, and what it owes the
+// difference, each exactly.
+double amount(const QString& text) {
+    return RoundToCents(Numbers::toFloat(text));
+}
+
 // An empty field is stored as empty text, never as NULL: the lookups by name and class compare
 // with '=', which finds no NULL.
 void emptyNotNull(QString& text) {
@@ -33,23 +40,27 @@ ReceiptSave::ReceiptSave(const Texts& texts) : m_t(texts) {
     for (int s = 0; s < DiscountSlots; ++s) {
         m_values[s].quantity = Numbers::toFloat(m_t.items[s].quantity);
         m_values[s].price = Numbers::toFloat(m_t.items[s].price);
-        m_values[s].amount = Numbers::toFloat(m_t.items[s].amount);
+        m_values[s].amount = amount(m_t.items[s].amount);
     }
     m_date = Numbers::toDate(m_t.date);
     m_totalQuantity = Numbers::toFloat(m_t.totalQuantity);
-    m_total = Numbers::toFloat(m_t.total);
+    m_total = amount(m_t.total);
     // The printed receipt writes a total that is not negative in capitals; one it could never
     // print is not stored.
     if (m_total >= 0) checkWritableInCapitals(m_t.total);
     for (int s = DiscountSlots; s < SlotCount; ++s) {
         m_values[s].quantity = Numbers::toFloat(m_t.items[s].quantity);
         m_values[s].price = Numbers::toFloat(m_t.items[s].price);
-        m_values[s].amount = Numbers::toFloat(m_t.items[s].amount);
+        m_values[s].amount = amount(m_t.items[s].amount);
     }
     for (int s = 0; s < DiscountSlots; ++s)
         m_values[s].discount = Numbers::toFloat(m_t.items[s].discount);
-    m_received = Numbers::toFloat(m_t.received);
-    m_owed = Numbers::toFloat(m_t.owed);
+    m_received = amount(m_t.received);
+    m_owed = amount(m_t.owed);
+}
+
+double ReceiptSave::owed(double total, double received) {
+    return RoundToCents(RoundToCents(total) - RoundToCents(received));
 }
 
 void ReceiptSave::write() {
@@ -66,8 +77,8 @@ void ReceiptSave::writeSteps() {
     const bool hadPayment = hasPayment();
     if (m_t.reloaded) removeStoredReceipt();
     insertHeader();
-    updateFirstPayment();
-    if (!hadPayment && m_received != 0) insertFirstPayment();
+    if (!updateFirstPayment()) addFirstPayment(hadPayment);
+    if (m_t.reloaded) paymentsFollowStudent();
     recomputeAmounts();
     addStudent();
     for (int s = 0; s < SlotCount; ++s) {
@@ -185,7 +196,7 @@ void ReceiptSave::insertHeader() {
     q->execSql();
 }
 
-void ReceiptSave::updateFirstPayment() {
+bool ReceiptSave::updateFirstPayment() {
     Query* q = dbhouse->qcx;
     q->close();
     q->clear();
@@ -209,9 +220,34 @@ void ReceiptSave::updateFirstPayment() {
     up->setParam("khmc", m_t.student);
     up->setParam("zddh", first);
     up->execSql();
+    return !first.isEmpty();
 }
 
-void ReceiptSave::insertFirstPayment() {
+void ReceiptSave::addFirstPayment(bool hadPayment) {
+    if (!hadPayment) {
+        if (m_received != 0) insertFirstPayment(m_received);
+        return;
+    }
+    // Later payments stand without a first one (the receipt was saved with nothing received, or
+    // its first payment was deleted), and the page showed what they paid together. What is typed
+    // is then all the receipt received: the first payment is the part they do not cover.
+    const double covered = paidSoFar();
+    const double rest = RoundToCents(m_received - covered);
+    if (rest < 0)
+        Ui::refuse(QStringLiteral("本单据已补交 %1，实收金额不能少于已补交的金额。")
+                       .arg(Numbers::formatAmount(covered)));
+    if (rest > 0) insertFirstPayment(rest);
+}
+
+// A corrected name goes to every payment of the receipt, the later ones too, so that the
+// receivables and the reconciliation name the student as the receipt does.
+void ReceiptSave::paymentsFollowStudent() {
+    if (m_paymentStudent == m_t.student) return;
+    ExecQuery(dbhouse->qup, "update x_hkb set khmc= :khmc where qkdh= :qkdh and khmc= :old ",
+              {{"khmc", m_t.student}, {"qkdh", m_t.number}, {"old", m_paymentStudent}});
+}
+
+void ReceiptSave::insertFirstPayment(double hkje) {
     Query* q = dbhouse->qin;
     const QString paymentNumber = NextRepaymentNumber();
     q->close();
@@ -222,7 +258,7 @@ void ReceiptSave::insertFirstPayment() {
     q->setParam("sddh", QStringLiteral(""));
     q->setParam("qkdh", m_t.number);
     q->setParam("zy", QStringLiteral("  "));
-    q->setParam("hkje", m_received);
+    q->setParam("hkje", hkje);
     q->setParam("djrq", m_date);
     q->setParam("czy", CurrentOperator);
     q->setParam("lxdh", m_t.phone);
@@ -235,21 +271,25 @@ void ReceiptSave::insertFirstPayment() {
     q->execSql();
 }
 
-void ReceiptSave::recomputeAmounts() {
+double ReceiptSave::paidSoFar() {
     Query* sum = dbhouse->qsum;
     sum->close();
     sum->clear();
     sum->add("select sum(hkje) as expr1001 from x_hkb where qkdh= :qkdh ");
     sum->setParam("qkdh", m_t.number);
     sum->open();
-    const double paid = sum->asFloat("expr1001");
+    return RoundToCents(sum->asFloat("expr1001"));
+}
+
+void ReceiptSave::recomputeAmounts() {
+    const double paid = paidSoFar();
     Query* up = dbhouse->qup;
     up->close();
     up->clear();
     up->add("update x_djb set sskje= :sskje,wfkje= :wfkje where djh= :djh ");
     // To the cent, so that a receipt paid in full owes exactly 0.
-    up->setParam("sskje", RoundToCents(paid));
-    up->setParam("wfkje", RoundToCents(m_total - paid));
+    up->setParam("sskje", paid);
+    up->setParam("wfkje", owed(m_total, paid));
     up->setParam("djh", m_t.number);
     up->execSql();
 }

@@ -10,8 +10,8 @@
 // Several copies of the program may work on one file, so a new receipt's number is only what the
 // page showed: when that number is stored by the time the save begins (or the page has none), the
 // receipt takes the next free one, drawn inside the save's transaction. Only a receipt reloaded for
-// change or reprint replaces what is stored under its number (its payments stay), and not once it
-// has been audited.
+// change or reprint replaces what is stored under its number (its payments stay, and follow a
+// corrected student), and not once it has been audited. Amounts are stored to the cent.
 //
 // All or nothing: every number and the date are converted when the object is made, before
 // anything is written, and write() runs every statement in one transaction on the program's
@@ -39,11 +39,17 @@ public:
     explicit ReceiptSave(const Texts& texts);
 
     // Throws DatabaseError (after the rollback) when a statement fails. Refuses (Ui::refuse, after
-    // the rollback) a reloaded receipt that has been audited, and a new receipt when the day's
-    // numbers are used up.
+    // the rollback) a reloaded receipt that has been audited, a reloaded receipt without a first
+    // payment whose amount received is below what its later payments paid, and a new receipt when
+    // the day's numbers are used up.
     void write();
     // The number the receipt is stored under, once write() has returned.
     QString number() const { return m_t.number; }
+
+    // What a receipt of this total still owes after this much was received, to the cent: the
+    // difference of the two amounts as they are stored, so the page shows and prints what the
+    // save stores.
+    static double owed(double total, double received);
 
 private:
     struct SlotValues {
@@ -56,15 +62,19 @@ private:
     bool hasPayment();
     void removeStoredReceipt();
     void insertHeader();
-    void updateFirstPayment();
-    void insertFirstPayment();
+    // False when the receipt has no first payment to update.
+    bool updateFirstPayment();
+    void addFirstPayment(bool hadPayment);
+    void insertFirstPayment(double hkje);
+    void paymentsFollowStudent();
+    double paidSoFar();
     void recomputeAmounts();
     void addStudent();
     void storeCatalogueEntry(int slot);
     void insertLine(int slot);
 
     Texts m_t;
-    // The student of the header stored before this save; the first payment is looked up by it.
+    // The student of the header stored before this save; its payments are looked up by it.
     QString m_paymentStudent;
     QDate m_date;
     double m_total = 0, m_totalQuantity = 0, m_received = 0, m_owed = 0;

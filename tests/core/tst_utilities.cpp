@@ -166,6 +166,14 @@ private slots:
         QTest::newRow("received after repayments") << (0.1 + 0.2) << 0.3;
         QTest::newRow("negative rest") << (300.0 - 300.1) << -0.1;
         QTest::newRow("negative zero is zero") << -1e-13 << 0.0;
+        // Halves of a cent as the amount reads, though its nearest double lies below them.
+        QTest::newRow("typed half cent") << 100.005 << 100.01;
+        QTest::newRow("product with a half cent") << (1.5 * 0.33) << 0.5;
+        QTest::newRow("negative half cent") << -2.675 << -2.68;
+        QTest::newRow("below half a cent") << 0.004 << 0.0;
+        QTest::newRow("sum of large amounts") << (6.44 - 6.01 + 1702619.34 - 1655723.92) << 46895.85;
+        QTest::newRow("fifteen digits") << 123456789012.345 << 123456789012.35;
+        QTest::newRow("beyond the cents") << 1e17 << 1e17;
     }
     void centsOfComputedAmounts() {
         QFETCH(double, value);
@@ -174,6 +182,15 @@ private slots:
         QCOMPARE(cents, expected);
         QVERIFY(!std::signbit(cents) || cents != 0);
         QCOMPARE(Numbers::formatGeneral(cents), Numbers::formatGeneral(expected));
+    }
+
+    void amountForms() {
+        QCOMPARE(Numbers::formatAmount(6.44 - 6.01), QString("0.43"));
+        QCOMPARE(Numbers::formatAmount(702619.34 - 655723.92), QString("46895.42"));
+        QCOMPARE(Numbers::formatAmount(-20), QString("-20"));
+        QCOMPARE(Numbers::formatCents(23.5), QString("23.50"));
+        QCOMPARE(Numbers::formatCents(1.005), QString("1.01"));
+        QCOMPARE(Numbers::formatCents(-0.004), QString("0.00"));
     }
 
     void roundingOutOfRangeIsAnError() {

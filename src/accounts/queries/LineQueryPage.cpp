@@ -64,6 +64,7 @@ LineQueryPage::LineQueryPage(QWidget* parent) : PageBase("TabSheet5", parent) {
                          {"crkr", QStringLiteral("收款人")},
                          {"zdr", QStringLiteral("制单员")},
                          {"skfs", QStringLiteral("收款方式")}});
+    DBGrid5->setAmountFields({"je"});
     sb2 = new PanelStatusBar(
         "sb2", {QStringLiteral("总金额："), QString(), QStringLiteral("总数量："), QString()}, this);
     m_layout->addWidget(sb2);
@@ -116,7 +117,7 @@ void LineQueryPage::BitBtn27Click() {
 
     lines->open();
     sums->open();
-    sb2->setPanelText(1, Numbers::formatGeneral(sums->asFloat("expr1001")));
+    sb2->setPanelText(1, Numbers::formatAmount(sums->asFloat("expr1001")));
     sb2->setPanelText(3, Numbers::formatGeneral(sums->asFloat("expr1002")));
     sums->close();
 }

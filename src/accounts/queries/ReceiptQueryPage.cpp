@@ -184,6 +184,7 @@ void ReceiptQueryPage::buildGrid() {
 
     DBGrid1 = addGrid("DBGrid1", dbhouse->qdjcx, true);
     DBGrid1->setColumns(columns);
+    DBGrid1->setAmountFields({"hjje", "sskje", "wfkje", "je1", "je2", "je3", "je4", "je5", "je6"});
     guardedConnect(DBGrid1, &QAbstractItemView::clicked, this, &ReceiptQueryPage::DBGrid1CellClick);
 }
 
@@ -203,7 +204,7 @@ void ReceiptQueryPage::buildStatusBar() {
 }
 
 void ReceiptQueryPage::setFigure(int panel, double value) {
-    sb1Panels[panel]->setText(Numbers::formatGeneral(value));
+    sb1Panels[panel]->setText(Numbers::formatAmount(value));
 }
 
 void ReceiptQueryPage::moveToSelectedKey() {
@@ -324,15 +325,25 @@ void ReceiptQueryPage::BitBtn15Click() {
     t.method = row->asText("skfs");
     t.className = row->asText("bjmc");
 
-    // The first payment only: later payments are the receivables page's.
+    // The first payment only, the one a save changes: the earliest "应收款" made out to the
+    // receipt's student; later payments are the receivables page's. A receipt whose later
+    // payments stand without a first one shows what they paid together, which a save keeps as it
+    // is or tops up with a first payment.
     Query* payments = dbhouse->qcx;
     payments->close();
     payments->clear();
     payments->add("select * from x_hkb where qkdh= :qkdh order by zddh  ");
     payments->setParam("qkdh", t.number);
     payments->open();
-    t.received =
-        payments->isEmpty() ? QStringLiteral("0") : Numbers::formatGeneral(payments->asFloat("hkje"));
+    double received = 0;
+    for (payments->first(); !payments->eof(); payments->next()) {
+        if (payments->asText("bz") == QStringLiteral("应收款") && payments->asText("khmc") == t.student) {
+            received = payments->asFloat("hkje");
+            break;
+        }
+        received += payments->asFloat("hkje");
+    }
+    t.received = Numbers::formatAmount(received);
     payments->close();
 
     // The amounts and the total come out of the loaded quantities, prices and discounts.

@@ -88,6 +88,7 @@ ReceivablesPage::ReceivablesPage(EntryPage* entry, ReceiptQueryPage* receiptQuer
                           {"crkr", QStringLiteral("收款人")},
                           {"zbz", QStringLiteral("备注")},
                           {"skfs", QStringLiteral("收款方式")}});
+    DBGrid10->setAmountFields({"hjje", "sskje", "wfkje"});
     ssbb1 = new PanelStatusBar("ssbb1",
                                {QStringLiteral("总应收金额"), QString(), QStringLiteral("总实收金额"),
                                 QString(), QStringLiteral("总未缴金额"), QString()},
@@ -111,6 +112,7 @@ ReceivablesPage::ReceivablesPage(EntryPage* entry, ReceiptQueryPage* receiptQuer
                           {"djrq", QStringLiteral("登记日期")},
                           {"czy", QStringLiteral("操作员")},
                           {"skfs", QStringLiteral("收款方式")}});
+    DBGrid13->setAmountFields({"hkje"});
     boxLayout->addWidget(DBGrid13, 1);
     auto* buttons = new QHBoxLayout;
     BitBtn54 = dialogButton("BitBtn54", QStringLiteral("新增应收款"), box);
@@ -168,9 +170,9 @@ void ReceivablesPage::BitBtn51Click() {
     qyscx->open();
     qyscx->first();
     qsum->open();
-    ssbb1->setPanelText(1, Numbers::formatGeneral(qsum->asFloat("expr1001")));
-    ssbb1->setPanelText(3, Numbers::formatGeneral(qsum->asFloat("expr1002")));
-    ssbb1->setPanelText(5, Numbers::formatGeneral(qsum->asFloat("expr1003")));
+    ssbb1->setPanelText(1, Numbers::formatAmount(qsum->asFloat("expr1001")));
+    ssbb1->setPanelText(3, Numbers::formatAmount(qsum->asFloat("expr1002")));
+    ssbb1->setPanelText(5, Numbers::formatAmount(qsum->asFloat("expr1003")));
     qsum->close();
     showPayments(qyscx->isEmpty() ? QString("") : qyscx->asText("djh"));
 }
@@ -209,9 +211,9 @@ void ReceivablesPage::BitBtn54Click() {
         dialog.setWindowTitle(QStringLiteral("应收管理"));
         dialog.Edit1->setText(qyscx->asText("djh"));
         dialog.Edit2->setText(qyscx->asText("dwmc"));
-        dialog.Edit12->setText(qyscx->asText("hjje"));
-        dialog.Edit4->setText(qyscx->asText("wfkje"));
-        dialog.Edit5->setText(qyscx->asText("sskje"));
+        dialog.Edit12->setText(AmountText(qyscx, "hjje"));
+        dialog.Edit4->setText(AmountText(qyscx, "wfkje"));
+        dialog.Edit5->setText(AmountText(qyscx, "sskje"));
         dialog.Edit11->setText(qyscx->asText("lxdh"));
         dialog.Edit3->clear();
         dialog.Edit7->clear();

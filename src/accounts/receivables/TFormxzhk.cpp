@@ -153,7 +153,8 @@ void TFormxzhk::BitBtn2Click() {
 void TFormxzhk::storePayment() {
     // Everything is converted and checked before the first statement; the payment, the amounts it
     // moves on its receipt and a new phrase are stored together or not at all.
-    const double hkje = Numbers::toFloat(Edit9->text());
+    // Stored to the cent, as every amount: "0.005" pays 0.01.
+    const double hkje = RoundToCents(Numbers::toFloat(Edit9->text()));
     const QDate djrq = Numbers::toDate(Edit10->text());
     checkWritableInCapitals(Edit9->text());
     // The list is not reread while the dialog is open: its cursor is still on this receipt.
@@ -195,7 +196,7 @@ void TFormxzhk::storePayment() {
         RememberSummaryPhrase(Edit8->text());
     });
     if (gone) Ui::refuse(QStringLiteral("该单据已不存在！"));
-    m_remaining = Numbers::formatGeneral(owed);
+    m_remaining = Numbers::formatAmount(owed);
     m_stored = true;
     // What the make-up receipt prints must stay the stored payment's.
     for (QLineEdit* e : {Edit9, Edit8, Edit10})

@@ -37,6 +37,7 @@ RefundPage::RefundPage(QWidget* parent) : PageBase("TabSheet14", parent) {
                           {"je", QStringLiteral("退款金额")},
                           {"jkfs", QStringLiteral("结算方式")},
                           {"czy", QStringLiteral("操作员")}});
+    DBGrid17->setAmountFields({"je"});
     ssbb9 = new PanelStatusBar(
         "ssbb9", {QStringLiteral("总记录数"), QString(), QStringLiteral("总退款金额"), QString()}, this);
     m_layout->addWidget(ssbb9);
@@ -70,7 +71,7 @@ void RefundPage::BitBtn92Click() {
     qtkcx->open();
     qsum->open();
     ssbb9->setPanelText(1, QString::number(qtkcx->recordCount()));
-    ssbb9->setPanelText(3, Numbers::formatGeneral(qsum->asFloat("expr1001")));
+    ssbb9->setPanelText(3, Numbers::formatAmount(qsum->asFloat("expr1001")));
     qsum->close();
 }
 
@@ -92,7 +93,7 @@ void RefundPage::BitBtn94Click() {
     dialog.Edit1->setText(qtkcx->asText("xm"));
     dialog.Edit2->setText(qtkcx->asText("bjmc"));
     dialog.ComboBox5->setEditText(qtkcx->asText("jkfs"));
-    dialog.Edit9->setText(qtkcx->asText("je"));
+    dialog.Edit9->setText(AmountText(qtkcx, "je"));
     dialog.Edit8->setText(qtkcx->asText("bzsm"));
     dialog.Edit10->setText(qtkcx->asText("drq"));
     Ui::execDialog(&dialog);

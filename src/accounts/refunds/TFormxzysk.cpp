@@ -156,7 +156,7 @@ void TFormxzysk::BitBtn6Click() {
     QueryParams values{{"bjmc", Edit2->text()},
                        {"xm", Edit1->text()},
                        {"bzsm", Edit8->text()},
-                       {"je", Numbers::toFloat(Edit9->text())},
+                       {"je", RoundToCents(Numbers::toFloat(Edit9->text()))},
                        {"jkfs", ComboBox5->currentText()}};
     if (!forChange)
         values << QPair<QString, QVariant>("drq", Numbers::toDate(Edit10->text()))
@@ -227,6 +227,8 @@ void TFormxzysk::BitBtn2Click() {
     } clearSkip;
 
     // Converted before the print table is touched, so a bad field leaves the last voucher's row.
+    // The amount to the cent, in figures and capitals, as the save stores it.
+    const double je = RoundToCents(Numbers::toFloat(Edit9->text()));
     const QueryParams values{{"bjmc", Edit2->text()},
                              {"xm", Edit1->text()},
                              {"bzsm", Edit8->text()},
@@ -234,8 +236,8 @@ void TFormxzysk::BitBtn2Click() {
                              {"jkfs", ComboBox5->currentText()},
                              {"czy", AppGlobal->strjczy},
                              {"djh", edjh->text()},
-                             {"je", Numbers::toFloat(Edit9->text())},
-                             {"jedx", AmountToChineseCapitals(Edit9->text())}};
+                             {"je", je},
+                             {"jedx", AmountToChineseCapitals(Numbers::formatAmount(je))}};
     // This copy's own table (PrintTables): the row replaces the last one whole or not at all.
     PrintTables::inTransaction([&] {
         ExecQuery(dbhouse->qup, "delete from x_tkdyb  ");

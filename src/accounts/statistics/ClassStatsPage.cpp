@@ -31,6 +31,7 @@ ClassStatsPage::ClassStatsPage(QWidget* parent) : PageBase("TabSheet10", parent)
     DBGrid11->setColumns({{"njmc", QStringLiteral("年级")},
                           {"bjmc", QStringLiteral("班级")},
                           {"expr1001", QStringLiteral("金额")}});
+    DBGrid11->setAmountFields({"expr1001"});
 
     // Owned by their buttons.
     new DateButton(Edit92, BitBtn64, Edit109);

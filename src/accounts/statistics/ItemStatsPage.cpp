@@ -65,6 +65,7 @@ ItemStatsPage::ItemStatsPage(QWidget* parent) : PageBase("TabSheet13", parent) {
                           {"bjmc", QStringLiteral("班级")},
                           {"rs", QStringLiteral("数量")},
                           {"je", QStringLiteral("金额")}});
+    DBGrid16->setAmountFields({"je"});
     sbxm = new PanelStatusBar(
         "sbxm", {QStringLiteral("合计数量"), QString(), QStringLiteral("合计金额"), QString()}, this);
     m_layout->addWidget(sbxm);
@@ -91,7 +92,7 @@ void ItemStatsPage::BitBtn82Click() {
     Query* sum = dbhouse->qsum;
     OpenQuery(sum, "select sum(rs) as expr1001,sum(je) as expr1002 from x_xmtjb ");
     sbxm->setPanelText(1, Numbers::formatGeneral(sum->asFloat("expr1001")));
-    sbxm->setPanelText(3, Numbers::formatGeneral(sum->asFloat("expr1002")));
+    sbxm->setPanelText(3, Numbers::formatAmount(sum->asFloat("expr1002")));
     sum->close();
 
     OpenQuery(dbhouse->qxmtj, "select * from x_xmtjb order by gg,njmc,bjmc ");
@@ -137,7 +138,7 @@ void ItemStatsPage::refillWorkTable(const QDate& from, const QDate& to) {
             insert.bindValue(":gg", BoundValue(groups->asText("gg")));
             insert.bindValue(":njmc", grade);
             insert.bindValue(":bjmc", className);
-            insert.bindValue(":je", groups->asFloat("expr1001"));
+            insert.bindValue(":je", RoundToCents(groups->asFloat("expr1001")));
             count.bindValue(":njmc", grade);
             count.bindValue(":bjmc", className);
             exec(count);

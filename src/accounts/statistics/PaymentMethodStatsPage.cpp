@@ -25,6 +25,7 @@ PaymentMethodStatsPage::PaymentMethodStatsPage(QWidget* parent) : PageBase("TabS
 
     DBGrid15 = addGrid("DBGrid15", dbhouse->qskfstj);
     DBGrid15->setColumns({{"skfs", QStringLiteral("收款方式")}, {"expr1001", QStringLiteral("金额")}});
+    DBGrid15->setAmountFields({"expr1001"});
     sbsk = new PanelStatusBar("sbsk", {QStringLiteral("收款合计"), QString()}, this);
     m_layout->addWidget(sbsk);
 
@@ -62,7 +63,7 @@ void PaymentMethodStatsPage::BitBtn74Click() {
     sum->setParam("rq0", Numbers::toDate(Edit114->text()));
     sum->setParam("rq1", Numbers::toDate(Edit115->text()));
     sum->open();
-    sbsk->setPanelText(1, Numbers::formatGeneral(sum->asFloat("expr1001")));
+    sbsk->setPanelText(1, Numbers::formatAmount(sum->asFloat("expr1001")));
     sum->close();
 }
 

@@ -57,6 +57,7 @@ ReconciliationPage::ReconciliationPage(QWidget* parent) : PageBase("TabSheet11",
                           // The student's telephone, titled as the repayment grid titles it.
                           {"lxdh", QStringLiteral("联系电话")},
                           {"czy", QStringLiteral("操作员")}});
+    DBGrid12->setAmountFields({"hkje"});
     zsb1 = new PanelStatusBar(
         "zsb1", {QStringLiteral("实收金额合计"), QString(), QStringLiteral("总记录数"), QString()}, this);
     m_group->addWidget(zsb1);
@@ -75,6 +76,7 @@ ReconciliationPage::ReconciliationPage(QWidget* parent) : PageBase("TabSheet11",
                           {"djrq", QStringLiteral("登记日期")},
                           {"lxdh", QStringLiteral("联系电话")},
                           {"czy", QStringLiteral("操作员")}});
+    DBGrid14->setAmountFields({"hkje"});
     zsb2 = new PanelStatusBar(
         "zsb2", {QStringLiteral("补收金额合计"), QString(), QStringLiteral("总记录数"), QString()}, this);
     m_group->addWidget(zsb2);
@@ -133,7 +135,7 @@ void ReconciliationPage::listPayments(Query* list, const QString& kind, PanelSta
 
     list->open();
     sum->open();
-    bar->setPanelText(1, Numbers::formatGeneral(sum->asFloat("expr1001")));
+    bar->setPanelText(1, Numbers::formatAmount(sum->asFloat("expr1001")));
     sum->close();
     bar->setPanelText(3, QString::number(list->recordCount()));
 }
@@ -150,7 +152,7 @@ void ReconciliationPage::BitBtn85Click() {
     listPayments(dbhouse->qbjcx, QStringLiteral("应收款补交"), zsb2, from, to);
 
     const double total = Numbers::toFloat(zsb1->panelText(1)) + Numbers::toFloat(zsb2->panelText(1));
-    Label98->setText(QStringLiteral("合计实收金额：") + Numbers::formatGeneral(total));
+    Label98->setText(QStringLiteral("合计实收金额：") + Numbers::formatAmount(total));
 }
 
 void ReconciliationPage::BitBtn86Click() {

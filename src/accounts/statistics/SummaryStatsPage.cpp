@@ -40,6 +40,7 @@ SummaryStatsPage::SummaryStatsPage(QWidget* parent) : PageBase("TabSheet6", pare
     DBGrid6 = addGrid("DBGrid6", dbhouse->qtj);
     DBGrid6->setColumns(
         {{"gg", QStringLiteral("学习科目")}, {"sl", QStringLiteral("数量")}, {"je", QStringLiteral("金额")}});
+    DBGrid6->setAmountFields({"je"});
 
     // Owned by their buttons.
     new DateButton(Edit80, BitBtn35, Edit81);

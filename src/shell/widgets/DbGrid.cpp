@@ -2,6 +2,7 @@
 #include "shell/core/Errors.h"
 #include "shell/core/Ui.h"
 #include "shell/core/data/Query.h"
+#include "shell/core/text/Numbers.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -45,6 +46,13 @@ void GridModel::setRowNumbers(bool on, int width) {
     endResetModel();
 }
 
+void GridModel::setAmountFields(const QStringList& fields) {
+    beginResetModel();
+    m_amountFields = fields;
+    rebuild();
+    endResetModel();
+}
+
 void GridModel::rebuild() {
     m_shown.clear();
     if (m_rowNumbers) m_shown.append({QString(), QStringLiteral("序号"), true, m_rowNumberWidth});
@@ -55,8 +63,11 @@ void GridModel::rebuild() {
             m_shown.append({f, f});
     }
     m_fieldIndex.clear();
-    for (const GridColumn& c : m_shown)
+    m_amount.clear();
+    for (const GridColumn& c : m_shown) {
         m_fieldIndex.append(c.field.isEmpty() || !m_query ? -1 : m_query->fieldIndex(c.field));
+        m_amount.append(!c.field.isEmpty() && m_amountFields.contains(c.field, Qt::CaseInsensitive));
+    }
     m_rows = m_query && m_query->active() ? m_query->fetchedCount() : 0;
 }
 
@@ -106,6 +117,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !m_query || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     const int field = m_fieldIndex.value(index.column(), -1);
     if (field < 0) return {};
+    if (m_amount.at(index.column())) {
+        const RowStore::Cell cell = m_query->cellAt(index.row(), field);
+        if (cell.kind == RowStore::Cell::Number) return Numbers::formatAmount(cell.number);
+    }
     return m_query->textAt(index.row(), field);
 }
 

@@ -32,6 +32,9 @@ public:
     QList<GridColumn> columns() const { return m_shown; }
     void setRowNumbers(bool on, int width = 40);
     bool rowNumbers() const { return m_rowNumbers; }
+    // Fields that hold amounts: shown to the cent (Numbers::formatAmount), as sums of many amounts
+    // carry binary rests ("31474.8200000001").
+    void setAmountFields(const QStringList& fields);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
@@ -52,7 +55,9 @@ private:
     int m_rowNumberWidth = 40;
     QList<GridColumn> m_shown;
     QVector<int> m_fieldIndex; // per shown column; -1 for the row-number column
-    int m_rows = 0;            // rows the views have been told of
+    QStringList m_amountFields;
+    QVector<bool> m_amount; // per shown column
+    int m_rows = 0;         // rows the views have been told of
 };
 
 // Paints the 1-based position of the row's record at the top-left of the "序号" cell.
@@ -76,6 +81,7 @@ public:
     // The first column "序号" carries row numbers painted by RowNumberDelegate.
     void setRowNumbers(bool on, int width = 40);
     bool hasRowNumbers() const { return m_model->rowNumbers(); }
+    void setAmountFields(const QStringList& fields) { m_model->setAmountFields(fields); }
     GridModel* gridModel() const { return m_model; }
 
 private:

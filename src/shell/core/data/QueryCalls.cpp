@@ -3,6 +3,7 @@
 #include "shell/core/Errors.h"
 #include "shell/core/data/SqlError.h"
 #include "shell/core/data/Tdbhouse.h"
+#include "shell/core/text/Numbers.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -39,6 +40,10 @@ void OpenQuery(Query* query, const QString& sql, const QueryParams& params) {
 void ExecQuery(Query* query, const QString& sql, const QueryParams& params) {
     prepare(query, sql, params);
     query->execSql();
+}
+
+QString AmountText(const Query* query, const QString& field) {
+    return query->isNull(field) ? QString() : Numbers::formatAmount(query->asFloat(field));
 }
 
 qint64 CountOnQcx(const QString& sql, const QueryParams& params) {

@@ -22,6 +22,8 @@ QVariant BoundValue(const QVariant& value);
 // select the same rows.
 void AddFilter(std::initializer_list<Query*> queries, const QString& piece, const QString& param,
                const QVariant& value);
+// An amount of the current row as a field shows it (Numbers::formatAmount); empty when null.
+QString AmountText(const Query* query, const QString& field);
 // Reads the count a statement names "expr1001" on qcx; qcx stays open.
 qint64 CountOnQcx(const QString& sql, const QueryParams& params);
 // Runs the statements inside one transaction of the connection: all of them stay, or none, and

@@ -88,6 +88,13 @@ QString formatGeneral(long double value) {
     }
     return s;
 }
+QString formatAmount(double value) {
+    return formatGeneral(RoundToCents(value));
+}
+
+QString formatCents(double value) {
+    return QString::number(RoundToCents(value), 'f', 2);
+}
 } // namespace Numbers
 
 long double RoundToDecimals(long double value, int count) {
@@ -109,7 +116,33 @@ long double RoundToDecimals(long double value, int count) {
 }
 
 double RoundToCents(double value) {
-    const long double cents = std::round(static_cast<long double>(value) * 100.0L);
-    const double result = static_cast<double>(cents / 100.0L);
-    return result == 0 ? 0.0 : result;
+    if (!std::isfinite(value) || value == 0) return value == 0 ? 0.0 : value;
+    // The 15 significant digits the amount reads as: d.dddddddddddddde±x.
+    char buf[40];
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    if (ec != std::errc()) return value;
+    qint64 digits = 0;
+    const char* p = buf;
+    for (; p != end && *p != 'e'; ++p)
+        if (*p != '.') digits = digits * 10 + (*p - '0');
+    int exponent = 0;
+    std::from_chars(p + 1 + (p + 1 != end && p[1] == '+'), end, exponent);
+    // The amount is digits * 10^(exponent - 14); in cents digits * 10^(exponent - 12).
+    const int drop = 12 - exponent;
+    long double cents = 0;
+    if (drop <= 0) {
+        cents = static_cast<long double>(digits);
+        for (int i = 0; i < -drop; ++i)
+            cents *= 10;
+    } else if (drop <= 15) {
+        qint64 scale = 1;
+        for (int i = 1; i < drop; ++i)
+            scale *= 10;
+        const qint64 firstDropped = (digits / scale) % 10;
+        cents = static_cast<long double>(digits / (scale * 10) + (firstDropped >= 5 ? 1 : 0));
+    }
+    // Whole cents divided in double: the nearest double to the decimal amount, as typing it gives.
+    const double result = static_cast<double>(cents) / 100.0;
+    return result == 0 ? 0.0 : std::copysign(result, value);
 }
