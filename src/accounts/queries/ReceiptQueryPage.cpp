@@ -333,6 +333,9 @@ void ReceiptQueryPage::BitBtn15Click() {
     payments->open();
     t.received =
         payments->isEmpty() ? QStringLiteral("0") : Numbers::formatGeneral(payments->asFloat("hkje"));
+    // The header as the list shows it, with the lines and payments as they are now: the save
+    // compares them with what is stored when it writes.
+    t.asRead = ReceiptAsRead::of(row, payments);
     payments->close();
 
     // The amounts and the total come out of the loaded quantities, prices and discounts.

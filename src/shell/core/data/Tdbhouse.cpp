@@ -2,6 +2,7 @@
 #include "shell/core/Errors.h"
 #include "shell/core/Ui.h"
 #include "shell/core/data/Schema.h"
+#include "shell/core/data/RowsAsRead.h"
 #include "shell/core/data/SqlError.h"
 #include "shell/core/settings/AppPaths.h"
 
@@ -38,6 +39,7 @@ void ResetGlobals() {
     PrintDate = QDateTime();
     SkipSaveOnPrint = false;
     RefundEditMode = false;
+    OwnStores::forget();
 }
 
 Tdbhouse::Tdbhouse(QObject* parent) : QObject(parent) {
