@@ -1,7 +1,6 @@
 #include "receipts/ReceiptAsRead.h"
 #include "shell/core/Ui.h"
-#include "shell/core/data/QueryCalls.h"
-#include "shell/core/data/Tdbhouse.h"
+#include "shell/core/data/Query.h"
 
 namespace {
 const QString Changed = QStringLiteral("该单据已被其他用户修改或已不存在，请重新查询后再操作。");
@@ -28,11 +27,7 @@ QString paymentKey(const QString& paymentNumber) {
 }
 
 RowsAsRead storedLines(const QString& number) {
-    Query* q = dbhouse->qsj;
-    OpenQuery(q, LinesSql, {{QStringLiteral("djh"), number}});
-    const RowsAsRead lines = RowsAsRead::allRows(q);
-    q->close();
-    return lines;
+    return RowsAsRead::stored(LinesSql, QStringLiteral("djh"), number);
 }
 } // namespace
 
@@ -49,13 +44,8 @@ ReceiptAsRead ReceiptAsRead::of(const Query* header, const Query* payments) {
 }
 
 ReceiptAsRead ReceiptAsRead::stored(const QString& number) {
-    Query* q = dbhouse->qcx;
-    OpenQuery(q, HeaderSql, {{QStringLiteral("djh"), number}});
-    const RowsAsRead header = RowsAsRead::currentRow(q);
-    OpenQuery(q, PaymentsSql, {{QStringLiteral("qkdh"), number}});
-    const RowsAsRead payments = RowsAsRead::allRows(q);
-    q->close();
-    return ReceiptAsRead(header, storedLines(number), payments);
+    return ReceiptAsRead(RowsAsRead::stored(HeaderSql, QStringLiteral("djh"), number), storedLines(number),
+                         RowsAsRead::stored(PaymentsSql, QStringLiteral("qkdh"), number));
 }
 
 void ReceiptAsRead::refuseWhenChanged(const QString& number) const {
@@ -64,16 +54,15 @@ void ReceiptAsRead::refuseWhenChanged(const QString& number) const {
 
 OwnStores::Pending ReceiptAsRead::readBack(const QString& number) {
     OwnStores::Pending own;
-    Query* q = dbhouse->qcx;
-    OpenQuery(q, HeaderSql, {{QStringLiteral("djh"), number}});
-    const RowsAsRead header = RowsAsRead::currentRow(q);
-    own.add(repaymentKey(number), forRepayment(q));
-    OpenQuery(q, PaymentsSql, {{QStringLiteral("qkdh"), number}});
-    const RowsAsRead payments = RowsAsRead::allRows(q);
-    const int paymentNumber = q->fieldIndex(QStringLiteral("zddh"));
-    for (int row = 0; row < q->recordCount(); ++row)
-        own.add(paymentKey(q->textAt(row, paymentNumber)), RowsAsRead::row(q, row));
-    q->close();
+    const RowsAsRead header = RowsAsRead::stored(HeaderSql, QStringLiteral("djh"), number);
+    own.add(repaymentKey(number),
+            RowsAsRead::stored(HeaderSql, QStringLiteral("djh"), number, NotOfARepayment));
+    RowsAsRead payments;
+    for (const auto& [paymentNumber, row] :
+         RowsAsRead::storedRows(PaymentsSql, QStringLiteral("qkdh"), number, {}, QStringLiteral("zddh"))) {
+        own.add(paymentKey(paymentNumber), row);
+        payments.append(row);
+    }
     own.add(receiptKey(number), ReceiptAsRead(header, storedLines(number), payments).m_rows);
     return own;
 }
@@ -83,12 +72,8 @@ RowsAsRead ReceiptAsRead::forRepayment(const Query* receipt) {
 }
 
 void ReceiptAsRead::refuseRepaymentWhenChanged(const QString& number, const RowsAsRead& read) {
-    Query* q = dbhouse->qcx;
-    OpenQuery(q, HeaderSql, {{QStringLiteral("djh"), number}});
-    const bool gone = q->isEmpty();
-    const RowsAsRead stored = forRepayment(q);
-    q->close();
-    if (!gone && !StillAsRead(read, stored, repaymentKey(number))) Ui::refuse(Changed);
+    const RowsAsRead stored = RowsAsRead::stored(HeaderSql, QStringLiteral("djh"), number, NotOfARepayment);
+    if (stored.rowCount() != 0 && !StillAsRead(read, stored, repaymentKey(number))) Ui::refuse(Changed);
 }
 
 RowsAsRead ReceiptAsRead::payment(const Query* payments) {
@@ -96,6 +81,6 @@ RowsAsRead ReceiptAsRead::payment(const Query* payments) {
 }
 
 void ReceiptAsRead::refusePaymentWhenChanged(const QString& paymentNumber, const RowsAsRead& read) {
-    RefuseWhenNotAsRead(dbhouse->qcx, PaymentSql, {{QStringLiteral("zddh"), paymentNumber}}, read,
-                        paymentKey(paymentNumber), PaymentChanged);
+    RefuseWhenNotAsRead(PaymentSql, QStringLiteral("zddh"), paymentNumber, read, paymentKey(paymentNumber),
+                        PaymentChanged);
 }

@@ -173,8 +173,7 @@ void TFormxzysk::BitBtn6Click() {
             dbhouse->qcx->close();
             if (gone) return;
             // Changed by another copy since the list was read: that change is not written over.
-            RefuseWhenNotAsRead(dbhouse->qcx, "select * from x_tkb where djh= :djh ", {{"djh", shown}},
-                                refundAsRead, QString(),
+            RefuseWhenNotAsRead("select * from x_tkb where djh= :djh ", "djh", shown, refundAsRead, QString(),
                                 QStringLiteral("该退款记录已被其他用户修改，请重新查询后再操作。"));
             // A change keeps the date and the operator of the addition.
             ExecQuery(

@@ -1,6 +1,4 @@
 #pragma once
-#include "shell/core/data/QueryCalls.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -23,8 +21,22 @@ public:
     // Every row of the query, reading in any still to come; the cursor stays where it was.
     static RowsAsRead allRows(const Query* query, const QStringList& leftOut = {});
 
+    // The rows a statement with one parameter reads now on the program's connection, inside the
+    // transaction of a write as well, one by one. Straight from the engine, without a list: the
+    // check costs a save little. key names a column whose text comes with each row.
+    static QList<QPair<QString, RowsAsRead>> storedRows(const QString& sql, const QString& param,
+                                                        const QString& value, const QStringList& leftOut = {},
+                                                        const QString& key = QString());
+    // Finalizes the statements these reads keep prepared; the connection closes only without them.
+    static void letGoOfStatements();
+    // The same rows taken as one read.
+    static RowsAsRead stored(const QString& sql, const QString& param, const QString& value,
+                             const QStringList& leftOut = {});
+
     // Reads taken as one, part after part: a row cannot pass from one part to the next.
     RowsAsRead& operator+=(const RowsAsRead& part);
+    // Rows after rows, as if one statement had read them all.
+    RowsAsRead& append(const RowsAsRead& rows);
 
     int rowCount() const { return m_rows; }
     bool operator==(const RowsAsRead& other) const {
@@ -34,6 +46,8 @@ public:
 
 private:
     void addRow(const Query* query, int row, const QStringList& leftOut);
+    void putNumber(double number);
+    void putText(const char16_t* text, qsizetype length);
 
     // Each cell as a kind and its value, text as UTF-16: alike however it was packed when read.
     QByteArray m_bytes;
@@ -63,7 +77,7 @@ private:
 // True when what is stored is what was read, or what this copy itself stored under the key since.
 bool StillAsRead(const RowsAsRead& read, const RowsAsRead& stored, const QString& key);
 
-// Reads the rows with the statement on the query and refuses with the message (Ui::refuse) unless
-// they are still as read, or, under a non-empty key, as this copy itself stored them since.
-void RefuseWhenNotAsRead(Query* query, const QString& sql, const QueryParams& params, const RowsAsRead& read,
-                         const QString& key, const QString& message);
+// Reads the rows with the statement (RowsAsRead::stored) and refuses with the message (Ui::refuse)
+// unless they are still as read, or, under a non-empty key, as this copy itself stored them since.
+void RefuseWhenNotAsRead(const QString& sql, const QString& param, const QString& value,
+                         const RowsAsRead& read, const QString& key, const QString& message);

@@ -103,6 +103,7 @@ bool Tdbhouse::connected() const {
 
 void Tdbhouse::closeQueries() {
     Query::closeConnection(ConnectionName);
+    RowsAsRead::letGoOfStatements();
 }
 
 void Tdbhouse::disconnectDatabase() {
