@@ -96,8 +96,10 @@ void storedPage(benchmark::State& state, const char* number) {
     fixture();
     ReceiptSave::Texts texts = receipt(QString::fromLatin1(number));
     ReceiptSave(texts).write();
-    // Saved again as the reload for change leaves it.
+    // Saved again as the reload for change leaves it; each save after the first finds what the one
+    // before it stored.
     texts.reloaded = true;
+    texts.asRead = ReceiptAsRead::stored(texts.number);
     for (auto _ : state)
         ReceiptSave(texts).write();
     state.counters["goal"] = 1.3;
@@ -236,12 +238,21 @@ void execRaw(sqlite3* db, const char* sql) {
         throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
+// The receipt as the reload reads it: header, lines and payments, every column.
+void readReceipt(sqlite3* db, const QString& number) {
+    step(db, "select * from x_djb where djh= :djh ", number);
+    step(db, "select * from x_hkb where qkdh= :qkdh order by zddh  ", number);
+    step(db, "select * from x_djmxb where djh= :djh order by rowid ", number);
+}
+
 // A new receipt first checks that its number is free; a stored one reads its header's student and
-// audit flag, then replaces header and lines.
+// audit flag and the whole receipt as it is stored, then replaces header and lines, and at the end
+// reads what it stored.
 void saveStatements(sqlite3* db, const RawReceipt& r, const QString& number, bool stored) {
-    if (stored)
+    if (stored) {
         step(db, "select dwmc,shf from x_djb where djh= :djh ", number);
-    else
+        readReceipt(db, number);
+    } else
         step(db,
              "select (select count(*) from x_djb where djh= :djh)+"
              "(select count(*) from x_hkb where qkdh= :qkdh) as expr1001 ",
@@ -292,6 +303,7 @@ void saveStatements(sqlite3* db, const RawReceipt& r, const QString& number, boo
              ":skfs,:xqmc)",
              number, r.lines[s]);
     }
+    if (stored) readReceipt(db, number);
 }
 
 void saveRaw(sqlite3* db, const RawReceipt& r, const QString& number, bool stored) {

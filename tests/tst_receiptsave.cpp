@@ -85,10 +85,12 @@ bool pressSave(EntryPage* p, bool onlysave = false) {
     return saved;
 }
 
-// The page holding a stored receipt, as the receipt query's reload for change leaves it.
+// The page holding a stored receipt, as the receipt query's reload for change leaves it: with
+// what it read of the receipt.
 void holdForChange(EntryPage* p, const QString& number) {
     p->Edit45->setText(number);
     p->reloaded = true;
+    p->asRead = ReceiptAsRead::stored(number);
 }
 
 // 单据查询's "修改或重打印" on one stored receipt.

@@ -73,6 +73,8 @@ public:
     // Set by the receipt query's reload for change or reprint, cleared by "新增": a reloaded
     // receipt is stored again under its own number, a new one under a number still free.
     bool reloaded = false;
+    // What the reload read of the stored receipt, for the save to tell another copy's change.
+    ReceiptAsRead asRead;
     // The number the last save stored its receipt under (the page has moved on to a new one).
     QString lastSavedNumber;
 

@@ -31,6 +31,7 @@ ReceiptSave::Texts EntryPage::texts() const {
     t.received = Edit101->text();
     t.owed = Edit102->text();
     t.reloaded = reloaded;
+    t.asRead = asRead;
     for (int k = 1; k <= LineCount; ++k) {
         const ReceiptLine& l = line(k);
         ReceiptSave::Slot& slot = t.items[k - 1];
@@ -66,6 +67,7 @@ void EntryPage::load(const ReceiptSave::Texts& t) {
     Edit2->setText(t.student);
     Edit45->setText(t.number);
     reloaded = t.reloaded;
+    asRead = t.asRead;
     ComboBox1->setEditText(t.type);
     ComboBox2->setEditText(t.payee);
     ComboBox3->setEditText(t.preparer);

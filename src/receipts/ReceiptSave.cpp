@@ -65,13 +65,17 @@ double ReceiptSave::owed(double total, double received) {
 
 void ReceiptSave::write() {
     InTransaction([this] { writeSteps(); });
+    m_ownStore.remember();
 }
 
 void ReceiptSave::writeSteps() {
-    if (m_t.reloaded)
+    if (m_t.reloaded) {
         checkStoredHeader();
-    else
+        // Another copy may have changed or cleared it since, or given its number to another.
+        m_t.asRead.refuseWhenChanged(m_t.number);
+    } else {
         takeFreeNumber();
+    }
     // The probe comes first: the replacement below keeps payments, but the insert of a first
     // payment must know whether the receipt had one before this save.
     const bool hadPayment = hasPayment();
@@ -86,6 +90,7 @@ void ReceiptSave::writeSteps() {
         storeCatalogueEntry(s);
         insertLine(s);
     }
+    if (m_t.reloaded) m_ownStore = ReceiptAsRead::readBack(m_t.number);
 }
 
 // The number shown was free when the page was cleared; another copy may have stored a receipt

@@ -1,4 +1,6 @@
 #pragma once
+#include "receipts/ReceiptAsRead.h"
+
 #include <QDate>
 #include <QString>
 #include <array>
@@ -32,6 +34,8 @@ public:
         std::array<Slot, SlotCount> items;
         // Reloaded from the receipt query for change or reprint: stored again under its number.
         bool reloaded = false;
+        // What the reload read; the save stores nothing once the stored receipt is not that.
+        ReceiptAsRead asRead;
     };
 
     // Throws ConversionError for the first number or date that does not convert, and for a
@@ -39,9 +43,9 @@ public:
     explicit ReceiptSave(const Texts& texts);
 
     // Throws DatabaseError (after the rollback) when a statement fails. Refuses (Ui::refuse, after
-    // the rollback) a reloaded receipt that has been audited, a reloaded receipt without a first
-    // payment whose amount received is below what its later payments paid, and a new receipt when
-    // the day's numbers are used up.
+    // the rollback) a reloaded receipt that has been audited or is no longer as it was read, a
+    // reloaded receipt without a first payment whose amount received is below what its later
+    // payments paid, and a new receipt when the day's numbers are used up.
     void write();
     // The number the receipt is stored under, once write() has returned.
     QString number() const { return m_t.number; }
@@ -79,4 +83,6 @@ private:
     QDate m_date;
     double m_total = 0, m_totalQuantity = 0, m_received = 0, m_owed = 0;
     std::array<SlotValues, SlotCount> m_values;
+    // A reloaded receipt as this save stored it, remembered once the save has committed.
+    OwnStores::Pending m_ownStore;
 };

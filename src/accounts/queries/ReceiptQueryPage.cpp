@@ -344,6 +344,9 @@ void ReceiptQueryPage::BitBtn15Click() {
         received += payments->asFloat("hkje");
     }
     t.received = Numbers::formatAmount(received);
+    // The header as the list shows it, with the lines and payments as they are now: the save
+    // compares them with what is stored when it writes.
+    t.asRead = ReceiptAsRead::of(row, payments);
     payments->close();
 
     // The amounts and the total come out of the loaded quantities, prices and discounts.

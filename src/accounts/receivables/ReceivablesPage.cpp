@@ -2,6 +2,7 @@
 #include "accounts/queries/ReceiptQueryPage.h"
 #include "accounts/receivables/TFormxzhk.h"
 #include "receipts/EntryPage.h"
+#include "receipts/ReceiptAsRead.h"
 #include "shell/core/Errors.h"
 #include "shell/core/Ui.h"
 #include "shell/core/data/DateRange.h"
@@ -215,6 +216,7 @@ void ReceivablesPage::BitBtn54Click() {
         dialog.Edit4->setText(AmountText(qyscx, "wfkje"));
         dialog.Edit5->setText(AmountText(qyscx, "sskje"));
         dialog.Edit11->setText(qyscx->asText("lxdh"));
+        dialog.receiptAsRead = ReceiptAsRead::forRepayment(qyscx);
         dialog.Edit3->clear();
         dialog.Edit7->clear();
         dialog.Edit9->clear();
@@ -239,6 +241,7 @@ void ReceivablesPage::BitBtn58Click() {
     Query* qhkmxcx = dbhouse->qhkmxcx;
     if (qhkmxcx->isEmpty() || qhkmxcx->eof()) return;
     const QString zddh = qhkmxcx->asText("zddh");
+    const RowsAsRead shown = ReceiptAsRead::payment(qhkmxcx);
     if (!Ui::ask(QStringLiteral("您确定要删除自动单号为：") + zddh + QStringLiteral("记录吗？"))) return;
     // The payment goes together with its reversal on the receipt, or neither does. Its amount is
     // the stored one: a change of the receipt since the list was read may have changed it.
@@ -251,6 +254,9 @@ void ReceivablesPage::BitBtn58Click() {
         const QString qkdh = gone ? QString() : stored->asText("qkdh");
         stored->close();
         if (gone) return;
+        // Changed by another copy since the list was read: deleted as it is now, it would not be
+        // the payment the user chose.
+        ReceiptAsRead::refusePaymentWhenChanged(zddh, shown);
         MovePaymentOnReceipt(qkdh, -hkje);
         ExecQuery(dbhouse->qup, "delete from x_hkb where zddh= :zddh ", {{"zddh", zddh}});
     });

@@ -2,6 +2,7 @@
 #include "accounts/phrases/SummaryPhrases.h"
 #include "accounts/receivables/ReceivablesPage.h"
 #include "receipts/EntryPage.h"
+#include "receipts/ReceiptAsRead.h"
 #include "shell/core/Errors.h"
 #include "shell/core/Ui.h"
 #include "shell/core/data/DocNumbers.h"
@@ -167,6 +168,8 @@ void TFormxzhk::storePayment() {
     double owed = 0;
     bool gone = false;
     InTransaction([&] {
+        // Another receipt under the number, or this one changed since the list was read.
+        ReceiptAsRead::refuseRepaymentWhenChanged(djh, receiptAsRead);
         // Moved from the stored amounts rather than written from the amounts shown: the receipt
         // may have changed since the list was read, and what it received must stay the sum of its
         // payments. A receipt no longer stored takes no payment.

@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/core/data/RowsAsRead.h"
+
 #include <QDialog>
 
 class EntryPage;
@@ -30,6 +32,8 @@ public:
     void BitBtn5Click();
     // True once this dialog's payment is stored.
     bool paymentStored() const { return m_stored; }
+    // The receipt and its student as the list showed them when the dialog was filled.
+    RowsAsRead receiptAsRead;
 
 private:
     void storePayment();

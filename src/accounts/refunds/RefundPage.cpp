@@ -4,6 +4,7 @@
 #include "shell/core/Ui.h"
 #include "shell/core/data/DateRange.h"
 #include "shell/core/data/QueryCalls.h"
+#include "shell/core/data/RowsAsRead.h"
 #include "shell/core/data/Tdbhouse.h"
 #include "shell/core/text/Numbers.h"
 #include "shell/export/GridExport.h"
@@ -96,6 +97,7 @@ void RefundPage::BitBtn94Click() {
     dialog.Edit9->setText(AmountText(qtkcx, "je"));
     dialog.Edit8->setText(qtkcx->asText("bzsm"));
     dialog.Edit10->setText(qtkcx->asText("drq"));
+    dialog.refundAsRead = RowsAsRead::currentRow(qtkcx);
     Ui::execDialog(&dialog);
 }
 

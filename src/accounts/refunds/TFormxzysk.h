@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/core/data/RowsAsRead.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -32,6 +34,8 @@ public:
 
     // Set by the page for a stored refund loaded for change; the save then changes that refund.
     bool forChange = false;
+    // The refund as the list showed it when it was loaded for change.
+    RowsAsRead refundAsRead;
 };
 
 // The dialog while it runs.

@@ -4,6 +4,7 @@
 #include "shell/core/data/DatabaseFiles.h"
 #include "shell/core/data/PrintTables.h"
 #include "shell/core/data/Schema.h"
+#include "shell/core/data/RowsAsRead.h"
 #include "shell/core/data/SqlError.h"
 #include "shell/core/settings/AppPaths.h"
 
@@ -41,6 +42,7 @@ void ResetGlobals() {
     PrintDate = QDateTime();
     SkipSaveOnPrint = false;
     RefundEditMode = false;
+    OwnStores::forget();
 }
 
 namespace {
@@ -132,6 +134,7 @@ bool Tdbhouse::connected() const {
 
 void Tdbhouse::closeQueries() {
     Query::closeConnection(ConnectionName);
+    RowsAsRead::letGoOfStatements();
 }
 
 void Tdbhouse::disconnectDatabase() {
