@@ -1,8 +1,7 @@
 #include "shell/core/data/PrintTables.h"
-#include "shell/core/Ui.h"
+#include "shell/core/data/QueryCalls.h"
 #include "shell/core/data/Schema.h"
 #include "shell/core/data/SqlError.h"
-#include "shell/core/data/Tdbhouse.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,24 +34,11 @@ void create(QSqlDatabase& db) {
 }
 
 void inTransaction(const std::function<void()>& statements) {
-    QSqlDatabase db = QSqlDatabase::database(Tdbhouse::ConnectionName, false);
-    if (!db.isOpen()) throw DatabaseError(QStringLiteral("数据库连接未打开"));
     // A deferred transaction: the file is locked for reading by the first statement that reads it,
     // until the commit, and never for writing, as nothing here writes it. A copy that holds the
     // file for reading only never waits on another to write, so this cannot deadlock with another
     // copy's save; at worst that save's commit waits for this one as it waits for any list being
     // read.
-    exec(db, QStringLiteral("BEGIN"));
-    try {
-        Ui::HoldRefusals hold;
-        statements();
-        if (!db.commit()) throw DatabaseErrorOf(db.lastError());
-    } catch (const Ui::HeldRefusal& refusal) {
-        db.rollback();
-        refusal.show();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
+    RunTransaction(QStringLiteral("BEGIN"), statements);
 }
 } // namespace PrintTables

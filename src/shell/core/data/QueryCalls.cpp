@@ -51,18 +51,11 @@ qint64 CountOnQcx(const QString& sql, const QueryParams& params) {
     return dbhouse->qcx->asInt("expr1001");
 }
 
-void InTransaction(const std::function<void()>& statements) {
+void RunTransaction(const QString& begin, const std::function<void()>& statements) {
     QSqlDatabase db = QSqlDatabase::database(Tdbhouse::ConnectionName, false);
     if (!db.isOpen()) throw DatabaseError(QStringLiteral("数据库连接未打开"));
-    // A list of ours still being read holds a read lock; asking for the write lock while holding
-    // one is refused at once whenever another copy is writing (two such copies would wait for each
-    // other for ever), so the save would not wait as saves do. The lists are read in first.
-    Query::readInLiveResults(Tdbhouse::ConnectionName);
-    // Every transaction here writes. Taking the write lock at the start means a copy of the
-    // program that reads a number and then stores it cannot meet another that read the same
-    // number meanwhile, and a busy file is met before any work is done.
-    QSqlQuery begin(db);
-    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) throw DatabaseErrorOf(begin.lastError());
+    QSqlQuery start(db);
+    if (!start.exec(begin)) throw DatabaseErrorOf(start.lastError());
     try {
         Ui::HoldRefusals hold;
         statements();
@@ -74,4 +67,15 @@ void InTransaction(const std::function<void()>& statements) {
         db.rollback();
         throw;
     }
+}
+
+void InTransaction(const std::function<void()>& statements) {
+    // A list of ours still being read holds a read lock; asking for the write lock while holding
+    // one is refused at once whenever another copy is writing (two such copies would wait for each
+    // other for ever), so the save would not wait as saves do. The lists are read in first.
+    Query::readInLiveResults(Tdbhouse::ConnectionName);
+    // Every transaction here writes. Taking the write lock at the start means a copy of the
+    // program that reads a number and then stores it cannot meet another that read the same
+    // number meanwhile, and a busy file is met before any work is done.
+    RunTransaction(QStringLiteral("BEGIN IMMEDIATE"), statements);
 }

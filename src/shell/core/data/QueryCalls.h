@@ -26,6 +26,9 @@ void AddFilter(std::initializer_list<Query*> queries, const QString& piece, cons
 QString AmountText(const Query* query, const QString& field);
 // Reads the count a statement names "expr1001" on qcx; qcx stays open.
 qint64 CountOnQcx(const QString& sql, const QueryParams& params);
+// Runs the statements in a transaction of the program's connection begun with `begin`: all of them
+// stay, or none. A refusal met inside is shown once the transaction has been rolled back.
+void RunTransaction(const QString& begin, const std::function<void()>& statements);
 // Runs the statements inside one transaction of the connection: all of them stay, or none, and
 // the error that stopped them goes on to the caller. The transaction holds the write lock from
 // its start (BEGIN IMMEDIATE), so what it reads stays true until it commits.
