@@ -765,6 +765,26 @@ private slots:
         }
     }
 
+    // A new receipt with money received needs a payment number; when the day's are used up the
+    // receipt is not stored either, and the refusal is shown once the file is free again.
+    void usedUpPaymentNumbersStoreNoReceipt() {
+        TestEnv env;
+        const QString day = QDate::currentDate().toString("yyMMdd");
+        env.exec("insert into x_hkb(zddh,qkdh,hkje,khmc,bz) values(?,'',1,'前一位','应收款')",
+                 {"HK" + day + "001" + "99999"});
+        EntryPage* p = startPage(env);
+        fillHeader(p);
+        fillLine(p, 1, "钢琴", 2, 150);
+        fillAmounts(p, 300, "300");
+        env.ui.clear();
+        QVERIFY(!pressSave(p));
+        QCOMPARE(env.ui.texts(), QStringList{"今天的收款单号已用完（每天最多99999笔），不能再收款！"});
+        QCOMPARE(env.count("x_djb"), 0);
+        QCOMPARE(env.count("x_djmxb"), 0);
+        QCOMPARE(env.count("x_hkb"), 1);
+        QCOMPARE(p->Edit2->text(), QString("张三"));
+    }
+
     // Every amount is stored to the cent, as the page shows it: the total is the sum of the line
     // amounts, the received amount the sum of the payments, the owed amount their difference.
     void amountsStoredToTheCent_data() {
