@@ -169,13 +169,12 @@ void TFormxzysk::BitBtn6Click() {
     bool gone = false;
     InTransaction([&] {
         if (forChange) {
-            gone =
-                CountOnQcx("select count(*) as expr1001 from x_tkb where djh= :djh ", {{"djh", shown}}) == 0;
-            dbhouse->qcx->close();
+            const RowsAsRead stored = RowsAsRead::stored("select * from x_tkb where djh= :djh ", "djh", shown);
+            gone = stored.rowCount() == 0;
             if (gone) return;
             // Changed by another copy since the list was read: that change is not written over.
-            RefuseWhenNotAsRead("select * from x_tkb where djh= :djh ", "djh", shown, refundAsRead, QString(),
-                                QStringLiteral("该退款记录已被其他用户修改，请重新查询后再操作。"));
+            if (stored != refundAsRead)
+                Ui::refuse(QStringLiteral("该退款记录已被其他用户修改，请重新查询后再操作。"));
             // A change keeps the date and the operator of the addition.
             ExecQuery(
                 dbhouse->qin,
