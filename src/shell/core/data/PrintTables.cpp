@@ -5,7 +5,6 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <algorithm>
 
 namespace PrintTables {
 namespace {
@@ -21,16 +20,10 @@ QStringList names() {
 }
 
 void create(QSqlDatabase& db) {
-    const QStringList statements = Schema::createStatements();
-    for (const QString& table : names()) {
-        // The columns as the file's own table has them.
-        const QString created = QStringLiteral("CREATE TABLE ");
-        const QString head = created + table + QStringLiteral(" (");
-        auto found = std::find_if(statements.begin(), statements.end(),
-                                  [&](const QString& sql) { return sql.startsWith(head); });
-        if (found == statements.end()) throw DatabaseError(QStringLiteral("没有表的定义：") + table);
-        exec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + found->mid(created.size()));
-    }
+    // The columns as the file's own table has them.
+    for (const QString& table : names())
+        exec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2)")
+                     .arg(table, Schema::columnDefinitions(table)));
 }
 
 void inTransaction(const std::function<void()>& statements) {

@@ -132,6 +132,12 @@ void ensureIndexes(QSqlDatabase& db) {
     }
 }
 
+QString columnDefinitions(const QString& tableName) {
+    for (const auto& [name, columns] : tables())
+        if (name == tableName) return columns.join(", ");
+    throw DatabaseError(QStringLiteral("没有表的定义：") + tableName);
+}
+
 QStringList tableNames() {
     QStringList names;
     for (const auto& table : tables())

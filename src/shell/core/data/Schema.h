@@ -10,6 +10,9 @@ QStringList createStatements();
 void create(QSqlDatabase& db);
 // Adds the indexes a file made by an earlier version lacks.
 void ensureIndexes(QSqlDatabase& db);
+// A table's columns as its CREATE statement lists them ("djh TEXT COLLATE NOCASE, ..."). Throws
+// DatabaseError for a table the program does not have.
+QString columnDefinitions(const QString& table);
 // The tables a database of this program must hold (a restore checks for them).
 QStringList tableNames();
 bool hasProgramTables(QSqlDatabase& db);
