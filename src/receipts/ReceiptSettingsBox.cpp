@@ -26,7 +26,7 @@ int layoutButton(const QString& value) {
 void refuseUnstorable(QLineEdit* field) {
     if (TGlobal::canHold(field->text())) return;
     field->setFocus();
-    TGlobal::RefuseUnstorable(field->text());
+    Ui::refuse(TGlobal::UnstorableMessage(field->text()));
 }
 } // namespace
 

@@ -132,7 +132,7 @@ void TFormdl::BitBtn1Click() {
     // The number is remembered in the settings file for the next start.
     if (!TGlobal::canHold(ComboBox1->currentText())) {
         ComboBox1->setFocus();
-        TGlobal::RefuseUnstorable(ComboBox1->currentText());
+        Ui::refuse(TGlobal::UnstorableMessage(ComboBox1->currentText()));
     }
     CurrentOperator = ComboBox1->currentText();
     IsAdministrator = ComboBox1->currentText() == "086";
