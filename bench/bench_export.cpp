@@ -7,9 +7,9 @@
 #include "BenchProgram.h"
 #include "BenchUi.h"
 #include "RawStatement.h"
-#include "shell/core/xls/XlsWriter.h"
-#include "shell/export/GridExport.h"
-#include "shell/widgets/DbGrid.h"
+#include "core/xls/XlsWriter.h"
+#include "widgets/GridExport.h"
+#include "widgets/DbGrid.h"
 
 #include <QFile>
 #include <cerrno>

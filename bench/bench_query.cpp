@@ -4,9 +4,9 @@
 #include "BenchGrids.h"
 #include "BenchProgram.h"
 #include "BenchUi.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/core/settings/AppPaths.h"
-#include "shell/widgets/DbGrid.h"
+#include "core/data/Tdbhouse.h"
+#include "core/settings/AppPaths.h"
+#include "widgets/DbGrid.h"
 
 #include <QApplication>
 #include <QDate>

@@ -3,8 +3,8 @@
 #include "BenchMain.h"
 #include "BenchProgram.h"
 #include "BenchUi.h"
-#include "accounts/queries/ReceiptAudit.h"
-#include "accounts/queries/ReceiptQueryPage.h"
+#include "pages/accounts/queries/ReceiptAudit.h"
+#include "pages/accounts/queries/ReceiptQueryPage.h"
 
 #include <QAction>
 #include <QDate>

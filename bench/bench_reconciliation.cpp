@@ -5,8 +5,8 @@
 #include "BenchProgram.h"
 #include "BenchUi.h"
 #include "RawStatement.h"
-#include "accounts/statistics/PaymentMethodStatsPage.h"
-#include "accounts/statistics/ReconciliationPage.h"
+#include "pages/accounts/statistics/PaymentMethodStatsPage.h"
+#include "pages/accounts/statistics/ReconciliationPage.h"
 
 #include <QLineEdit>
 #include <memory>

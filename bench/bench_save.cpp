@@ -6,9 +6,9 @@
 #include "BenchMain.h"
 #include "BenchProgram.h"
 #include "RawStatement.h"
-#include "receipts/ReceiptSave.h"
-#include "shell/core/Errors.h"
-#include "shell/core/text/Pinyin.h"
+#include "pages/receipts/ReceiptSave.h"
+#include "core/Errors.h"
+#include "core/text/Pinyin.h"
 
 #include <QDate>
 #include <sqlite3.h>

@@ -11,8 +11,8 @@
 #include "BenchProgram.h"
 #include "BenchUi.h"
 #include "RawStatement.h"
-#include "accounts/queries/ReceiptQueryPage.h"
-#include "shell/widgets/DbGrid.h"
+#include "pages/accounts/queries/ReceiptQueryPage.h"
+#include "widgets/DbGrid.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

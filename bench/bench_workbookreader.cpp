@@ -13,9 +13,9 @@
 // every cell's text, for telling that a change to the reader gives the same texts; peakMB the most
 // memory xlrd's whole Python process held.
 #include "BenchMain.h"
-#include "shell/core/FileReplacement.h"
-#include "shell/core/xls/CompoundFile.h"
-#include "shell/core/xls/WorkbookReader.h"
+#include "core/FileReplacement.h"
+#include "core/xls/CompoundFile.h"
+#include "core/xls/WorkbookReader.h"
 
 #include <QFile>
 #include <QProcess>

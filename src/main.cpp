@@ -1,4 +1,4 @@
-#include "shell/frame/Program.h"
+#include "frame/Program.h"
 
 int main(int argc, char** argv) {
     return Program::run(argc, argv);

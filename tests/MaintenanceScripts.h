@@ -1,11 +1,11 @@
 #pragma once
 // Scripts for the backup, restore and clear-data dialogs, shared by their test programs.
 #include "TestEnv.h"
-#include "shell/backup/FolderChooser.h"
-#include "shell/backup/TFormxtbf.h"
-#include "shell/frame/SettingsPage.h"
-#include "shell/frame/TFormmain.h"
-#include "shell/widgets/FeebookApplication.h"
+#include "pages/backup/FolderChooser.h"
+#include "pages/backup/TFormxtbf.h"
+#include "frame/SettingsPage.h"
+#include "frame/TFormmain.h"
+#include "widgets/FeebookApplication.h"
 
 #include <QCryptographicHash>
 #include <QFile>

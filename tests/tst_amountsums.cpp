@@ -1,13 +1,13 @@
 #include "QueryPageChecks.h"
 #include "TestMain.h"
-#include "accounts/queries/LineQueryPage.h"
-#include "accounts/statistics/ClassStatsPage.h"
-#include "accounts/statistics/ItemStatsPage.h"
-#include "accounts/statistics/PaymentMethodStatsPage.h"
-#include "accounts/statistics/ReconciliationPage.h"
-#include "accounts/statistics/SummaryStatsPage.h"
-#include "shell/widgets/DbGrid.h"
-#include "shell/widgets/PanelStatusBar.h"
+#include "pages/accounts/queries/LineQueryPage.h"
+#include "pages/accounts/statistics/ClassStatsPage.h"
+#include "pages/accounts/statistics/ItemStatsPage.h"
+#include "pages/accounts/statistics/PaymentMethodStatsPage.h"
+#include "pages/accounts/statistics/ReconciliationPage.h"
+#include "pages/accounts/statistics/SummaryStatsPage.h"
+#include "widgets/DbGrid.h"
+#include "widgets/PanelStatusBar.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "FileSizeLimit.h"
 #include "MaintenanceScripts.h"
 #include "TestMain.h"
-#include "shell/backup/Tqdljfm.h"
-#include "shell/core/data/DatabaseFiles.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/core/settings/AppPaths.h"
-#include "shell/core/settings/TGlobal.h"
+#include "pages/backup/Tqdljfm.h"
+#include "core/data/DatabaseFiles.h"
+#include "core/data/Tdbhouse.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/TGlobal.h"
 
 #include <QInputMethodEvent>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "shell/core/Errors.h"
-#include "shell/widgets/DateButton.h"
-#include "shell/widgets/TBrDateForm.h"
+#include "core/Errors.h"
+#include "widgets/DateButton.h"
+#include "widgets/TBrDateForm.h"
 
 #include <QCalendarWidget>
 #include <QLabel>

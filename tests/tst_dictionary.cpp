@@ -1,12 +1,12 @@
 #include "KeyTyping.h"
 #include "PageSession.h"
 #include "TestMain.h"
-#include "accounts/basedata/BaseDataPage.h"
-#include "accounts/basedata/TFormcxtj.h"
-#include "receipts/EntryPage.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/frame/SettingsPage.h"
-#include "shell/widgets/GbkLengthLimit.h"
+#include "pages/accounts/basedata/BaseDataPage.h"
+#include "pages/accounts/basedata/TFormcxtj.h"
+#include "pages/receipts/EntryPage.h"
+#include "core/data/Tdbhouse.h"
+#include "frame/SettingsPage.h"
+#include "widgets/GbkLengthLimit.h"
 
 #include <QApplication>
 #include <QClipboard>

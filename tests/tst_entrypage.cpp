@@ -2,12 +2,12 @@
 #include "KeyTyping.h"
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "receipts/EntryPage.h"
-#include "shell/core/data/DocNumbers.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/core/settings/TGlobal.h"
-#include "shell/frame/TFormmain.h"
-#include "shell/widgets/TBrDateForm.h"
+#include "pages/receipts/EntryPage.h"
+#include "core/data/DocNumbers.h"
+#include "core/data/Tdbhouse.h"
+#include "core/settings/TGlobal.h"
+#include "frame/TFormmain.h"
+#include "widgets/TBrDateForm.h"
 
 #include <QComboBox>
 #include <QLabel>

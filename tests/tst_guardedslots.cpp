@@ -1,8 +1,8 @@
 #include "EntryPageFixture.h"
-#include "receipts/EntryPage.h"
-#include "shell/core/Errors.h"
-#include "shell/core/Ui.h"
-#include "shell/widgets/GuardedSlot.h"
+#include "pages/receipts/EntryPage.h"
+#include "core/Errors.h"
+#include "core/Ui.h"
+#include "widgets/GuardedSlot.h"
 
 #include <QComboBox>
 #include <QLineEdit>

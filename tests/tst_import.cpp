@@ -1,11 +1,11 @@
 #include "PageSession.h"
 #include "TestMain.h"
-#include "accounts/basedata/BaseDataPage.h"
-#include "accounts/basedata/TFormdyzl.h"
-#include "shell/core/Errors.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/core/xls/WorkbookReader.h"
-#include "shell/core/xls/WorkbookWriter.h"
+#include "pages/accounts/basedata/BaseDataPage.h"
+#include "pages/accounts/basedata/TFormdyzl.h"
+#include "core/Errors.h"
+#include "core/data/Tdbhouse.h"
+#include "core/xls/WorkbookReader.h"
+#include "core/xls/WorkbookWriter.h"
 
 #include <QApplication>
 #include <QFile>

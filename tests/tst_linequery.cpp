@@ -1,10 +1,10 @@
 #include "QueryPageChecks.h"
 #include "TestMain.h"
-#include "accounts/queries/LineQueryPage.h"
-#include "accounts/statistics/SummaryStatsPage.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/widgets/DbGrid.h"
-#include "shell/widgets/PanelStatusBar.h"
+#include "pages/accounts/queries/LineQueryPage.h"
+#include "pages/accounts/statistics/SummaryStatsPage.h"
+#include "core/data/Tdbhouse.h"
+#include "widgets/DbGrid.h"
+#include "widgets/PanelStatusBar.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/core/settings/TGlobal.h"
-#include "shell/frame/TFormmain.h"
-#include "shell/widgets/DbGrid.h"
+#include "core/data/Tdbhouse.h"
+#include "core/settings/TGlobal.h"
+#include "frame/TFormmain.h"
+#include "widgets/DbGrid.h"
 
 #include <QComboBox>
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "shell/frame/SettingsPage.h"
-#include "shell/frame/TFormmain.h"
-#include "shell/login/TFormdl.h"
+#include "frame/SettingsPage.h"
+#include "frame/TFormmain.h"
+#include "pages/login/TFormdl.h"
 
 #include <QClipboard>
 #include <QComboBox>

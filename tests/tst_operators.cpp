@@ -1,12 +1,12 @@
 #include "PageSession.h"
 #include "TestMain.h"
-#include "accounts/basedata/BaseDataPage.h"
-#include "accounts/basedata/PermissionBoxes.h"
-#include "accounts/basedata/TFormxgqx.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/core/settings/PasswordHash.h"
-#include "shell/login/TFormdl.h"
-#include "shell/login/TFormmmxg.h"
+#include "pages/accounts/basedata/BaseDataPage.h"
+#include "pages/accounts/basedata/PermissionBoxes.h"
+#include "pages/accounts/basedata/TFormxgqx.h"
+#include "core/data/Tdbhouse.h"
+#include "core/settings/PasswordHash.h"
+#include "pages/login/TFormdl.h"
+#include "pages/login/TFormmmxg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "DialogScript.h"
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "accounts/phrases/SummaryPhrases.h"
-#include "accounts/phrases/TFormdczyxx.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/widgets/DbGrid.h"
+#include "pages/accounts/phrases/SummaryPhrases.h"
+#include "pages/accounts/phrases/TFormdczyxx.h"
+#include "core/data/Tdbhouse.h"
+#include "widgets/DbGrid.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,10 +2,10 @@
 #include "ManyReceipts.h"
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "receipts/ReceiptSave.h"
-#include "shell/core/Errors.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/widgets/DbGrid.h"
+#include "pages/receipts/ReceiptSave.h"
+#include "core/Errors.h"
+#include "core/data/Tdbhouse.h"
+#include "widgets/DbGrid.h"
 
 #include <QScrollBar>
 

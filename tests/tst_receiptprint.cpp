@@ -1,16 +1,16 @@
 #include "PdfText.h"
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "receipts/EntryPage.h"
+#include "pages/receipts/EntryPage.h"
 #include "reporting/Report.h"
 #include "reporting/ReportDesigner.h"
 #include "reporting/ReportPreview.h"
-#include "shell/core/Errors.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/core/settings/TGlobal.h"
-#include "shell/core/text/Capitals.h"
-#include "shell/frame/TFormmain.h"
-#include "shell/widgets/FeebookApplication.h"
+#include "core/Errors.h"
+#include "core/data/Tdbhouse.h"
+#include "core/settings/TGlobal.h"
+#include "core/text/Capitals.h"
+#include "frame/TFormmain.h"
+#include "widgets/FeebookApplication.h"
 
 #include <QComboBox>
 #include <QJsonArray>

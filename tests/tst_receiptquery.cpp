@@ -1,12 +1,12 @@
 #include "Biff2.h"
 #include "EntryPageFixture.h"
 #include "TestMain.h"
-#include "accounts/queries/ReceiptQueryPage.h"
-#include "shell/core/Errors.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/widgets/DbGrid.h"
-#include "shell/widgets/FeebookApplication.h"
-#include "shell/widgets/TBrDateForm.h"
+#include "pages/accounts/queries/ReceiptQueryPage.h"
+#include "core/Errors.h"
+#include "core/data/Tdbhouse.h"
+#include "widgets/DbGrid.h"
+#include "widgets/FeebookApplication.h"
+#include "widgets/TBrDateForm.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "accounts/queries/ReceiptQueryPage.h"
-#include "receipts/EntryPage.h"
-#include "shell/core/Errors.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/core/settings/TGlobal.h"
-#include "shell/core/text/Numbers.h"
-#include "shell/core/text/Pinyin.h"
-#include "shell/frame/TFormmain.h"
-#include "shell/widgets/FeebookApplication.h"
+#include "pages/accounts/queries/ReceiptQueryPage.h"
+#include "pages/receipts/EntryPage.h"
+#include "core/Errors.h"
+#include "core/data/Tdbhouse.h"
+#include "core/settings/TGlobal.h"
+#include "core/text/Numbers.h"
+#include "core/text/Pinyin.h"
+#include "frame/TFormmain.h"
+#include "widgets/FeebookApplication.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -2,13 +2,13 @@
 #include "PageSession.h"
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "accounts/statistics/PaymentMethodStatsPage.h"
-#include "accounts/statistics/ReconciliationPage.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/frame/TFormmain.h"
-#include "shell/widgets/DbGrid.h"
-#include "shell/widgets/PanelStatusBar.h"
-#include "shell/widgets/TBrDateForm.h"
+#include "pages/accounts/statistics/PaymentMethodStatsPage.h"
+#include "pages/accounts/statistics/ReconciliationPage.h"
+#include "core/data/Tdbhouse.h"
+#include "frame/TFormmain.h"
+#include "widgets/DbGrid.h"
+#include "widgets/PanelStatusBar.h"
+#include "widgets/TBrDateForm.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -8,9 +8,9 @@
 #include "reporting/ReportPageSetup.h"
 #include "reporting/ReportPreview.h"
 #include "reporting/ReportRenderer.h"
-#include "shell/core/Errors.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/widgets/FeebookApplication.h"
+#include "core/Errors.h"
+#include "core/data/Tdbhouse.h"
+#include "widgets/FeebookApplication.h"
 
 #include <QCheckBox>
 #include <QComboBox>

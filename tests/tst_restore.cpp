@@ -1,9 +1,9 @@
 #include "FileSizeLimit.h"
 #include "MaintenanceScripts.h"
 #include "TestMain.h"
-#include "shell/core/data/DatabaseFiles.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/core/settings/AppPaths.h"
+#include "core/data/DatabaseFiles.h"
+#include "core/data/Tdbhouse.h"
+#include "core/settings/AppPaths.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,12 +3,12 @@
 #include "EntryPageFixture.h"
 #include "MaintenanceScripts.h"
 #include "TestMain.h"
-#include "shell/core/Errors.h"
-#include "shell/core/data/DatabaseFiles.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/core/settings/AppPaths.h"
-#include "shell/core/settings/TGlobal.h"
-#include "shell/login/TFormdl.h"
+#include "core/Errors.h"
+#include "core/data/DatabaseFiles.h"
+#include "core/data/Tdbhouse.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/TGlobal.h"
+#include "pages/login/TFormdl.h"
 
 #include <QComboBox>
 #include <QLineEdit>

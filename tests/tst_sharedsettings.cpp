@@ -1,11 +1,11 @@
 // The settings file as two desks on one program folder share it, and texts it cannot hold.
 #include "MaintenanceScripts.h"
 #include "TestMain.h"
-#include "shell/backup/TFormqdlj2.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/core/settings/AppPaths.h"
-#include "shell/core/settings/TGlobal.h"
-#include "shell/login/TFormdl.h"
+#include "pages/backup/TFormqdlj2.h"
+#include "core/data/Tdbhouse.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/TGlobal.h"
+#include "pages/login/TFormdl.h"
 
 #include <QComboBox>
 #include <QLineEdit>

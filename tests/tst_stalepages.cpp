@@ -6,15 +6,15 @@
 #include "PageSession.h"
 #include "PdfText.h"
 #include "TestMain.h"
-#include "accounts/queries/ReceiptQueryPage.h"
-#include "accounts/receivables/ReceivablesPage.h"
-#include "accounts/receivables/TFormxzhk.h"
-#include "accounts/refunds/RefundPage.h"
-#include "accounts/refunds/TFormxzysk.h"
-#include "receipts/EntryPage.h"
+#include "pages/accounts/queries/ReceiptQueryPage.h"
+#include "pages/accounts/receivables/ReceivablesPage.h"
+#include "pages/accounts/receivables/TFormxzhk.h"
+#include "pages/accounts/refunds/RefundPage.h"
+#include "pages/accounts/refunds/TFormxzysk.h"
+#include "pages/receipts/EntryPage.h"
 #include "reporting/ReportPreview.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/widgets/FeebookApplication.h"
+#include "core/data/Tdbhouse.h"
+#include "widgets/FeebookApplication.h"
 
 #include <QComboBox>
 #include <QLineEdit>

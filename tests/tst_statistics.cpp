@@ -1,11 +1,11 @@
 #include "QueryPageChecks.h"
 #include "TestMain.h"
-#include "accounts/statistics/ClassStatsPage.h"
-#include "accounts/statistics/ItemStatsPage.h"
-#include "receipts/EntryPage.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/widgets/DbGrid.h"
-#include "shell/widgets/PanelStatusBar.h"
+#include "pages/accounts/statistics/ClassStatsPage.h"
+#include "pages/accounts/statistics/ItemStatsPage.h"
+#include "pages/receipts/EntryPage.h"
+#include "core/data/Tdbhouse.h"
+#include "widgets/DbGrid.h"
+#include "widgets/PanelStatusBar.h"
 
 #include <QComboBox>
 #include <QLineEdit>

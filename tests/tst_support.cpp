@@ -1,9 +1,9 @@
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "shell/core/settings/AppPaths.h"
-#include "shell/frame/SettingsPage.h"
-#include "shell/frame/TFormmain.h"
-#include "shell/support/TFormzxbz.h"
+#include "core/settings/AppPaths.h"
+#include "frame/SettingsPage.h"
+#include "frame/TFormmain.h"
+#include "pages/support/TFormzxbz.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,10 +4,10 @@
 #include "EntryPageFixture.h"
 #include "OtherCopyAtWork.h"
 #include "TestMain.h"
-#include "accounts/queries/ReceiptQueryPage.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/widgets/DbGrid.h"
-#include "shell/widgets/FeebookApplication.h"
+#include "pages/accounts/queries/ReceiptQueryPage.h"
+#include "core/data/Tdbhouse.h"
+#include "widgets/DbGrid.h"
+#include "widgets/FeebookApplication.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>

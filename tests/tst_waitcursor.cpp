@@ -1,5 +1,5 @@
 #include "TestMain.h"
-#include "shell/widgets/WaitCursor.h"
+#include "widgets/WaitCursor.h"
 
 // The hourglass of a long action and the normal pointer of a box that comes up during it.
 class TestWaitCursor : public QObject {

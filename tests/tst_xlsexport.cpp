@@ -3,12 +3,12 @@
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "Workbook.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/core/xls/WorkbookWriter.h"
-#include "shell/core/xls/XlsWriter.h"
-#include "shell/export/GridExport.h"
-#include "shell/frame/QtUi.h"
-#include "shell/widgets/DbGrid.h"
+#include "core/data/Tdbhouse.h"
+#include "core/xls/WorkbookWriter.h"
+#include "core/xls/XlsWriter.h"
+#include "widgets/GridExport.h"
+#include "frame/QtUi.h"
+#include "widgets/DbGrid.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "BenchDatabase.h"
-#include "shell/core/Errors.h"
-#include "shell/core/data/Schema.h"
+#include "core/Errors.h"
+#include "core/data/Schema.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "BenchProgram.h"
 #include "BenchDatabase.h"
-#include "shell/core/settings/AppPaths.h"
+#include "core/settings/AppPaths.h"
 
 #include <QDate>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/core/data/Tdbhouse.h"
+#include "core/data/Tdbhouse.h"
 
 #include <QCoreApplication>
 #include <QList>

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/core/Ui.h"
+#include "core/Ui.h"
 
 // A Ui for benchmarks: answers every question with Yes, every file dialog with `fileName`,
 // and shows nothing.

@@ -1,5 +1,5 @@
 #include "RawStatement.h"
-#include "shell/core/Errors.h"
+#include "core/Errors.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>

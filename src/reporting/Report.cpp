@@ -1,8 +1,8 @@
 #include "reporting/Report.h"
 #include "reporting/ReportDesigner.h"
 #include "reporting/ReportPreview.h"
-#include "shell/core/Errors.h"
-#include "shell/core/Ui.h"
+#include "core/Errors.h"
+#include "core/Ui.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "reporting/ReportDataLink.h"
-#include "shell/core/data/Query.h"
-#include "shell/core/data/Tdbhouse.h"
+#include "core/data/Query.h"
+#include "core/data/Tdbhouse.h"
 
 Query* ReportDataLink::query(const QString& link) {
     if (!dbhouse) return nullptr;

@@ -1,8 +1,8 @@
 #include "reporting/ReportDesigner.h"
 #include "reporting/ReportDesignCanvas.h"
 #include "reporting/ReportPageSetup.h"
-#include "shell/core/Ui.h"
-#include "shell/widgets/GuardedSlot.h"
+#include "core/Ui.h"
+#include "widgets/GuardedSlot.h"
 
 #include <QCheckBox>
 #include <QComboBox>

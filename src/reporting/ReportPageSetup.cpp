@@ -1,6 +1,6 @@
 #include "reporting/ReportPageSetup.h"
 #include "reporting/ReportTemplate.h"
-#include "shell/core/Ui.h"
+#include "core/Ui.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 #include "reporting/Report.h"
 #include "reporting/ReportPageView.h"
 #include "reporting/ReportRenderer.h"
-#include "shell/core/Ui.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/widgets/GuardedSlot.h"
+#include "core/Ui.h"
+#include "core/data/Tdbhouse.h"
+#include "widgets/GuardedSlot.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 #include "reporting/ReportTemplate.h"
-#include "shell/core/FileReplacement.h"
+#include "core/FileReplacement.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #include "AddressSpaceLimit.h"
-#include "shell/core/Errors.h"
-#include "shell/core/FileReplacement.h"
-#include "shell/core/xls/CompoundFile.h"
-#include "shell/core/xls/WorkbookReader.h"
+#include "core/Errors.h"
+#include "core/FileReplacement.h"
+#include "core/xls/CompoundFile.h"
+#include "core/xls/WorkbookReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>

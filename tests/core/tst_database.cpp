@@ -1,8 +1,8 @@
 #include "DatabaseEnv.h"
-#include "shell/core/Errors.h"
-#include "shell/core/data/Schema.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/core/settings/AppPaths.h"
+#include "core/Errors.h"
+#include "core/data/Schema.h"
+#include "core/data/Tdbhouse.h"
+#include "core/settings/AppPaths.h"
 
 #include <QFile>
 #include <QtTest>

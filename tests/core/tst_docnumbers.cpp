@@ -1,6 +1,6 @@
 #include "DatabaseEnv.h"
-#include "shell/core/Errors.h"
-#include "shell/core/data/DocNumbers.h"
+#include "core/Errors.h"
+#include "core/data/DocNumbers.h"
 
 #include <QtTest>
 #include <functional>

@@ -6,14 +6,17 @@
 namespace {
 const QString SourceRoot = QStringLiteral(FEEBOOK_SOURCE_DIR "/src/");
 
-// The floors from the ground up; a unit may include its own floor and those below it.
+// One top folder of src/ a floor, from the ground up; a unit may include its own floor and those
+// below it. main.cpp alone is the roof.
+const QList<QPair<QString, int>> Floors = {
+    {"core", 0}, {"widgets", 1}, {"reporting", 2}, {"pages", 3}, {"frame", 4}, {"main.cpp", 5}};
+
+QString topOf(const QString& path) { return path.section('/', 0, 0); }
+
 int floorOf(const QString& path) {
-    if (path.startsWith("shell/core/")) return 0;
-    if (path.startsWith("shell/widgets/") || path.startsWith("shell/export/")) return 1;
-    if (path.startsWith("reporting/")) return 2;
-    if (path.startsWith("shell/frame/")) return 4;
-    if (path == "main.cpp") return 5;
-    return 3; // the pages and dialogs
+    for (const auto& [top, floor] : Floors)
+        if (topOf(path) == top) return floor;
+    return -1;
 }
 
 struct Include {
@@ -42,15 +45,26 @@ class TestFloors : public QObject {
     Q_OBJECT
 private slots:
     void sourcesAreFound() {
-        QVERIFY(QFile::exists(SourceRoot + "shell/frame/TFormmain.h"));
+        QVERIFY(QFile::exists(SourceRoot + "frame/TFormmain.h"));
         QVERIFY(includesOfTheSources().size() > 100);
+    }
+
+    // A newcomer sees the floors from the top folders: each is one floor, and nothing else is there.
+    void everyTopFolderIsOneFloor() {
+        const QStringList entries =
+            QDir(SourceRoot).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
+        QStringList unknown;
+        for (const QString& entry : entries)
+            if (floorOf(entry) < 0) unknown << entry;
+        QVERIFY2(unknown.isEmpty(), qPrintable("not a floor: " + unknown.join(", ")));
+        QCOMPARE(entries.size(), Floors.size());
     }
 
     // Only the frame itself and the program's main include the main window's frame.
     void nothingBelowTheFrameIncludesIt() {
         QStringList offending;
         for (const Include& i : includesOfTheSources())
-            if (i.header.startsWith("shell/frame/") && floorOf(i.file) < 4)
+            if (topOf(i.header) == "frame" && floorOf(i.file) < 4)
                 offending << i.file + " -> " + i.header;
         QVERIFY2(offending.isEmpty(), qPrintable(offending.join('\n')));
     }

@@ -1,4 +1,4 @@
-#include "shell/core/text/Pinyin.h"
+#include "core/text/Pinyin.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "ManyReceipts.h"
-#include "shell/core/Errors.h"
-#include "shell/core/data/Tdbhouse.h"
+#include "core/Errors.h"
+#include "core/data/Tdbhouse.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 #include "FileSizeLimit.h"
-#include "shell/core/Errors.h"
-#include "shell/core/settings/AppPaths.h"
-#include "shell/core/settings/TGlobal.h"
-#include "shell/core/text/Gbk.h"
+#include "core/Errors.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/TGlobal.h"
+#include "core/text/Gbk.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "shell/core/Errors.h"
-#include "shell/core/text/Capitals.h"
-#include "shell/core/text/Gbk.h"
-#include "shell/core/text/Numbers.h"
+#include "core/Errors.h"
+#include "core/text/Capitals.h"
+#include "core/text/Gbk.h"
+#include "core/text/Numbers.h"
 
 #include <QtTest>
 

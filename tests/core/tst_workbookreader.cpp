@@ -1,11 +1,11 @@
 #include "AddressSpaceLimit.h"
-#include "shell/core/Errors.h"
-#include "shell/core/FileReplacement.h"
-#include "shell/core/xls/BiffRecords.h"
-#include "shell/core/xls/CompoundFile.h"
-#include "shell/core/xls/NumberFormats.h"
-#include "shell/core/xls/Rc4Decryption.h"
-#include "shell/core/xls/WorkbookReader.h"
+#include "core/Errors.h"
+#include "core/FileReplacement.h"
+#include "core/xls/BiffRecords.h"
+#include "core/xls/CompoundFile.h"
+#include "core/xls/NumberFormats.h"
+#include "core/xls/Rc4Decryption.h"
+#include "core/xls/WorkbookReader.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 #include "Biff2.h"
 #include "Workbook.h"
-#include "shell/core/xls/WorkbookWriter.h"
-#include "shell/core/xls/XlsWriter.h"
+#include "core/xls/WorkbookWriter.h"
+#include "core/xls/XlsWriter.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #pragma once
 #include "TestEnv.h"
-#include "shell/frame/TFormmain.h"
-#include "shell/widgets/DbGrid.h"
+#include "frame/TFormmain.h"
+#include "widgets/DbGrid.h"
 
 #include <QAbstractButton>
 #include <QTabWidget>

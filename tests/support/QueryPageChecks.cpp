@@ -1,6 +1,6 @@
 #include "QueryPageChecks.h"
-#include "shell/core/data/Query.h"
-#include "shell/widgets/TBrDateForm.h"
+#include "core/data/Query.h"
+#include "widgets/TBrDateForm.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "TestEnv.h"
-#include "shell/core/Errors.h"
-#include "shell/frame/TFormmain.h"
-#include "shell/login/TFormdl.h"
-#include "shell/login/TFormmmxg.h"
+#include "core/Errors.h"
+#include "frame/TFormmain.h"
+#include "pages/login/TFormdl.h"
+#include "pages/login/TFormmmxg.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/widgets/FeebookApplication.h"
+#include "widgets/FeebookApplication.h"
 
 #include <QtTest>
 

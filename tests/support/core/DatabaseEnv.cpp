@@ -1,9 +1,9 @@
 #include "DatabaseEnv.h"
-#include "shell/core/Errors.h"
-#include "shell/core/data/Tdbhouse.h"
-#include "shell/core/settings/AppPaths.h"
-#include "shell/core/settings/PasswordHash.h"
-#include "shell/core/settings/TGlobal.h"
+#include "core/Errors.h"
+#include "core/data/Tdbhouse.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/PasswordHash.h"
+#include "core/settings/TGlobal.h"
 
 #include <QDir>
 #include <QDirIterator>

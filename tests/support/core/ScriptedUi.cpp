@@ -1,6 +1,6 @@
 #include "ScriptedUi.h"
 
-#include "shell/core/data/Tdbhouse.h"
+#include "core/data/Tdbhouse.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/core/Ui.h"
+#include "core/Ui.h"
 
 #include <QQueue>
 #include <QStringList>

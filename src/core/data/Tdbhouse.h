@@ -1,0 +1,80 @@
+#pragma once
+#include "core/data/Query.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+struct sqlite3;
+
+// The data module: the one connection `democnn` and the named queries every window uses.
+class Tdbhouse : public QObject {
+    Q_OBJECT
+public:
+    explicit Tdbhouse(QObject* parent = nullptr);
+    ~Tdbhouse() override;
+
+    static constexpr const char* ConnectionName = "democnn";
+    // How long a statement waits for a file another program holds locked.
+    static constexpr int BusyTimeoutMilliseconds = 1500;
+    // How long a write that holds the write lock waits for the other copies' reads to end before
+    // it may store its pages. Our lists read on to their end by themselves (a school's ten years
+    // take about two seconds), and while the writer waits no new read begins, so this wait ends
+    // as soon as the reads under way have ended; only a reader that never lets go meets the limit.
+    static constexpr int ReadersWaitMilliseconds = 10000;
+    // Makes a connection wait for locks as the program's own does (see above); also for the
+    // connections of tools and benchmarks that stand for another copy.
+    static void waitForLocksAsTheProgram(sqlite3* connection);
+
+    // Closes and opens the connection to pkwDemo.mdb in the program folder. Throws DatabaseError
+    // when the file is missing or is not a database. Closing closes every query.
+    void connectDatabase();
+    void disconnectDatabase();
+    bool connected() const;
+    QString databasePath() const;
+
+    // Keeps the open file in the rollback journal, whatever journal mode it was left in (start-up,
+    // after a restore).
+    void keepRollbackJournal();
+    // Creates the database file with its tables when it is missing; true when it did.
+    bool createDatabaseIfMissing();
+    // Closes every query and lets go of its statement, so the connection holds no transaction.
+    void closeQueries();
+    // The engine's own handle of the open connection, for what Qt does not offer (the online
+    // backup); null while closed.
+    sqlite3* handle() const;
+    // False when a write to the open file would be refused: the file is read-only, or its folder
+    // cannot take the journal. A file another copy is writing counts as writable.
+    bool writable();
+
+    Query *qcx, *qup, *qin, *qsum, *qlsh, *qsj;
+    Query *qdcdw, *qdcsp, *qdjcx, *qmxcx, *qtj, *qyscx, *qhkmxcx, *qbjtj, *qxmtj, *qsscx, *qbjcx, *qskfstj,
+        *qtkcx, *qzy, *qdw, *qcp, *qzg, *qcs, *qtk, *qfkcx;
+    // The print tables as the templates read them; their statements are fixed.
+    Query *qkdst, *qkdst2;
+
+    QList<Query*> queries() const;
+
+private:
+    Query* make(const char* name);
+    QList<Query*> m_queries;
+    bool m_toldReadOnly = false;
+};
+
+extern Tdbhouse* dbhouse;
+
+// The logged-in operator and the flags by which one window steers another.
+extern QString CurrentOperator;
+extern QString CurrentPermissions;
+extern bool IsAdministrator;
+extern QString SelectedKey;
+extern int SelectedIid;
+extern bool MakeUpPrintMode;
+extern QString MakeUpAmount;
+extern QString MakeUpRemaining;
+extern QDateTime PrintDate;
+extern bool SkipSaveOnPrint;
+extern bool RefundEditMode;
+
+// Sets the globals back to their values at start (tests start several runs in one process).
+void ResetGlobals();

@@ -1,0 +1,5 @@
+#include "core/text/StringList.h"
+
+QStringList SplitToStringList(const QString& text, QChar separator) {
+    return text.split(separator, Qt::KeepEmptyParts);
+}

@@ -1,0 +1,72 @@
+#pragma once
+#include "widgets/PageBase.h"
+
+class EntryPage;
+class QAction;
+class QLabel;
+class QMenu;
+class QStatusBar;
+
+// TabSheet2 "单据查询": saved receipts with their totals; a receipt goes back to the entry page
+// for a change or a reprint; the administrator audits receipts and cancels audits.
+class ReceiptQueryPage : public PageBase {
+    Q_OBJECT
+public:
+    // entry: the page BitBtn15 loads the current receipt into.
+    explicit ReceiptQueryPage(EntryPage* entry, QWidget* parent = nullptr);
+    // No number or name, the last 30 days.
+    void setDefaults() override;
+
+    // Filters.
+    QLineEdit *Edit47, *Edit48, *Edit49, *Edit50;
+    QComboBox *ComboBox19, *ComboBox20;
+    QRadioButton *rbbb1, *rbbb2, *rbbb3;
+    QPushButton *BitBtn17, *BitBtn18;
+
+    QPushButton *BitBtn12, *BitBtn15, *BitBtn13, *BitBtn14, *BitBtn66, *BitBtn67;
+    QLabel *Label38, *Label107;
+    DbGrid* DBGrid1;
+    // Six panels: captions at 0, 2 and 4, their figures at 1, 3 and 5.
+    QStatusBar* sb1;
+    QLabel* sb1Panels[6];
+
+    QMenu *pop1, *pop2;
+    QAction *N1, *N3, *MenuItem1, *MenuItem3;
+
+    // "查询": the list and its totals with the filters as they stand.
+    void BitBtn12Click();
+    // Shown by the user: the list as the filters stand.
+    void activate() override { BitBtn12Click(); }
+    // Remembers the clicked row's receipt number.
+    void DBGrid1CellClick();
+    // "修改或重打印": the current row back into the entry page. Also pressed by code by the
+    // receivables page's make-up print, to which refusals, errors and a closed or empty list pass on.
+    void BitBtn15Click();
+    void BitBtn13Click();
+    void BitBtn14Click();
+    // Open the audit and cancel menus at the mouse.
+    void BitBtn66Click();
+    void BitBtn67Click();
+    void N1Click();
+    void N3Click();
+    void MenuItem1Click();
+    void MenuItem3Click();
+
+private:
+    void buildFilters();
+    void buildMenus();
+    void buildGrid();
+    void buildStatusBar();
+    void setFigure(int panel, double value);
+    void moveToSelectedKey();
+    // The administrator check and a current row of the list; false when the action ends silently.
+    bool canAudit();
+    // The current receipt gets the flag; refused with `already` when it has it.
+    void auditCurrent(const QString& flag, const QString& already, const QString& done);
+    // Every listed receipt with the other flag gets this one.
+    void auditListed(const QString& flag, const QString& done);
+    // Writes the flag for the receipts, then shows the list again and the closing message.
+    void writeAndShow(const QStringList& numbers, const QString& flag, const QString& done);
+
+    EntryPage* m_entry;
+};

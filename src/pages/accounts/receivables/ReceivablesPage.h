@@ -1,0 +1,55 @@
+#pragma once
+#include "widgets/PageBase.h"
+
+class EntryPage;
+class QLabel;
+class PanelStatusBar;
+class ReceiptQueryPage;
+
+// TabSheet9 "应收款管理": receipts with what is still owed on them, the payments of the receipt
+// clicked last, later payments through TFormxzhk with their make-up receipts, and payment deletes.
+class ReceivablesPage : public PageBase {
+    Q_OBJECT
+public:
+    // The make-up receipt goes through the query page into the entry page, and prints there.
+    ReceivablesPage(EntryPage* entry, ReceiptQueryPage* receiptQuery, QWidget* parent = nullptr);
+
+    QLineEdit *Edit103, *Edit104, *Edit105, *Edit106;
+    QPushButton *BitBtn55, *BitBtn56, *BitBtn51, *BitBtn52, *BitBtn53, *BitBtn60, *BitBtn54, *BitBtn58,
+        *BitBtn59;
+    QRadioButton *rrball, *rrbyf, *rrbwf;
+    QLabel* Label110;
+    DbGrid *DBGrid10, *DBGrid13;
+    PanelStatusBar* ssbb1;
+
+    // Shown by the user: the last 60 days.
+    void activate() override { setRecentDays(Edit105, Edit106, 60); }
+
+    // "查询": the receivables, their totals and the payments of the first one.
+    void BitBtn51Click();
+    // A click on a receivable shows its payments.
+    void DBGrid10CellClick();
+    // "新增应收款": the repayment dialog for the receivable at the list's cursor.
+    void BitBtn54Click();
+    // "删除应收款": the payment at the cursor, reversed on its receipt.
+    void BitBtn58Click();
+    // "导出Excel" of the receivables, "导出" of the payments.
+    void BitBtn52Click();
+    void BitBtn59Click();
+    // Hidden: the make-up receipt of the receivable at the list's cursor; pressed by the
+    // repayment dialog only.
+    void BitBtn60Click();
+
+private:
+    void showPayments(const QString& djh);
+    // Reopens the receivables list with its statement and puts the cursor on SelectedIid's row.
+    void reopenAtSelected();
+
+    EntryPage* m_entry;
+    ReceiptQueryPage* m_receiptQuery;
+};
+
+// Moves amount from what the receipt djh owes to what it received, each stored to the cent; runs
+// inside the caller's transaction. False when the receipt is not stored. owed, when given, receives
+// the amount the receipt owes afterwards.
+bool MovePaymentOnReceipt(const QString& djh, double amount, double* owed = nullptr);

@@ -1,0 +1,14 @@
+#include "pages/backup/Tqdljfm.h"
+#include "pages/backup/TFormxtbf.h"
+
+#include <QLineEdit>
+
+Tqdljfm::Tqdljfm(QWidget* parent)
+    : FolderChooser(QStringLiteral("确定路径"), QStringLiteral("澜禾软件提示"), parent) {
+    setObjectName("qdljfm");
+}
+
+void Tqdljfm::BitBtn2Click() {
+    if (Formxtbf) Formxtbf->Edit1->setText(folder());
+    accept();
+}

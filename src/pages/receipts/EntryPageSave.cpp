@@ -1,0 +1,71 @@
+// Saving the receipt on the entry page.
+#include "pages/receipts/EntryPage.h"
+#include "pages/receipts/ReceiptSave.h"
+#include "core/Errors.h"
+#include "core/Ui.h"
+#include "core/settings/TGlobal.h"
+#include "core/text/Numbers.h"
+#include "pages/login/Permissions.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+// The steps both save buttons share once their own checks have passed.
+void saveReceipt(EntryPage& p) {
+    // Every conversion happens here, before the defaults change or anything is written.
+    ReceiptSave save(p.texts());
+    const QString previousPayee = AppGlobal->str_crkr;
+    const QString previousPreparer = AppGlobal->str_zdr;
+    AppGlobal->str_crkr = p.ComboBox2->currentText();
+    AppGlobal->str_zdr = p.ComboBox3->currentText();
+    try {
+        save.write();
+    } catch (...) {
+        // The receipt stays on the page to be saved again; the defaults go with it.
+        AppGlobal->str_crkr = previousPayee;
+        AppGlobal->str_zdr = previousPreparer;
+        throw;
+    }
+    p.lastSavedNumber = save.number();
+    const QString shown = p.Edit45->text();
+    if (!shown.isEmpty() && save.number() != shown)
+        Ui::message(QStringLiteral("单据号 %1 已被占用，本单据已保存为 %2。").arg(shown, save.number()),
+                    QStringLiteral("提示"), MessageIcon::Information);
+    try {
+        p.BitBtn1Click();
+    } catch (const SilentAbort&) {
+        // The day's numbers are used up, and the new receipt said so. This one is stored all the
+        // same, so a print that pressed the save goes on.
+    }
+}
+
+void startSave(EntryPage& p) {
+    CheckPermission(QStringLiteral("单据录入保存"));
+    p.ComboBox1->setCurrentText(QStringLiteral("出库单"));
+}
+
+void refuseWhenEmpty(const QLineEdit* field, const QString& message) {
+    if (field->text().isEmpty()) Ui::refuse(message);
+}
+} // namespace
+
+void EntryPage::BitBtn3Click() {
+    startSave(*this);
+    refuseWhenEmpty(Edit1, QStringLiteral("填单日期不能为空！"));
+    refuseWhenEmpty(Edit2, QStringLiteral("单位不能为空！"));
+    refuseWhenEmpty(Edit101, QStringLiteral("实收金额不能为空"));
+    biniClick();
+    if (Numbers::toFloat(Edit101->text()) == 0 && !Ui::ask(QStringLiteral("实收金额为0,您确定还要保存吗？")))
+        throw SilentAbort();
+    saveReceipt(*this);
+}
+
+void EntryPage::onlysaveClick() {
+    startSave(*this);
+    refuseWhenEmpty(Edit2, QStringLiteral("学生姓名不能为空，或您已经打印过了，请先关闭打印界面！"));
+    refuseWhenEmpty(Edit1, QStringLiteral("填单日期不能为空！"));
+    refuseWhenEmpty(Edit101, QStringLiteral("实收金额不能为空,可以填0"));
+    biniClick();
+    saveReceipt(*this);
+}
