@@ -41,7 +41,7 @@ QString shown(const DbGrid* grid, const QString& field) {
 } // namespace
 
 // Sums of many amounts carry binary rests; the statistics and totals show them to the cent.
-class TestAmountSums : public QObject {
+class TestAmountSums : public TestCases {
     Q_OBJECT
     std::unique_ptr<PageSession> s;
 
@@ -56,11 +56,14 @@ class TestAmountSums : public QObject {
 private slots:
     void initTestCase() { s = std::make_unique<PageSession>(QString(), arrange); }
     void cleanupTestCase() { s.reset(); }
-    void cleanup() {
+
+protected:
+    void afterCase() override {
         QVERIFY2(s->env.ui.unexpected.isEmpty(), qPrintable(s->env.ui.unexpected.join(", ")));
         QCOMPARE(s->env.ui.texts(), QStringList());
     }
 
+private slots:
     void summaryAndClassStatistics() {
         SummaryStatsPage* summary = s->w->summaryStatsPage();
         runForTheDay(summary->Edit80, summary->Edit81, summary->BitBtn30);

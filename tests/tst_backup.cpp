@@ -22,7 +22,7 @@ void autoBackupAt(const QString& folder, const QDateTime& time) {
 }
 } // namespace
 
-class TestBackup : public QObject {
+class TestBackup : public TestCases {
     Q_OBJECT
 private slots:
     void openingAndClosingKeepTheAutomaticFolder();

@@ -32,11 +32,12 @@ QString studentValue(const TestEnv& env, const QString& column, const QString& n
 } // namespace
 
 // The student and fee-item groups of the base-data page.
-class TestBaseData : public QObject {
+class TestBaseData : public TestCases {
     Q_OBJECT
-private slots:
-    void cleanup() { QCOMPARE(QApplication::activeModalWidget(), nullptr); }
+protected:
+    void afterCase() override { QCOMPARE(QApplication::activeModalWidget(), nullptr); }
 
+private slots:
     void studentSaveUpdatesByNameAndClassOrInserts() {
         PageSession s;
         arrangeStudents(s.env);

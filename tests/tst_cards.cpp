@@ -94,7 +94,7 @@ QStringList textsOf(const QList<DrawnText>& drawn, int page = -1) {
 }
 } // namespace
 
-class TestCards : public QObject {
+class TestCards : public TestCases {
     Q_OBJECT
 
     // One logged-in main window for the whole program; each case starts on the entry page with
@@ -145,8 +145,10 @@ class TestCards : public QObject {
 private slots:
     void initTestCase() { m_session = std::make_unique<Session>(); }
     void cleanupTestCase() { m_session.reset(); }
-    void init() { m_session->reset(); }
-    void cleanup() {
+
+protected:
+    void beforeCase() override { m_session->reset(); }
+    void afterCase() override {
         QVERIFY2(m_session->env.ui.unexpected.isEmpty(), qPrintable(m_session->env.ui.unexpected.join(", ")));
         QVERIFY(m_session->env.ui.dialogs.isEmpty());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -154,6 +156,7 @@ private slots:
         SkipSaveOnPrint = false;
     }
 
+private slots:
     void pagesKeepHiddenTabs() {
         Session& s = *m_session;
         const std::pair<QWidget*, const char*> pages[] = {{s.issue, "听课卡发放管理"},

@@ -66,7 +66,7 @@ void clearRange(TFormqcsj* d, const QString& from, const QString& to) {
 }
 } // namespace
 
-class TestClearData : public QObject {
+class TestClearData : public TestCases {
     Q_OBJECT
 private slots:
     void opensOnTheLastThirtyDays();

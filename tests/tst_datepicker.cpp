@@ -66,7 +66,7 @@ struct DateField {
 };
 } // namespace
 
-class TestDatePicker : public QObject {
+class TestDatePicker : public TestCases {
     Q_OBJECT
 private slots:
     void dialogOpensOnToday() {

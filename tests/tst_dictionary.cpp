@@ -46,7 +46,7 @@ struct Dictionary {
 } // namespace
 
 // The dictionary lists of the settings page.
-class TestDictionary : public QObject {
+class TestDictionary : public TestCases {
     Q_OBJECT
 private slots:
     void saveKeepsOneRowPerPairAndListsItsKind() {

@@ -18,7 +18,7 @@
 #include <stdexcept>
 
 // One logged-in main window for all cases; each case starts from a new receipt.
-class TestEntryPage : public QObject {
+class TestEntryPage : public TestCases {
     Q_OBJECT
     EntryPageFixture f;
     std::unique_ptr<TestEnv>& env = f.env;
@@ -33,9 +33,14 @@ class TestEntryPage : public QObject {
 private slots:
     void initTestCase() { f.start(); }
     void cleanupTestCase() { f.stop(); }
-    void init() { f.newReceipt(); }
-    void cleanup() { QVERIFY2(env->ui.unexpected.isEmpty(), qPrintable(env->ui.unexpected.join(", "))); }
 
+protected:
+    void beforeCase() override { f.newReceipt(); }
+    void afterCase() override {
+        QVERIFY2(env->ui.unexpected.isEmpty(), qPrintable(env->ui.unexpected.join(", ")));
+    }
+
+private slots:
     void pageHoldsEveryControlUnderItsName() {
         QCOMPARE(page->objectName(), QString("TabSheet1"));
         QStringList shown = {"Edit1",     "Edit45",    "Edit2",      "BitBtn5",    "Edit78",     "Edit79",

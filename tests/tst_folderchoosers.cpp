@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-class TestFolderChoosers : public QObject {
+class TestFolderChoosers : public TestCases {
     Q_OBJECT
 private slots:
     void volumeChecks_data();

@@ -1,4 +1,5 @@
 #include "EntryPageFixture.h"
+#include "TestCases.h"
 #include "pages/receipts/EntryPage.h"
 #include "core/Errors.h"
 #include "core/Ui.h"
@@ -60,7 +61,7 @@ std::function<void()> failureOf(const QString& kind, const QString& text) {
 
 // Handlers connected to signals keep what they throw: an error shows in the error box, a refusal
 // ends with its own message, and the window goes on taking clicks.
-class TestGuardedSlots : public QObject {
+class TestGuardedSlots : public TestCases {
     Q_OBJECT
     EntryPageFixture f;
     std::unique_ptr<TestEnv>& env = f.env;
@@ -71,12 +72,17 @@ class TestGuardedSlots : public QObject {
 private slots:
     void initTestCase() { f.start(); }
     void cleanupTestCase() { f.stop(); }
-    void init() {
+
+protected:
+    void beforeCase() override {
         f.newReceipt();
         escapedToNotify = 0;
     }
-    void cleanup() { QVERIFY2(env->ui.unexpected.isEmpty(), qPrintable(env->ui.unexpected.join(", "))); }
+    void afterCase() override {
+        QVERIFY2(env->ui.unexpected.isEmpty(), qPrintable(env->ui.unexpected.join(", ")));
+    }
 
+private slots:
     void thrownByAClickedHandler_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");

@@ -86,11 +86,12 @@ QString student(const TestEnv& env, const QString& name, const QString& cls) {
 } // namespace
 
 // The import of students and fee items from workbooks.
-class TestImport : public QObject {
+class TestImport : public TestCases {
     Q_OBJECT
-private slots:
-    void cleanup() { QCOMPARE(QApplication::activeModalWidget(), nullptr); }
+protected:
+    void afterCase() override { QCOMPARE(QApplication::activeModalWidget(), nullptr); }
 
+private slots:
     void readerGivesEveryCellAsTrimmedText() {
         QTemporaryDir dir;
         const QList<std::pair<QVariant, QString>> cells = {

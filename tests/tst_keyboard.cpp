@@ -22,7 +22,7 @@
 // The keyboard as a desktop user has it, on the real entry page and dialogs: Enter presses the
 // focused button, and a field the program moves the focus to takes what is typed in place of
 // its old text.
-class TestKeyboard : public QObject {
+class TestKeyboard : public TestCases {
     Q_OBJECT
     EntryPageFixture f;
     std::unique_ptr<TestEnv>& env = f.env;
@@ -59,9 +59,14 @@ private slots:
         });
     }
     void cleanupTestCase() { f.stop(); }
-    void init() { f.newReceipt(); }
-    void cleanup() { QVERIFY2(env->ui.unexpected.isEmpty(), qPrintable(env->ui.unexpected.join(", "))); }
 
+protected:
+    void beforeCase() override { f.newReceipt(); }
+    void afterCase() override {
+        QVERIFY2(env->ui.unexpected.isEmpty(), qPrintable(env->ui.unexpected.join(", ")));
+    }
+
+private slots:
     void enterAloneTakesAReceiptFromDateToSave() {
         const QString number = page->Edit45->text();
         page->Edit1->setFocus();

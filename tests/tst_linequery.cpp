@@ -43,7 +43,7 @@ QStringList summaryRows() {
 }
 } // namespace
 
-class TestLineQuery : public QObject {
+class TestLineQuery : public TestCases {
     Q_OBJECT
     std::unique_ptr<PageSession> s;
     LineQueryPage* lines = nullptr;
@@ -76,11 +76,17 @@ private slots:
         summary = s->w->summaryStatsPage();
     }
     void cleanupTestCase() { s.reset(); }
-    void init() {
+
+protected:
+    void beforeCase() override {
         s->w->Memo2->setPlainText("所有");
         s->env.ui.clear();
     }
-    void cleanup() { QVERIFY2(s->env.ui.unexpected.isEmpty(), qPrintable(s->env.ui.unexpected.join(", "))); }
+    void afterCase() override {
+        QVERIFY2(s->env.ui.unexpected.isEmpty(), qPrintable(s->env.ui.unexpected.join(", ")));
+    }
+
+private slots:
 
     // Before any query: the start-up's ranges and lists, empty grids.
     void startsWithDefaultsAndEmptyGrids() {

@@ -25,7 +25,7 @@ void press(const std::function<void()>& handler) {
 }
 } // namespace
 
-class TestLogin : public QObject {
+class TestLogin : public TestCases {
     Q_OBJECT
 private slots:
     void loginRefusesThenAccepts() {

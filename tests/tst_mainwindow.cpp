@@ -21,7 +21,7 @@ QWidget* page(TFormmain* w, const char* name) {
 }
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public TestCases {
     Q_OBJECT
 private slots:
     void startsLoggedInWithFourteenPagesTwelveTabs() {

@@ -40,7 +40,7 @@ void bringIn(QLineEdit* field, const QString& road, const QString& text) {
 }
 } // namespace
 
-class TestOneLineFields : public QObject {
+class TestOneLineFields : public TestCases {
     Q_OBJECT
 private slots:
     void lineBreaksNeverReachAField_data() {

@@ -44,7 +44,7 @@ void selectOperator(BaseDataPage* p, const QString& py) {
 } // namespace
 
 // The operator group of the base-data page.
-class TestOperators : public QObject {
+class TestOperators : public TestCases {
     Q_OBJECT
 private slots:
     void creationRefusals_data() {

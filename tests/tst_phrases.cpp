@@ -26,7 +26,7 @@ void selectRow(TFormdczyxx* picker, int row) {
 } // namespace
 
 // The "选择" beside the summary fields of the repayment and refund dialogs, and its picker.
-class TestPhrases : public QObject {
+class TestPhrases : public TestCases {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<QWidget> owner;
@@ -43,8 +43,8 @@ class TestPhrases : public QObject {
         return out;
     }
 
-private slots:
-    void init() {
+protected:
+    void beforeCase() override {
         owner.reset(); // a failed check in cleanup leaves the last ones
         env.reset();
         env = std::make_unique<TestEnv>();
@@ -52,13 +52,15 @@ private slots:
         owner = std::make_unique<QWidget>();
         field = new QLineEdit(owner.get());
     }
-    void cleanup() {
+    void afterCase() override {
         QVERIFY2(env->ui.unexpected.isEmpty(), qPrintable(env->ui.unexpected.join(", ")));
         QVERIFY(env->ui.dialogs.isEmpty());
         QVERIFY(!Formdczyxx);
         owner.reset();
         env.reset();
     }
+
+private slots:
 
     // Typed text, whether the picker opens (answered "返回"), the rows it shows, the field after.
     void lookupCompletesWhatWasTyped_data() {

@@ -17,7 +17,7 @@
 #include <memory>
 
 // The student and fee-item pickers of the entry page, driven through Enter in the name fields.
-class TestPickers : public QObject {
+class TestPickers : public TestCases {
     Q_OBJECT
     EntryPageFixture f;
     std::unique_ptr<TestEnv>& env = f.env;
@@ -66,8 +66,10 @@ private slots:
         });
     }
     void cleanupTestCase() { f.stop(); }
-    void init() { f.newReceipt(); }
-    void cleanup() {
+
+protected:
+    void beforeCase() override { f.newReceipt(); }
+    void afterCase() override {
         QVERIFY2(env->ui.unexpected.isEmpty(), qPrintable(env->ui.unexpected.join(", ")));
         QVERIFY(env->ui.dialogs.isEmpty());
         // Each run ends with its query closed and its dialog gone.
@@ -76,6 +78,7 @@ private slots:
         QVERIFY(!Formdcdw && !Formdcsp);
     }
 
+private slots:
     void studentFoundByNameOrInitials_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("shown");

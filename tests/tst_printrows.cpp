@@ -130,7 +130,7 @@ QStringList shownPages(const Report* report, const QString& student = "dwmc") {
 }
 } // namespace
 
-class TestPrintRows : public QObject {
+class TestPrintRows : public TestCases {
     Q_OBJECT
     std::unique_ptr<PageSession> s;
     TestEnv* env = nullptr;
@@ -190,8 +190,8 @@ class TestPrintRows : public QObject {
         return shown << items->sbxm->panelText(1) << items->sbxm->panelText(3);
     }
 
-private slots:
-    void init() {
+protected:
+    void beforeCase() override {
         s = std::make_unique<PageSession>(QString(), [](TestEnv& e) {
             e.copyReports();
             AddLines(e, {{"20240301001", DaysAgo(2), "张三", "钢琴", 1, 300, "三年级", "三(1)班"},
@@ -203,10 +203,12 @@ private slots:
         s->w->entryPage()->BitBtn1Click();
         env->ui.clear();
     }
-    void cleanup() {
+    void afterCase() override {
         QVERIFY2(env->ui.unexpected.isEmpty(), qPrintable(env->ui.unexpected.join(", ")));
         s.reset();
     }
+
+private slots:
 
     // The other copy prints between this copy's fill and its read, then stores a receipt under the
     // number this preview shows and prints it between the preview and its Print: the receipt is

@@ -59,11 +59,12 @@ QStringList students(const TestEnv& env) {
 } // namespace
 
 // The promotion of the students of one grade and class to another.
-class TestPromotion : public QObject {
+class TestPromotion : public TestCases {
     Q_OBJECT
-private slots:
-    void cleanup() { QCOMPARE(QApplication::activeModalWidget(), nullptr); }
+protected:
+    void afterCase() override { QCOMPARE(QApplication::activeModalWidget(), nullptr); }
 
+private slots:
     void promotionMovesTheClass() {
         PageSession s;
         arrange(s.env);

@@ -64,7 +64,7 @@ ReceiptSave::Texts receiptTexts(const QString& number) {
 }
 } // namespace
 
-class TestQueryGrid : public QObject {
+class TestQueryGrid : public TestCases {
     Q_OBJECT
 private slots:
     // The grid reads rows as it scrolls; the count needs none of them.

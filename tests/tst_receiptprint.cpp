@@ -65,7 +65,7 @@ std::function<int(QDialog*)> previewPrints(QList<std::function<bool(QPrinter*)>>
 }
 } // namespace
 
-class TestReceiptPrint : public QObject {
+class TestReceiptPrint : public TestCases {
     Q_OBJECT
 private slots:
     void printTableRowFollowsTheColumnRules() {

@@ -55,7 +55,7 @@ void storeAuditRows(TestEnv& env) {
 }
 } // namespace
 
-class TestReceiptQuery : public QObject {
+class TestReceiptQuery : public TestCases {
     Q_OBJECT
     EntryPageFixture f;
     ReceiptQueryPage* q = nullptr;
@@ -105,7 +105,8 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void init() {
+protected:
+    void beforeCase() override {
         for (const char* table : {"x_djb", "x_djmxb", "x_hkb"})
             f.env->exec(QString("delete from ") + table);
         f.w->pg1->setCurrentWidget(f.page);
@@ -118,6 +119,7 @@ private slots:
         f.w->Memo2->setPlainText("所有\n");
     }
 
+private slots:
     void controls_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");

@@ -124,7 +124,7 @@ QString storeReceiptWithLaterPayment(TestEnv& env, EntryPage* p) {
 }
 } // namespace
 
-class TestReceiptSave : public QObject {
+class TestReceiptSave : public TestCases {
     Q_OBJECT
 private slots:
     void refusesIncompleteReceipt_data() {

@@ -24,7 +24,7 @@ void openPage(TFormmain* w, const QString& name) {
 }
 } // namespace
 
-class TestReceiptSettings : public QObject {
+class TestReceiptSettings : public TestCases {
     Q_OBJECT
 private slots:
     void titleAndNoticesAreStoredOnlyBySave_data() {

@@ -81,7 +81,7 @@ QString paymentNumber(int sequence) {
 
 // The receivables page: the list and its totals, payments, later payments with their make-up
 // receipts, payment deletes and the two exports.
-class TestReceivables : public QObject {
+class TestReceivables : public TestCases {
     Q_OBJECT
     std::unique_ptr<PageSession> s;
     ReceivablesPage* page = nullptr;
@@ -137,11 +137,11 @@ class TestReceivables : public QObject {
         return FeebookApplication::guarded([d] { d->BitBtn2Click(); });
     }
 
-private slots:
-    void init() {
+protected:
+    void beforeCase() override {
         s.reset(); // a failed check in cleanup leaves the last one
     }
-    void cleanup() {
+    void afterCase() override {
         QVERIFY2(env->ui.unexpected.isEmpty(), qPrintable(env->ui.unexpected.join(", ")));
         QVERIFY(env->ui.dialogs.isEmpty() && env->ui.answers.isEmpty() && env->ui.printDialogs.isEmpty());
         QVERIFY(!Formxzhk);
@@ -149,6 +149,7 @@ private slots:
         s.reset();
     }
 
+private slots:
     void filtersAndTotals_data() {
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("number");

@@ -74,7 +74,7 @@ struct Shown {
 };
 } // namespace
 
-class TestReconciliation : public QObject {
+class TestReconciliation : public TestCases {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
@@ -129,10 +129,14 @@ private slots:
         delete w;
         env.reset();
     }
-    void init() {
+
+protected:
+    void beforeCase() override {
         w->Memo2->setPlainText("所有\n");
         env->ui.clear();
     }
+
+private slots:
 
     // Runs first: what start-up leaves on the two pages, and that showing them queries nothing.
     void startUpFillsTheFiltersAndShowingQueriesNothing() {

@@ -56,7 +56,7 @@ void typeRefund(TFormxzysk* d, const QString& name, const QString& amount,
 } // namespace
 
 // The refunds page and its dialog: list, additions, changes, deletes, voucher and export.
-class TestRefunds : public QObject {
+class TestRefunds : public TestCases {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
     TFormmain* w = nullptr;
@@ -74,13 +74,13 @@ class TestRefunds : public QObject {
     }
     QString panel(int i) const { return page->ssbb9->panelText(i); }
 
-private slots:
-    void init() {
+protected:
+    void beforeCase() override {
         env.reset(); // a failed check in cleanup leaves the last one
         env = std::make_unique<TestEnv>();
         env->copyReports();
     }
-    void cleanup() {
+    void afterCase() override {
         QVERIFY2(env->ui.unexpected.isEmpty(), qPrintable(env->ui.unexpected.join(", ")));
         QVERIFY(env->ui.dialogs.isEmpty());
         QVERIFY(!Formxzysk);
@@ -88,6 +88,8 @@ private slots:
         env.reset();
         w = nullptr;
     }
+
+private slots:
 
     // Only "所有" passes the token of 新增; "修改删除" changes and deletes.
     void permissions_data() {

@@ -63,7 +63,7 @@ void fillPrintTable(const TestEnv& env, const QString& name, const QString& titl
 
 } // namespace
 
-class TestReporting : public QObject {
+class TestReporting : public TestCases {
     Q_OBJECT
 private slots:
     void templateSurvivesFileRoundTrip() {

@@ -39,7 +39,7 @@ QString journalMode(const QSqlDatabase& db) {
 }
 } // namespace
 
-class TestRestore : public QObject {
+class TestRestore : public TestCases {
     Q_OBJECT
 private slots:
     void fileButtonFollowsTheFocus();

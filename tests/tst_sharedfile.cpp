@@ -209,7 +209,7 @@ int timesTold(const ScriptedUi& ui) {
 }
 } // namespace
 
-class TestSharedFile : public QObject {
+class TestSharedFile : public TestCases {
     Q_OBJECT
 private slots:
     void backupWhileAnotherCopyWrites_data();

@@ -27,7 +27,7 @@ QString unstorable(const QString& text) {
 }
 } // namespace
 
-class TestSharedSettings : public QObject {
+class TestSharedSettings : public TestCases {
     Q_OBJECT
 private slots:
     // Desk B saves a new receipt title and notice while desk A runs; every save of desk A (its

@@ -67,7 +67,7 @@ const QString LongNotice2 =
     "2、请学生按时到校上课，因故不能到校请提前向班主任请假；课程时间如有调整，学校将提前通知家长。";
 } // namespace
 
-class TestShippedTemplates : public QObject {
+class TestShippedTemplates : public TestCases {
     Q_OBJECT
 private slots:
     void eachTemplatePrintsAFilledReceipt_data() {

@@ -71,7 +71,7 @@ QStringList everything() {
 }
 } // namespace
 
-class TestStalePages : public QObject {
+class TestStalePages : public TestCases {
     Q_OBJECT
     std::unique_ptr<PageSession> s;
     TestEnv* env = nullptr;
@@ -124,12 +124,14 @@ class TestStalePages : public QObject {
     }
     int m_prints = 0;
 
-private slots:
-    void init() { s.reset(); }
-    void cleanup() {
+protected:
+    void beforeCase() override { s.reset(); }
+    void afterCase() override {
         if (s) QVERIFY2(env->ui.unexpected.isEmpty(), qPrintable(env->ui.unexpected.join(", ")));
         s.reset();
     }
+
+private slots:
 
     // A reloads a receipt; meanwhile another copy changes it, clears it, or clears it and gives its
     // number to another student's receipt. A's save stores nothing and says so; the page keeps it.

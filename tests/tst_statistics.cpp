@@ -52,7 +52,7 @@ QStringList workTable() {
 }
 } // namespace
 
-class TestStatistics : public QObject {
+class TestStatistics : public TestCases {
     Q_OBJECT
     std::unique_ptr<PageSession> s;
     ClassStatsPage* classes = nullptr;
@@ -80,12 +80,17 @@ private slots:
         items = s->w->itemStatsPage();
     }
     void cleanupTestCase() { s.reset(); }
-    void init() {
+
+protected:
+    void beforeCase() override {
         s->w->Memo2->setPlainText("所有");
         s->env.ui.clear();
     }
-    void cleanup() { QVERIFY2(s->env.ui.unexpected.isEmpty(), qPrintable(s->env.ui.unexpected.join(", "))); }
+    void afterCase() override {
+        QVERIFY2(s->env.ui.unexpected.isEmpty(), qPrintable(s->env.ui.unexpected.join(", ")));
+    }
 
+private slots:
     void startsWithItemsAndDefaultRanges() {
         QStringList list;
         for (int i = 0; i < items->cbmc->count(); ++i)

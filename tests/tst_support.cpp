@@ -24,7 +24,7 @@ void recordPause(int ms) {
 }
 } // namespace
 
-class TestSupport : public QObject {
+class TestSupport : public TestCases {
     Q_OBJECT
 private slots:
     void helpOpensTheGuideFolder();

@@ -61,7 +61,7 @@ private:
 };
 } // namespace
 
-class TestTwoCopies : public QObject {
+class TestTwoCopies : public TestCases {
     Q_OBJECT
     EntryPageFixture f;
 
@@ -84,13 +84,17 @@ class TestTwoCopies : public QObject {
 private slots:
     void initTestCase() { f.start(); }
     void cleanupTestCase() { f.stop(); }
-    void init() {
+
+protected:
+    void beforeCase() override {
         for (const char* table : {"x_djb", "x_djmxb", "x_hkb", "x_dwmcb", "x_spb"})
             f.env->exec(QString("delete from ") + table);
         f.w->pg1->setCurrentWidget(f.page);
         f.newReceipt();
         f.w->Memo2->setPlainText("所有\n");
     }
+
+private slots:
 
     // Copy A lists thousands of receipts and leaves the list as it is; copy B then writes.
     void listLeftOpenHoldsNoLock() {

@@ -2,7 +2,7 @@
 #include "widgets/WaitCursor.h"
 
 // The hourglass of a long action and the normal pointer of a box that comes up during it.
-class TestWaitCursor : public QObject {
+class TestWaitCursor : public TestCases {
     Q_OBJECT
 private slots:
     void boxDuringAWaitShowsTheNormalPointer() {

@@ -94,7 +94,7 @@ void yesAndNo() {
 }
 } // namespace
 
-class TestXlsExport : public QObject {
+class TestXlsExport : public TestCases {
     Q_OBJECT
 
 private slots:

@@ -1,4 +1,5 @@
 #include "AddressSpaceLimit.h"
+#include "TestCases.h"
 #include "core/Errors.h"
 #include "core/FileReplacement.h"
 #include "core/xls/CompoundFile.h"
@@ -136,7 +137,7 @@ QByteArray sevens(quint16 firstColumn, int count) {
 
 // Damaged workbooks: each is refused as unreadable, at once and within modest memory, or read as
 // far as it holds together.
-class TestDamagedWorkbooks : public QObject {
+class TestDamagedWorkbooks : public TestCases {
     Q_OBJECT
 private slots:
     void damagedContainersAreRefused_data() {
@@ -220,5 +221,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDamagedWorkbooks)
+FEEBOOK_CORE_TEST_MAIN(TestDamagedWorkbooks)
 #include "tst_damagedworkbooks.moc"

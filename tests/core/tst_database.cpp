@@ -1,4 +1,5 @@
 #include "DatabaseEnv.h"
+#include "TestCases.h"
 #include "core/Errors.h"
 #include "core/data/Schema.h"
 #include "core/data/Tdbhouse.h"
@@ -7,7 +8,7 @@
 #include <QFile>
 #include <QtTest>
 
-class TestDatabase : public QObject {
+class TestDatabase : public TestCases {
     Q_OBJECT
 private slots:
     void newDatabaseHoldsSchemaDictionaryAndAdministrator() {
@@ -130,5 +131,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDatabase)
+FEEBOOK_CORE_TEST_MAIN(TestDatabase)
 #include "tst_database.moc"

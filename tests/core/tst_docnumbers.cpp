@@ -1,4 +1,5 @@
 #include "DatabaseEnv.h"
+#include "TestCases.h"
 #include "core/Errors.h"
 #include "core/data/DocNumbers.h"
 
@@ -22,7 +23,7 @@ Generator generator(const QString& kind) {
 }
 } // namespace
 
-class TestDocNumbers : public QObject {
+class TestDocNumbers : public TestCases {
     Q_OBJECT
 private slots:
     // Stored numbers (with "@" standing for today's prefix) and the number drawn next.
@@ -112,5 +113,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocNumbers)
+FEEBOOK_CORE_TEST_MAIN(TestDocNumbers)
 #include "tst_docnumbers.moc"

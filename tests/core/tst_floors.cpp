@@ -1,3 +1,5 @@
+#include "TestCases.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -41,7 +43,7 @@ QList<Include> includesOfTheSources() {
 }
 } // namespace
 
-class TestFloors : public QObject {
+class TestFloors : public TestCases {
     Q_OBJECT
 private slots:
     void sourcesAreFound() {
@@ -83,5 +85,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFloors)
+FEEBOOK_CORE_TEST_MAIN(TestFloors)
 #include "tst_floors.moc"

@@ -1,8 +1,9 @@
+#include "TestCases.h"
 #include "core/text/Pinyin.h"
 
 #include <QtTest>
 
-class TestPinyin : public QObject {
+class TestPinyin : public TestCases {
     Q_OBJECT
 private slots:
     // Runs first, while nothing has built the transliterators yet: a reading asked for while the
@@ -90,5 +91,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPinyin)
+FEEBOOK_CORE_TEST_MAIN(TestPinyin)
 #include "tst_pinyin.moc"

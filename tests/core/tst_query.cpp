@@ -1,4 +1,5 @@
 #include "ManyReceipts.h"
+#include "TestCases.h"
 #include "core/Errors.h"
 #include "core/data/Tdbhouse.h"
 
@@ -8,7 +9,7 @@ namespace {
 constexpr int Rows = ManyReceipts;
 } // namespace
 
-class TestQuery : public QObject {
+class TestQuery : public TestCases {
     Q_OBJECT
 private slots:
     // The count of a list longer than one read, whatever ends its statement, without reading it.
@@ -148,5 +149,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQuery)
+FEEBOOK_CORE_TEST_MAIN(TestQuery)
 #include "tst_query.moc"

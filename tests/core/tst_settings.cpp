@@ -1,4 +1,5 @@
 #include "FileSizeLimit.h"
+#include "TestCases.h"
 #include "core/Errors.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/TGlobal.h"
@@ -23,7 +24,7 @@ QByteArray readFile(const QString& path) {
 }
 } // namespace
 
-class TestSettings : public QObject {
+class TestSettings : public TestCases {
     Q_OBJECT
 private slots:
     void missingFileGivesDefaultsAndSaveWritesSixteenKeysInOrder() {
@@ -211,5 +212,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettings)
+FEEBOOK_CORE_TEST_MAIN(TestSettings)
 #include "tst_settings.moc"

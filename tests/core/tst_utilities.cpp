@@ -1,3 +1,4 @@
+#include "TestCases.h"
 #include "core/Errors.h"
 #include "core/text/Capitals.h"
 #include "core/text/Gbk.h"
@@ -5,7 +6,7 @@
 
 #include <QtTest>
 
-class TestUtilities : public QObject {
+class TestUtilities : public TestCases {
     Q_OBJECT
 private slots:
     void capitals_data() {
@@ -325,5 +326,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUtilities)
+FEEBOOK_CORE_TEST_MAIN(TestUtilities)
 #include "tst_utilities.moc"

@@ -1,4 +1,5 @@
 #include "AddressSpaceLimit.h"
+#include "TestCases.h"
 #include "core/Errors.h"
 #include "core/FileReplacement.h"
 #include "core/xls/BiffRecords.h"
@@ -93,7 +94,7 @@ QString readError(const QString& path) {
 } // namespace
 
 // The reader of .xls workbooks, below the import.
-class TestWorkbookReader : public QObject {
+class TestWorkbookReader : public TestCases {
     Q_OBJECT
 private slots:
     void cellsReadAsTheyShow_data() {
@@ -463,5 +464,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorkbookReader)
+FEEBOOK_CORE_TEST_MAIN(TestWorkbookReader)
 #include "tst_workbookreader.moc"

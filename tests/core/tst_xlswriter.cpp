@@ -1,4 +1,5 @@
 #include "Biff2.h"
+#include "TestCases.h"
 #include "Workbook.h"
 #include "core/xls/WorkbookWriter.h"
 #include "core/xls/XlsWriter.h"
@@ -22,7 +23,7 @@ QByteArray hex(const char* spaced) {
 constexpr int HeaderRecords = 24;
 } // namespace
 
-class TestXlsWriter : public QObject {
+class TestXlsWriter : public TestCases {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -231,5 +232,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestXlsWriter)
+FEEBOOK_CORE_TEST_MAIN(TestXlsWriter)
 #include "tst_xlswriter.moc"

@@ -23,11 +23,20 @@ void failInsideTransaction(const QString& prompt) {
     sqlite3* db = dbhouse ? dbhouse->handle() : nullptr;
     if (db && !sqlite3_get_autocommit(db)) failRunningTest("Shown inside a transaction: " + prompt);
 }
+
+// Every scripted Ui alive, oldest first: one may outlive many cases.
+QList<ScriptedUi*>& alive() {
+    static QList<ScriptedUi*> all;
+    return all;
+}
 } // namespace
 
-ScriptedUi::ScriptedUi() : m_previous(Ui::install(this)) {}
+ScriptedUi::ScriptedUi() : m_previous(Ui::install(this)) {
+    alive().append(this);
+}
 
 ScriptedUi::~ScriptedUi() {
+    alive().removeOne(this);
     Ui::install(m_previous);
     // A test that already failed stops early and leaves its later answers unused.
     const QStringList left = leftovers();
@@ -49,6 +58,22 @@ QStringList ScriptedUi::leftovers() const {
     if (!printDialogs.isEmpty()) out << QString("%1 print dialog script(s)").arg(printDialogs.size());
     if (!inputs.isEmpty()) out << "inputs " + QStringList(inputs.begin(), inputs.end()).join(", ");
     return out;
+}
+
+void ScriptedUi::dropLeftovers(const QString& why) {
+    for (ScriptedUi* ui : alive()) {
+        const QStringList left = ui->leftovers();
+        if (!left.isEmpty() && !QTest::currentTestFailed()) failRunningTest(why + left.join("; "));
+        ui->emptyQueues();
+    }
+}
+
+void ScriptedUi::emptyQueues() {
+    answers.clear();
+    fileNames.clear();
+    dialogs.clear();
+    printDialogs.clear();
+    inputs.clear();
 }
 
 int ScriptedUi::overrideShape() {

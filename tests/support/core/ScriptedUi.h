@@ -8,8 +8,9 @@
 // Records every message and answers questions and dialogs from queues, so no test waits on a
 // real modal window. A question, file name, text or dialog with nothing queued for it is
 // unexpected: it fails the running test with its text and is recorded in `unexpected`; the
-// question is then answered Yes, the rest are cancelled. Answers still queued when the Ui ends
-// fail the test too, as a script that went another way than the test meant.
+// question is then answered Yes, the rest are cancelled. Answers still queued when the Ui ends,
+// or when a case ends while the Ui lives on (TestCases), fail the test too, as a script that went
+// another way than the test meant.
 class ScriptedUi : public UiBackend {
 public:
     ScriptedUi();
@@ -40,12 +41,16 @@ public:
     QStringList texts() const;
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
     QStringList errors() const;
+    // Forgets what was shown, not what is queued: answers queued for what follows stay.
     void clear();
 
     // Fails the running test with the prompt's text and records it in `unexpected`.
     void failUnexpected(const QString& prompt);
     // The queued answers nobody asked for, by queue; empty when all were used.
     QStringList leftovers() const;
+    // For every scripted Ui alive: fails the running test with `why` and the answers still queued,
+    // unless it failed already, and empties every queue.
+    static void dropLeftovers(const QString& why);
 
     void message(const QString& text, const QString& title, MessageIcon icon) override;
     void error(const QString& text) override;
@@ -63,5 +68,7 @@ public:
     QString lastCaption, lastFilter, lastSuffix;
 
 private:
+    void emptyQueues();
+
     UiBackend* m_previous;
 };
