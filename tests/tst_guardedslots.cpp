@@ -3,6 +3,8 @@
 #include "pages/receipts/EntryPage.h"
 #include "core/Errors.h"
 #include "core/Ui.h"
+#include "core/data/Query.h"
+#include "widgets/DbGrid.h"
 #include "widgets/GuardedSlot.h"
 
 #include <QComboBox>
@@ -128,6 +130,55 @@ private slots:
         QCOMPARE(probe.chosen, QList<int>{2});
         QCOMPARE(seen, QList<int>{2});
         QCOMPARE(env->ui.errors(), (QStringList{"first", "second"}));
+    }
+
+    // A grid reads the database inside the view's signals: on as it scrolls past the rows read,
+    // and, through whoever follows the chosen row, a row's details. What the database refuses
+    // there shows in the error box; nothing leaves the view's signal.
+    void gridReadingTheDatabase_data() {
+        QTest::addColumn<bool>("scroll");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("reading on past the first rows") << true << "integer overflow";
+        QTest::newRow("the details of a chosen row") << false << "no such table: gone_details";
+    }
+    void gridReadingTheDatabase() {
+        QFETCH(bool, scroll);
+        QFETCH(QString, error);
+        // A value abs() cannot take, far below the rows a grid reads first.
+        env->exec("drop table if exists temp.grid_rows");
+        env->exec("create temp table grid_rows(n integer, v integer)");
+        env->exec("with recursive k(n) as (select 1 union all select n+1 from k where n<2000) "
+                  "insert into grid_rows select n, case n when 1500 then -9223372036854775807-1 else n end "
+                  "from k");
+        Query list("qgridrows");
+        Query details("qgriddetails");
+        QObject::connect(&list, &Query::currentChanged, &details, [&details](int) {
+            details.close();
+            details.setSql("select * from gone_details");
+            details.open();
+        });
+        DbGrid grid("DBGrid1");
+        grid.setQuery(&list);
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+        list.setSql(scroll ? "select n, abs(v) as v from grid_rows"
+                           : "select n from grid_rows where n<=3 order by n");
+        list.open();
+        if (scroll) {
+            // At once: reading on while idle would meet the error first and end the list quietly.
+            for (int step = 0; step < 20 && env->ui.errors().isEmpty(); ++step)
+                grid.scrollToBottom();
+        } else {
+            const QModelIndex second = grid.model()->index(1, 0);
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(second).center());
+        }
+        QCOMPARE(env->ui.errors().size(), 1);
+        QVERIFY2(env->ui.errors().first().contains(error), qPrintable(env->ui.errors().first()));
+        QCOMPARE(escapedToNotify, 0);
+        list.close();
+        env->exec("drop table temp.grid_rows");
     }
 
     // A refused save, pressed by the mouse or by Enter on the button, says why once and leaves

@@ -1,8 +1,7 @@
 #include "widgets/DbGrid.h"
-#include "core/Errors.h"
-#include "core/Ui.h"
 #include "core/data/Query.h"
 #include "core/text/Numbers.h"
+#include "widgets/GuardedSlot.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -92,11 +91,7 @@ void GridModel::fetchMore(const QModelIndex& parent) {
         return;
     }
     // Called by the view while it scrolls: an error is shown here rather than thrown through it.
-    try {
-        m_query->fetchMore();
-    } catch (const AppError& e) {
-        Ui::error(e.message());
-    }
+    FeebookApplication::guarded([this] { m_query->fetchMore(); });
 }
 
 void GridModel::refresh() {
@@ -154,10 +149,12 @@ DbGrid::DbGrid(const QString& name, QWidget* parent) : QTableView(parent), m_mod
         fitColumns();
         if (query() && !query()->isEmpty()) setCurrentIndex(m_model->index(0, 0));
     });
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (query() && current.isValid()) query()->seek(current.row());
-            });
+    // The user's row becomes the query's current row, and whoever follows that row (a page's
+    // details, say) reads the database right here, inside the view's signal.
+    guardedConnect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [this](const QModelIndex& current) {
+                       if (query() && current.isValid()) query()->seek(current.row());
+                   });
 }
 
 void DbGrid::setQuery(Query* query) {
