@@ -2,14 +2,14 @@
 // beside the same rows stepped straight through SQLite's C API and written as the same records by
 // a plain loop into a file. On a busy machine, --benchmark_enable_random_interleaving=true lets
 // the load weigh on both alike.
-#include "BenchGrids.h"
 #include "BenchMain.h"
 #include "BenchProgram.h"
 #include "BenchUi.h"
 #include "RawStatement.h"
 #include "core/xls/XlsWriter.h"
-#include "widgets/GridExport.h"
+#include "pages/accounts/queries/ReceiptQueryPage.h"
 #include "widgets/DbGrid.h"
+#include "widgets/GridExport.h"
 
 #include <QFile>
 #include <cerrno>
@@ -34,7 +34,7 @@ struct ExportFixture : BenchProgram {
     ExportFixture() : BenchProgram(Rows) {
         grid.setQuery(data.qdjcx);
         grid.setRowNumbers(true);
-        grid.setColumns(ReceiptGridColumns());
+        grid.setColumns(ReceiptQueryPage::gridColumns());
         ui.fileName = dir.filePath(QStringLiteral("export.xls"));
         rawFileName = dir.filePath(QStringLiteral("raw.xls"));
         raw = OpenRaw(data.databasePath());

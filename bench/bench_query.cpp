@@ -1,11 +1,11 @@
 // The receipt list and the line list on a large school's ten-year file, each action through our
 // named query and grid next to the same statements stepped directly through SQLite's C API on a
 // connection of its own, in the same run. After the run a table gives the medians and their ratio.
-#include "BenchGrids.h"
 #include "BenchProgram.h"
 #include "BenchUi.h"
 #include "core/data/Tdbhouse.h"
 #include "core/settings/AppPaths.h"
+#include "pages/accounts/queries/ReceiptQueryPage.h"
 #include "widgets/DbGrid.h"
 
 #include <QApplication>
@@ -50,7 +50,7 @@ const ListShape& receiptList() {
         {},
         {"djh", "%"},
         {"expr1001", "expr1002", "expr1003"},
-        ReceiptGridColumns()};
+        ReceiptQueryPage::gridColumns()};
     return shape;
 }
 

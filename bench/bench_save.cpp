@@ -107,96 +107,51 @@ void storedPage(benchmark::State& state, const char* number) {
 
 // --- the raw side ---------------------------------------------------------------------------------
 
-// The receipt's values as the save binds them; the receipt number is bound per save.
+RawParams rawParams(const QueryParams& values) {
+    RawParams params;
+    for (const auto& [name, value] : values)
+        params.append({name.toUtf8(), value});
+    return params;
+}
+
+// A statement as the save gives it to its query: the pieces one to a line.
+QString statement(const QStringList& pieces) {
+    return pieces.join('\n');
+}
+
+// The receipt's statements and values as the save binds them; the receipt number is bound per
+// save.
 struct RawReceipt {
     RawParams header, payment, student;
     std::vector<RawParams> catalogue, lines; // per filled slot
+    std::vector<QString> lineInserts;
     double received = 0, total = 0;
     QString method, name;
 };
 
 RawReceipt rawReceipt(const ReceiptSave::Texts& t) {
+    const ReceiptSave save(t);
     RawReceipt r;
     r.received = t.received.toDouble();
     r.total = t.total.toDouble();
     r.method = t.method;
     r.name = t.student;
-    const RawParams common{{"dwmc", t.student}, {"jz", t.parent},      {"lxdh", t.phone},  {"xxmc", t.school},
-                           {"njmc", t.grade},   {"bjmc", t.className}, {"skfs", t.method}, {"xqmc", t.term},
-                           {"crkr", t.payee},   {"zdr", t.preparer},   {"drq", t.date},    {"djrq", t.date}};
-    r.header = common;
+    r.header = rawParams(save.headerValues());
     for (int s = 0; s < ReceiptSave::SlotCount; ++s) {
-        const ReceiptSave::Slot& slot = t.items[s];
-        const QByteArray n = QByteArray::number(s + 1);
-        r.header += {{"gg" + n, slot.name},
-                     {"xh" + n, slot.model},
-                     {"pm" + n, slot.remark},
-                     {"dw" + n, slot.unit},
-                     {"sl" + n, slot.quantity.toDouble()},
-                     {"dj" + n, slot.price.toDouble()},
-                     {"je" + n, slot.amount.toDouble()}};
-        if (s < ReceiptSave::DiscountSlots) r.header.append({"zk" + n, slot.discount.toDouble()});
-        if (slot.name.isEmpty()) continue;
-        r.catalogue.push_back({{"gg", slot.name},
-                               {"pyzjh", PinyinInitials(slot.name, PinyinNameKind::Item)},
-                               {"xh", slot.model},
-                               {"pm", slot.remark},
-                               {"dw", slot.unit},
-                               {"dj", slot.price.toDouble()}});
-        RawParams line = common;
-        line += {{"gg", slot.name},
-                 {"xh", slot.model},
-                 {"dw", slot.unit},
-                 {"sl", slot.quantity.toDouble()},
-                 {"dj", slot.price.toDouble()},
-                 {"je", slot.amount.toDouble()},
-                 {"bzsm", slot.remark},
-                 {"djlx", t.type},
-                 {"zk", slot.discount.toDouble()}};
-        r.lines.push_back(line);
+        if (t.items[s].name.isEmpty()) continue;
+        r.catalogue.push_back(rawParams(save.catalogueValues(s)));
+        r.lines.push_back(rawParams(save.lineValues(s)));
+        r.lineInserts.push_back(statement(ReceiptSave::lineInsert(s)));
     }
-    r.header += {{"crkbz", t.type},
-                 {"hjsl", t.totalQuantity.toDouble()},
-                 {"hjje", r.total},
-                 {"zbz", t.memo},
-                 {"sfzh", t.idNo},
-                 {"zkzh", t.examNo},
-                 {"qqhm", t.qq},
-                 {"xb", t.sex},
-                 {"sskje", r.received},
-                 {"wfkje", t.owed.toDouble()},
-                 {"ewje", QStringLiteral("0")}};
-    r.payment = common;
-    r.payment +=
-        {{"sddh", QStringLiteral("")}, {"zy", QStringLiteral("  ")}, {"hkje", r.received},
-         {"czy", CurrentOperator},     {"khmc", t.student},          {"bz", QStringLiteral("应收款")}};
-    r.student = common;
-    r.student += {{"pyzjh", PinyinInitials(t.student)}, {"qqhm", t.qq}, {"xb", t.sex}};
+    r.payment = rawParams(save.paymentValues(r.received));
+    r.student = rawParams(save.studentValues());
     return r;
 }
 
-const char* const HeaderInsert =
-    "insert into "
-    "x_djb(djh,gg1,xh1,pm1,dw1,sl1,dj1,je1,gg2,xh2,pm2,dw2,sl2,dj2,je2,gg3,xh3,pm3,dw3,sl3,dj3,je3,gg4,"
-    "xh4,pm4,dw4,sl4,dj4,je4,gg5,xh5,pm5,dw5,sl5,dj5,je5,gg6,xh6,pm6,dw6,sl6,dj6,je6 \n"
-    " ,zdr,crkr,dwmc,drq,crkbz,hjsl,hjje,gg7,xh7,dw7,sl7,dj7,je7,gg8,xh8,dw8,sl8,dj8,je8,pm7,pm8,zbz,jz,lxdh,"
-    "sfzh,"
-    "zkzh,zk1,zk2,zk3,zk4,zk5,zk6,qqhm,xb,xxmc,njmc,sskje,wfkje,ewje,bjmc,skfs,xqmc ) \n"
-    " values( "
-    ":djh,:gg1,:xh1,:pm1,:dw1,:sl1,:dj1,:je1,:gg2,:xh2,:pm2,:dw2,:sl2,:dj2,:je2,:gg3,:xh3,:pm3,:dw3,:sl3,"
-    ":dj3,:je3,:gg4,:xh4,:pm4,:dw4,:sl4,:dj4,:je4,:gg5,:xh5,:pm5,:dw5,:sl5,:dj5,:je5,:gg6,:xh6,:pm6,:dw6,:"
-    "sl6,:dj6,"
-    ":je6 \n"
-    ",:zdr,:crkr,:dwmc,:drq,:crkbz ,:hjsl,:hjje "
-    ",:gg7,:xh7,:dw7,:sl7,:dj7,:je7,:gg8,:xh8,:dw8,:sl8,:dj8,:je8,:pm7,"
-    ":pm8,:zbz,:jz,:lxdh,:sfzh,:zkzh,:zk1,:zk2,:zk3,:zk4,:zk5,:zk6,:qqhm,:xb,:xxmc,:njmc,:sskje,:wfkje,:ewje,"
-    ":bjmc,"
-    ":skfs,:xqmc )";
-
 // One statement of a save: prepared, bound, stepped to its end, finalized. Every statement
 // that names the receipt number gets it, as :djh or :qkdh.
-int step(sqlite3* db, const char* sql, const QString& number, const RawParams& params = {}) {
-    RawStatement statement(db, QString::fromUtf8(sql));
+int step(sqlite3* db, const QString& sql, const QString& number, const RawParams& params = {}) {
+    RawStatement statement(db, sql);
     statement.bind(params);
     statement.bind("djh", number);
     statement.bind("qkdh", number);
@@ -264,7 +219,7 @@ void saveStatements(sqlite3* db, const RawReceipt& r, const QString& number, boo
         step(db, "delete from x_djb where djh= :djh ", number);
         step(db, "delete from x_djmxb where djh= :djh ", number);
     }
-    step(db, HeaderInsert, number, r.header);
+    step(db, statement(ReceiptSave::headerInsert()), number, r.header);
     const QVariant first =
         firstValue(db, "select * from x_hkb where qkdh= :qkdh and bz= :bz and khmc= :khmc order by zddh ",
                    {{"qkdh", number}, {"bz", QStringLiteral("应收款")}, {"khmc", r.name}}, "zddh");
@@ -276,10 +231,7 @@ void saveStatements(sqlite3* db, const RawReceipt& r, const QString& number, boo
     if (!hadPayment && r.received != 0) {
         RawParams payment = r.payment;
         payment.append({"zddh", nextPaymentNumber(db)});
-        step(db,
-             "insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,xxmc,njmc,bjmc,skfs )\n"
-             " values(:zddh,:sddh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz,:xxmc,:njmc,:bjmc,:skfs)",
-             number, payment);
+        step(db, statement(ReceiptSave::paymentInsert()), number, payment);
     }
     const double paid = firstValue(db, "select sum(hkje) as expr1001 from x_hkb where qkdh= :qkdh ",
                                    {{"qkdh", number}}, "expr1001")
@@ -287,21 +239,11 @@ void saveStatements(sqlite3* db, const RawReceipt& r, const QString& number, boo
     step(db, "update x_djb set sskje= :sskje,wfkje= :wfkje where djh= :djh ", number,
          {{"sskje", paid}, {"wfkje", r.total - paid}});
     if (step(db, "select * from x_dwmcb where dwmc= :dwmc and bjmc= :bjmc  ", number, r.student) == 0)
-        step(db,
-             "insert into x_dwmcb(dwmc,pyzjh,jz,lxdh,qqhm,xb,xxmc,njmc,bjmc) "
-             "values(:dwmc,:pyzjh,:jz,:lxdh,:qqhm,:xb,:xxmc,:njmc,:bjmc)",
-             number, r.student);
+        step(db, statement(ReceiptSave::studentInsert()), number, r.student);
     for (size_t s = 0; s < r.lines.size(); ++s) {
         step(db, "delete  from x_spb where gg= :gg    ", number, r.catalogue[s]);
-        step(db, "insert into x_spb(gg,pyzjh,xh,pm,dw,dj)\n values(:gg,:pyzjh,:xh,:pm,:dw,:dj)", number,
-             r.catalogue[s]);
-        step(db,
-             "insert into "
-             "x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx,jz,lxdh,zk,bjmc,njmc,skfs,xqmc)\n"
-             " values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx,:jz,:lxdh,:zk,:bjmc,:"
-             "njmc,"
-             ":skfs,:xqmc)",
-             number, r.lines[s]);
+        step(db, statement(ReceiptSave::catalogueInsert()), number, r.catalogue[s]);
+        step(db, r.lineInserts[s], number, r.lines[s]);
     }
     if (stored) readReceipt(db, number);
 }

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -32,6 +33,47 @@ QVariantMap row(const QString& sql, const QVariantList& params = {}) {
     for (int i = 0; i < q.record().count(); ++i)
         out[q.record().fieldName(i)] = q.value(i);
     return out;
+}
+
+// Every row of a statement as column=value texts, leaving out the columns named.
+QStringList rows(const QString& sql, const QVariantList& params = {}, const QStringList& except = {}) {
+    QSqlQuery q(QSqlDatabase::database(Tdbhouse::ConnectionName));
+    q.prepare(sql);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    QStringList out;
+    if (!q.exec()) return {q.lastError().text()};
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            if (!except.contains(q.record().fieldName(i)))
+                cells << q.record().fieldName(i) + "=" +
+                             (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+        out << cells.join(' ');
+    }
+    return out;
+}
+
+// The receipt's texts field by field, each with its name, so a comparison names what differs.
+QStringList described(const ReceiptSave::Texts& t) {
+    QStringList d{"number=" + t.number,     "date=" + t.date,
+                  "student=" + t.student,   "parent=" + t.parent,
+                  "phone=" + t.phone,       "qq=" + t.qq,
+                  "sex=" + t.sex,           "school=" + t.school,
+                  "grade=" + t.grade,       "className=" + t.className,
+                  "term=" + t.term,         "method=" + t.method,
+                  "payee=" + t.payee,       "preparer=" + t.preparer,
+                  "type=" + t.type,         "memo=" + t.memo,
+                  "examNo=" + t.examNo,     "idNo=" + t.idNo,
+                  "total=" + t.total,       "totalQuantity=" + t.totalQuantity,
+                  "received=" + t.received, "owed=" + t.owed};
+    for (int s = 0; s < ReceiptSave::SlotCount; ++s) {
+        const ReceiptSave::Slot& l = t.items[s];
+        d << QStringLiteral("line %1: %2|%3|%4|%5|%6|%7|%8|%9")
+                 .arg(s + 1)
+                 .arg(l.name, l.model, l.remark, l.unit, l.quantity, l.price, l.amount, l.discount);
+    }
+    return d;
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -902,6 +944,61 @@ private slots:
         QCOMPARE(h["wfkje"].toDouble(), 300 - h["sskje"].toDouble());
         QCOMPARE(env.scalar("select sum(hkje) from x_hkb where qkdh=?", {number}).toDouble(),
                  h["sskje"].toDouble());
+    }
+
+    // A receipt with every field the entry page holds, saved, reloaded through 单据查询 and saved
+    // again: the page shows what was saved, and the second save stores the same rows. Only the
+    // autonumbers of the rows a save deletes and inserts again (the header, the catalogue entries
+    // of slots 1 to 4) are new.
+    void reloadedReceiptSavesAgainUnchanged() {
+        TestEnv env;
+        EntryPage* p = startPage(env);
+        fillHeader(p);
+        p->Edit55->setText("准考001");
+        p->Edit90->setText("身份110");
+        p->Memo1->setPlainText("第一行\n第二行");
+        for (int k = 1; k <= EntryPage::LineCount; ++k) {
+            const EntryPage::ReceiptLine& l = p->line(k);
+            const QString n = QString::number(k);
+            l.name->setText("科目" + n);
+            l.model->setText("型号" + n);
+            l.remark->setText("说明" + n);
+            l.unit->setText("单位" + n);
+            l.quantity->setText(QString::number(k + 0.5));
+            l.price->setText(QString::number(100 + k * 10.25));
+            if (l.discount) l.discount->setText(QString::number(k * 1.1));
+        }
+        // The hidden lines count in no total: their amounts are typed.
+        for (int k = 7; k <= 8; ++k)
+            p->line(k).amount->setText(QString::number(k * 3.33));
+        p->Edit101->setText("123.45");
+        for (int k = 1; k <= 6; ++k)
+            QVERIFY2(p->line(k).amount->text() != "0", qPrintable(QString::number(k)));
+        const ReceiptSave::Texts saved = p->texts();
+        const QString number = saved.number;
+        QVERIFY(pressSave(p));
+
+        const auto stored = [&] {
+            return QList<QStringList>{
+                rows("select * from x_djb where djh=?", {number}, {"iid"}),
+                rows("select * from x_djmxb where djh=? order by rowid", {number}),
+                rows("select * from x_hkb where qkdh=? order by zddh", {number}),
+                rows("select * from x_dwmcb order by iid"),
+                rows("select * from x_spb order by gg", {}, {"iid"}),
+            };
+        };
+        const QList<QStringList> first = stored();
+        QCOMPARE(first[0].size(), 1);
+        QCOMPARE(first[1].size(), 8);
+        QCOMPARE(first[2].size(), 1);
+
+        QVERIFY(reload(p, number));
+        QCOMPARE(described(p->texts()), described(saved));
+        QVERIFY(pressSave(p));
+        QCOMPARE(env.ui.texts(), QStringList());
+        const QList<QStringList> second = stored();
+        for (int table = 0; table < first.size(); ++table)
+            QCOMPARE(second[table], first[table]);
     }
 
     // The owed amount is computed, never read as typed: the save stores the total less the payments.

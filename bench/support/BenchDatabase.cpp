@@ -156,15 +156,30 @@ void bindAll(QSqlQuery& q, const QVariantList& values) {
         q.bindValue(i, values[i]);
 }
 
-QStringList receiptColumns() {
-    QStringList c{"djh",  "drq",  "crkbz", "dwmc", "jz",    "lxdh",  "qqhm", "xb",
-                  "xxmc", "njmc", "bjmc",  "xqmc", "sfzh",  "zkzh",  "zbz",  "skfs",
-                  "crkr", "zdr",  "hjsl",  "hjje", "sskje", "wfkje", "ewje", "shf"};
-    for (const char* p : {"gg", "xh", "pm", "dw", "sl", "dj", "je", "zk"})
-        for (int i = 1; i <= 6; ++i)
-            c << QString::fromLatin1(p) + QString::number(i);
-    return c;
-}
+// An insert into every column of a table as the program creates it, each value bound by its
+// column's name. A column given no value is stored as NULL, as one left out of the statement
+// would be, and the autonumber takes its next value.
+class RowInsert {
+public:
+    RowInsert(QSqlDatabase& db, const QString& table)
+        : m_columns(Schema::columnNames(table)), m_query(prepare(db, table, m_columns)) {}
+
+    void operator()(const QVariantHash& values) {
+        int named = 0;
+        for (int i = 0; i < m_columns.size(); ++i) {
+            const auto value = values.constFind(m_columns[i]);
+            if (value != values.constEnd()) ++named;
+            m_query.bindValue(i, value != values.constEnd() ? *value : QVariant());
+        }
+        // A name the table does not have would otherwise go unnoticed.
+        if (named != values.size()) throw DatabaseError(QStringLiteral("一个值没有对应的列"));
+        exec(m_query);
+    }
+
+private:
+    QStringList m_columns;
+    QSqlQuery m_query;
+};
 
 struct Line {
     const FeeItem* item;
@@ -253,14 +268,9 @@ void fill(QSqlDatabase& db, int receipts) {
         students.append(s);
     }
 
-    const QStringList columns = receiptColumns();
-    QSqlQuery receiptInsert = prepare(db, "x_djb", columns);
-    QSqlQuery lineInsert = prepare(db, "x_djmxb", {"djh", "djrq", "dwmc", "gg",   "xh",   "dw",   "sl",
-                                                   "dj",  "je",   "zk",   "bzsm", "crkr", "zdr",  "djlx",
-                                                   "jz",  "lxdh", "njmc", "bjmc", "xqmc", "skfs", "shf"});
-    QSqlQuery paymentInsert = prepare(db, "x_hkb",
-                                      {"zddh", "sddh", "qkdh", "zy", "hkje", "djrq", "czy", "lxdh", "khmc",
-                                       "bz", "xxmc", "njmc", "bjmc", "skfs"});
+    RowInsert receiptInsert(db, "x_djb");
+    RowInsert lineInsert(db, "x_djmxb");
+    RowInsert paymentInsert(db, "x_hkb");
     QMap<QDate, int> receiptsOfDay, paymentsOfDay;
     const auto paymentNumber = [&](const QDate& d) {
         return "HK" + d.toString("yyMMdd") + "001" +
@@ -314,101 +324,90 @@ void fill(QSqlDatabase& db, int receipts) {
             }
         }
 
-        QVariantList v{djh,
-                       date.toString("yyyy-MM-dd"),
-                       kind,
-                       s.name,
-                       s.parent,
-                       s.phone,
-                       s.qq,
-                       s.sex,
-                       s.school,
-                       s.grade,
-                       s.className,
-                       semester,
-                       QString(),
-                       QString(),
-                       QString::fromUtf8(gen.pick(Remarks)),
-                       method,
-                       payee,
-                       maker,
-                       0.0,
-                       total,
-                       paid,
-                       total - paid,
-                       0.0,
-                       audited};
-        for (int field = 0; field < 8; ++field)
-            for (int slot = 0; slot < 6; ++slot) {
-                const bool filled = slot < lines.size();
-                const Line* l = filled ? &lines[slot] : nullptr;
-                switch (field) {
-                case 0:
-                    v << (filled ? QString::fromUtf8(l->item->name) : QString());
-                    break;
-                case 1:
-                    v << (filled ? QString::fromUtf8(l->item->model) : QString());
-                    break;
-                case 2:
-                    v << QString();
-                    break;
-                case 3:
-                    v << (filled ? QString::fromUtf8(l->item->unit) : QString());
-                    break;
-                case 4:
-                    v << (filled ? l->quantity : 0.0);
-                    break;
-                case 5:
-                    v << (filled ? l->price : 0.0);
-                    break;
-                case 6:
-                    v << (filled ? l->amount : 0.0);
-                    break;
-                case 7:
-                    v << (filled ? l->discount : 0.0);
-                    break;
-                }
-            }
-        bindAll(receiptInsert, v);
-        exec(receiptInsert);
+        const QString day = date.toString("yyyy-MM-dd");
+        QVariantHash receipt{{"djh", djh},
+                             {"drq", day},
+                             {"crkbz", kind},
+                             {"dwmc", s.name},
+                             {"jz", s.parent},
+                             {"lxdh", s.phone},
+                             {"qqhm", s.qq},
+                             {"xb", s.sex},
+                             {"xxmc", s.school},
+                             {"njmc", s.grade},
+                             {"bjmc", s.className},
+                             {"xqmc", semester},
+                             {"sfzh", QString()},
+                             {"zkzh", QString()},
+                             {"zbz", QString::fromUtf8(gen.pick(Remarks))},
+                             {"skfs", method},
+                             {"crkr", payee},
+                             {"zdr", maker},
+                             {"hjsl", 0.0},
+                             {"hjje", total},
+                             {"sskje", paid},
+                             {"wfkje", total - paid},
+                             {"ewje", 0.0},
+                             {"shf", audited}};
+        // Slots 1 to 6; a slot without a line holds empty text and zeros, its remark stays empty.
+        for (int slot = 0; slot < 6; ++slot) {
+            const bool filled = slot < lines.size();
+            const Line* l = filled ? &lines[slot] : nullptr;
+            const QString n = QString::number(slot + 1);
+            receipt.insert({{"gg" + n, filled ? QString::fromUtf8(l->item->name) : QString()},
+                            {"xh" + n, filled ? QString::fromUtf8(l->item->model) : QString()},
+                            {"pm" + n, QString()},
+                            {"dw" + n, filled ? QString::fromUtf8(l->item->unit) : QString()},
+                            {"sl" + n, filled ? l->quantity : 0.0},
+                            {"dj" + n, filled ? l->price : 0.0},
+                            {"je" + n, filled ? l->amount : 0.0},
+                            {"zk" + n, filled ? l->discount : 0.0}});
+        }
+        receiptInsert(receipt);
 
         for (int slot = 0; slot < lines.size(); ++slot) {
             const Line& l = lines[slot];
+            QVariantHash line{{"djh", djh},
+                              {"djrq", day},
+                              {"dwmc", s.name},
+                              {"gg", QString::fromUtf8(l.item->name)},
+                              {"xh", QString::fromUtf8(l.item->model)},
+                              {"dw", QString::fromUtf8(l.item->unit)},
+                              {"sl", l.quantity},
+                              {"dj", l.price},
+                              {"je", l.amount},
+                              {"zk", l.discount},
+                              {"bzsm", QString()},
+                              {"crkr", payee},
+                              {"zdr", maker},
+                              {"djlx", kind},
+                              {"njmc", s.grade},
+                              {"bjmc", s.className},
+                              {"xqmc", semester},
+                              {"skfs", method},
+                              {"shf", audited}};
             // Lines of slots 5 and 6 carry no parent and phone.
-            const bool withParent = slot < 4;
-            bindAll(lineInsert, {djh,
-                                 date.toString("yyyy-MM-dd"),
-                                 s.name,
-                                 QString::fromUtf8(l.item->name),
-                                 QString::fromUtf8(l.item->model),
-                                 QString::fromUtf8(l.item->unit),
-                                 l.quantity,
-                                 l.price,
-                                 l.amount,
-                                 l.discount,
-                                 QString(),
-                                 payee,
-                                 maker,
-                                 kind,
-                                 withParent ? QVariant(s.parent) : QVariant(),
-                                 withParent ? QVariant(s.phone) : QVariant(),
-                                 s.grade,
-                                 s.className,
-                                 semester,
-                                 method,
-                                 audited});
-            exec(lineInsert);
+            if (slot < 4) line.insert({{"jz", s.parent}, {"lxdh", s.phone}});
+            lineInsert(line);
         }
 
         for (int p = 0; p < payments.size(); ++p) {
             const QDate& d = payments[p].first;
-            bindAll(paymentInsert,
-                    {paymentNumber(d), QString(), djh,
-                     p == 0 ? QStringLiteral("  ") : QStringLiteral("补交欠费"), payments[p].second,
-                     d.toString("yyyy-MM-dd"), QStringLiteral("086"), s.phone, s.name,
-                     p == 0 && firstPayment > 0 ? QStringLiteral("应收款") : QStringLiteral("应收款补交"),
-                     s.school, s.grade, s.className, method});
-            exec(paymentInsert);
+            paymentInsert(
+                {{"zddh", paymentNumber(d)},
+                 {"sddh", QString()},
+                 {"qkdh", djh},
+                 {"zy", p == 0 ? QStringLiteral("  ") : QStringLiteral("补交欠费")},
+                 {"hkje", payments[p].second},
+                 {"djrq", d.toString("yyyy-MM-dd")},
+                 {"czy", QStringLiteral("086")},
+                 {"lxdh", s.phone},
+                 {"khmc", s.name},
+                 {"bz", p == 0 && firstPayment > 0 ? QStringLiteral("应收款") : QStringLiteral("应收款补交")},
+                 {"xxmc", s.school},
+                 {"njmc", s.grade},
+                 {"bjmc", s.className},
+                 {"skfs", method}});
         }
         sales.append({date, studentIndex, total});
     }

@@ -132,10 +132,27 @@ void ensureIndexes(QSqlDatabase& db) {
     }
 }
 
-QString columnDefinitions(const QString& tableName) {
+namespace {
+QStringList definitionsOf(const QString& tableName) {
     for (const auto& [name, columns] : tables())
-        if (name == tableName) return columns.join(", ");
+        if (name == tableName) return columns;
     throw DatabaseError(QStringLiteral("没有表的定义：") + tableName);
+}
+
+QString nameOf(const QString& definition) {
+    return definition.section(' ', 0, 0);
+}
+} // namespace
+
+QString columnDefinitions(const QString& tableName) {
+    return definitionsOf(tableName).join(", ");
+}
+
+QStringList columnNames(const QString& tableName) {
+    QStringList names;
+    for (const QString& definition : definitionsOf(tableName))
+        names << nameOf(definition);
+    return names;
 }
 
 QStringList tableNames() {
@@ -183,7 +200,7 @@ bool hasProgramColumns(QSqlDatabase& db) {
         while (q.next())
             present.insert(q.value(1).toString().toLower());
         for (const QString& definition : definitions)
-            if (!present.contains(definition.section(' ', 0, 0).toLower())) return false;
+            if (!present.contains(nameOf(definition).toLower())) return false;
     }
     return true;
 }

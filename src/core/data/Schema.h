@@ -13,6 +13,9 @@ void ensureIndexes(QSqlDatabase& db);
 // A table's columns as its CREATE statement lists them ("djh TEXT COLLATE NOCASE, ..."). Throws
 // DatabaseError for a table the program does not have.
 QString columnDefinitions(const QString& table);
+// A table's column names in the order of its CREATE statement. Throws DatabaseError for a table
+// the program does not have.
+QStringList columnNames(const QString& table);
 // The tables a database of this program must hold (a restore checks for them).
 QStringList tableNames();
 bool hasProgramTables(QSqlDatabase& db);

@@ -9,8 +9,41 @@
 #include "core/text/Pinyin.h"
 
 namespace {
+using Texts = ReceiptSave::Texts;
+using Slot = ReceiptSave::Slot;
+
 QString num(int slot) {
     return QString::number(slot + 1);
+}
+
+// The header's text columns and the fields that hold them, besides the number and the date: what
+// the insert binds is what the reload reads back.
+const QPair<const char*, QString Texts::*> HeaderTexts[] = {
+    {"zdr", &Texts::preparer}, {"crkr", &Texts::payee},     {"dwmc", &Texts::student},
+    {"crkbz", &Texts::type},   {"zbz", &Texts::memo},       {"jz", &Texts::parent},
+    {"lxdh", &Texts::phone},   {"sfzh", &Texts::idNo},      {"zkzh", &Texts::examNo},
+    {"qqhm", &Texts::qq},      {"xb", &Texts::sex},         {"xxmc", &Texts::school},
+    {"njmc", &Texts::grade},   {"bjmc", &Texts::className}, {"skfs", &Texts::method},
+    {"xqmc", &Texts::term}};
+// A slot's columns in the header, numbered with the slot: its texts, and the numbers read back as
+// the text the list gives (the discount aside, which reads as a number).
+const QPair<const char*, QString Slot::*> SlotTexts[] = {
+    {"gg", &Slot::name}, {"xh", &Slot::model}, {"pm", &Slot::remark}, {"dw", &Slot::unit}};
+const QPair<const char*, QString Slot::*> SlotNumbers[] = {
+    {"sl", &Slot::quantity}, {"dj", &Slot::price}, {"je", &Slot::amount}};
+
+QString slotColumn(const char* prefix, int slot) {
+    return QLatin1String(prefix) + num(slot);
+}
+
+void execInsert(Query* q, const QStringList& pieces, const QueryParams& values) {
+    q->close();
+    q->clear();
+    for (const QString& piece : pieces)
+        q->add(piece);
+    for (const auto& [name, value] : values)
+        q->setParam(name, value);
+    q->execSql();
 }
 
 // Every amount is stored to the cent, rounded here as it is read: the header's total is then the
@@ -28,13 +61,13 @@ void emptyNotNull(QString& text) {
 } // namespace
 
 ReceiptSave::ReceiptSave(const Texts& texts) : m_t(texts) {
-    for (QString* text : {&m_t.number, &m_t.date, &m_t.student, &m_t.parent, &m_t.phone, &m_t.qq, &m_t.sex,
-                          &m_t.school, &m_t.grade, &m_t.className, &m_t.term, &m_t.method, &m_t.payee,
-                          &m_t.preparer, &m_t.type, &m_t.memo, &m_t.examNo, &m_t.idNo})
-        emptyNotNull(*text);
+    emptyNotNull(m_t.number);
+    emptyNotNull(m_t.date);
+    for (const auto& [column, field] : HeaderTexts)
+        emptyNotNull(m_t.*field);
     for (Slot& slot : m_t.items)
-        for (QString* text : {&slot.name, &slot.model, &slot.remark, &slot.unit})
-            emptyNotNull(*text);
+        for (const auto& [column, field] : SlotTexts)
+            emptyNotNull(slot.*field);
     // The order in which the header's values are taken, so a receipt with several bad fields
     // names the same one first every time.
     for (int s = 0; s < DiscountSlots; ++s) {
@@ -57,6 +90,49 @@ ReceiptSave::ReceiptSave(const Texts& texts) : m_t(texts) {
         m_values[s].discount = Numbers::toFloat(m_t.items[s].discount);
     m_received = amount(m_t.received);
     m_owed = amount(m_t.owed);
+}
+
+Texts ReceiptSave::reloadedFrom(const Query* header) {
+    Texts t;
+    t.number = header->asText("djh");
+    t.date = header->asText("drq");
+    // Saved again, the receipt keeps its semester rather than what the page shows.
+    for (const auto& [column, field] : HeaderTexts)
+        t.*field = header->asText(column);
+    for (int s = 0; s < SlotCount; ++s) {
+        Slot& slot = t.items[s];
+        for (const auto& [column, field] : SlotTexts)
+            slot.*field = header->asText(slotColumn(column, s));
+        for (const auto& [column, field] : SlotNumbers)
+            slot.*field = header->asText(slotColumn(column, s));
+        if (s < DiscountSlots) slot.discount = Numbers::formatGeneral(header->asFloat(slotColumn("zk", s)));
+    }
+    t.reloaded = true;
+
+    // The first payment only, the one a save changes: the earliest "应收款" made out to the
+    // receipt's student; later payments are the receivables page's. A receipt whose later
+    // payments stand without a first one shows what they paid together, which a save keeps as it
+    // is or tops up with a first payment.
+    Query* payments = dbhouse->qcx;
+    payments->close();
+    payments->clear();
+    payments->add("select * from x_hkb where qkdh= :qkdh order by zddh  ");
+    payments->setParam("qkdh", t.number);
+    payments->open();
+    double received = 0;
+    for (payments->first(); !payments->eof(); payments->next()) {
+        if (payments->asText("bz") == QStringLiteral("应收款") && payments->asText("khmc") == t.student) {
+            received = payments->asFloat("hkje");
+            break;
+        }
+        received += payments->asFloat("hkje");
+    }
+    t.received = Numbers::formatAmount(received);
+    // The header as the list shows it, with the lines and payments as they are now: the save
+    // compares them with what is stored when it writes.
+    t.asRead = ReceiptAsRead::of(header, payments);
+    payments->close();
+    return t;
 }
 
 double ReceiptSave::owed(double total, double received) {
@@ -145,60 +221,45 @@ void ReceiptSave::removeStoredReceipt() {
     }
 }
 
-void ReceiptSave::insertHeader() {
-    Query* q = dbhouse->qin;
-    q->close();
-    q->clear();
-    q->add(
+QStringList ReceiptSave::headerInsert() {
+    return {
         "insert into x_djb(djh,gg1,xh1,pm1,dw1,sl1,dj1,je1,gg2,xh2,pm2,dw2,sl2,dj2,je2,gg3,xh3,pm3,dw3,sl3,"
-        "dj3,je3,gg4,xh4,pm4,dw4,sl4,dj4,je4,gg5,xh5,pm5,dw5,sl5,dj5,je5,gg6,xh6,pm6,dw6,sl6,dj6,je6 ");
-    q->add(
+        "dj3,je3,gg4,xh4,pm4,dw4,sl4,dj4,je4,gg5,xh5,pm5,dw5,sl5,dj5,je5,gg6,xh6,pm6,dw6,sl6,dj6,je6 ",
         " ,zdr,crkr,dwmc,drq,crkbz,hjsl,hjje,gg7,xh7,dw7,sl7,dj7,je7,gg8,xh8,dw8,sl8,dj8,je8,pm7,pm8,zbz,jz,"
-        "lxdh,sfzh,zkzh,zk1,zk2,zk3,zk4,zk5,zk6,qqhm,xb,xxmc,njmc,sskje,wfkje,ewje,bjmc,skfs,xqmc ) ");
-    q->add(
+        "lxdh,sfzh,zkzh,zk1,zk2,zk3,zk4,zk5,zk6,qqhm,xb,xxmc,njmc,sskje,wfkje,ewje,bjmc,skfs,xqmc ) ",
         " values( :djh,:gg1,:xh1,:pm1,:dw1,:sl1,:dj1,:je1,:gg2,:xh2,:pm2,:dw2,:sl2,:dj2,:je2,:gg3,:xh3,:pm3,"
         ":dw3,:sl3,:dj3,:je3,:gg4,:xh4,:pm4,:dw4,:sl4,:dj4,:je4,:gg5,:xh5,:pm5,:dw5,:sl5,:dj5,:je5,:gg6,:xh6,"
-        ":pm6,:dw6,:sl6,:dj6,:je6 ");
-    q->add(
+        ":pm6,:dw6,:sl6,:dj6,:je6 ",
         ",:zdr,:crkr,:dwmc,:drq,:crkbz ,:hjsl,:hjje ,:gg7,:xh7,:dw7,:sl7,:dj7,:je7,:gg8,:xh8,:dw8,:sl8,:dj8,"
         ":je8,:pm7,:pm8,:zbz,:jz,:lxdh,:sfzh,:zkzh,:zk1,:zk2,:zk3,:zk4,:zk5,:zk6,:qqhm,:xb,:xxmc,:njmc,:"
         "sskje,"
-        ":wfkje,:ewje,:bjmc,:skfs,:xqmc )");
-    q->setParam("djh", m_t.number);
+        ":wfkje,:ewje,:bjmc,:skfs,:xqmc )"};
+}
+
+QueryParams ReceiptSave::headerValues() const {
+    QueryParams v{{"djh", m_t.number}};
     for (int s = 0; s < SlotCount; ++s) {
         const Slot& slot = m_t.items[s];
-        q->setParam("gg" + num(s), slot.name);
-        q->setParam("xh" + num(s), slot.model);
-        q->setParam("pm" + num(s), slot.remark);
-        q->setParam("dw" + num(s), slot.unit);
-        q->setParam("sl" + num(s), m_values[s].quantity);
-        q->setParam("dj" + num(s), m_values[s].price);
-        q->setParam("je" + num(s), m_values[s].amount);
-        if (s < DiscountSlots) q->setParam("zk" + num(s), m_values[s].discount);
+        for (const auto& [column, field] : SlotTexts)
+            v.append({slotColumn(column, s), slot.*field});
+        v.append({slotColumn("sl", s), m_values[s].quantity});
+        v.append({slotColumn("dj", s), m_values[s].price});
+        v.append({slotColumn("je", s), m_values[s].amount});
+        if (s < DiscountSlots) v.append({slotColumn("zk", s), m_values[s].discount});
     }
-    q->setParam("zdr", m_t.preparer);
-    q->setParam("crkr", m_t.payee);
-    q->setParam("dwmc", m_t.student);
-    q->setParam("drq", m_date);
-    q->setParam("crkbz", m_t.type);
-    q->setParam("hjsl", m_totalQuantity);
-    q->setParam("hjje", m_total);
-    q->setParam("zbz", m_t.memo);
-    q->setParam("jz", m_t.parent);
-    q->setParam("lxdh", m_t.phone);
-    q->setParam("sfzh", m_t.idNo);
-    q->setParam("zkzh", m_t.examNo);
-    q->setParam("qqhm", m_t.qq);
-    q->setParam("xb", m_t.sex);
-    q->setParam("xxmc", m_t.school);
-    q->setParam("njmc", m_t.grade);
-    q->setParam("sskje", m_received);
-    q->setParam("wfkje", m_owed);
-    q->setParam("ewje", QStringLiteral("0"));
-    q->setParam("bjmc", m_t.className);
-    q->setParam("skfs", m_t.method);
-    q->setParam("xqmc", m_t.term);
-    q->execSql();
+    for (const auto& [column, field] : HeaderTexts)
+        v.append({column, m_t.*field});
+    v.append({{"drq", m_date},
+              {"hjsl", m_totalQuantity},
+              {"hjje", m_total},
+              {"sskje", m_received},
+              {"wfkje", m_owed},
+              {"ewje", QStringLiteral("0")}});
+    return v;
+}
+
+void ReceiptSave::insertHeader() {
+    execInsert(dbhouse->qin, headerInsert(), headerValues());
 }
 
 bool ReceiptSave::updateFirstPayment() {
@@ -252,28 +313,31 @@ void ReceiptSave::paymentsFollowStudent() {
               {{"khmc", m_t.student}, {"qkdh", m_t.number}, {"old", m_paymentStudent}});
 }
 
+QStringList ReceiptSave::paymentInsert() {
+    return {"insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,xxmc,njmc,bjmc,skfs )",
+            " values(:zddh,:sddh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz,:xxmc,:njmc,:bjmc,:skfs)"};
+}
+
+QueryParams ReceiptSave::paymentValues(double hkje) const {
+    return {{"sddh", QStringLiteral("")},
+            {"qkdh", m_t.number},
+            {"zy", QStringLiteral("  ")},
+            {"hkje", hkje},
+            {"djrq", m_date},
+            {"czy", CurrentOperator},
+            {"lxdh", m_t.phone},
+            {"khmc", m_t.student},
+            {"bz", QStringLiteral("应收款")},
+            {"xxmc", m_t.school},
+            {"njmc", m_t.grade},
+            {"bjmc", m_t.className},
+            {"skfs", m_t.method}};
+}
+
 void ReceiptSave::insertFirstPayment(double hkje) {
-    Query* q = dbhouse->qin;
-    const QString paymentNumber = NextRepaymentNumber();
-    q->close();
-    q->clear();
-    q->add("insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,xxmc,njmc,bjmc,skfs )");
-    q->add(" values(:zddh,:sddh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz,:xxmc,:njmc,:bjmc,:skfs)");
-    q->setParam("zddh", paymentNumber);
-    q->setParam("sddh", QStringLiteral(""));
-    q->setParam("qkdh", m_t.number);
-    q->setParam("zy", QStringLiteral("  "));
-    q->setParam("hkje", hkje);
-    q->setParam("djrq", m_date);
-    q->setParam("czy", CurrentOperator);
-    q->setParam("lxdh", m_t.phone);
-    q->setParam("khmc", m_t.student);
-    q->setParam("bz", QStringLiteral("应收款"));
-    q->setParam("xxmc", m_t.school);
-    q->setParam("njmc", m_t.grade);
-    q->setParam("bjmc", m_t.className);
-    q->setParam("skfs", m_t.method);
-    q->execSql();
+    QueryParams values{{"zddh", NextRepaymentNumber()}};
+    values += paymentValues(hkje);
+    execInsert(dbhouse->qin, paymentInsert(), values);
 }
 
 double ReceiptSave::paidSoFar() {
@@ -309,21 +373,20 @@ void ReceiptSave::addStudent() {
     q->open();
     // Every other writer keeps one row per name and class; so does the save.
     if (q->recordCount() != 0) return;
-    Query* in = dbhouse->qin;
-    in->close();
-    in->clear();
-    in->add("insert into x_dwmcb(dwmc,pyzjh,jz,lxdh,qqhm,xb,xxmc,njmc,bjmc) "
-            "values(:dwmc,:pyzjh,:jz,:lxdh,:qqhm,:xb,:xxmc,:njmc,:bjmc)");
-    in->setParam("dwmc", m_t.student);
-    in->setParam("pyzjh", PinyinInitials(m_t.student));
-    in->setParam("jz", m_t.parent);
-    in->setParam("lxdh", m_t.phone);
-    in->setParam("qqhm", m_t.qq);
-    in->setParam("xb", m_t.sex);
-    in->setParam("xxmc", m_t.school);
-    in->setParam("njmc", m_t.grade);
-    in->setParam("bjmc", m_t.className);
-    in->execSql();
+    execInsert(dbhouse->qin, studentInsert(), studentValues());
+}
+
+QStringList ReceiptSave::studentInsert() {
+    return {"insert into x_dwmcb(dwmc,pyzjh,jz,lxdh,qqhm,xb,xxmc,njmc,bjmc) "
+            "values(:dwmc,:pyzjh,:jz,:lxdh,:qqhm,:xb,:xxmc,:njmc,:bjmc)"};
+}
+
+QueryParams ReceiptSave::studentValues() const {
+    return {{"dwmc", m_t.student},  {"pyzjh", PinyinInitials(m_t.student)},
+            {"jz", m_t.parent},     {"lxdh", m_t.phone},
+            {"qqhm", m_t.qq},       {"xb", m_t.sex},
+            {"xxmc", m_t.school},   {"njmc", m_t.grade},
+            {"bjmc", m_t.className}};
 }
 
 void ReceiptSave::storeCatalogueEntry(int s) {
@@ -352,73 +415,70 @@ void ReceiptSave::storeCatalogueEntry(int s) {
         q->open();
         if (q->recordCount() != 0) return;
     }
-    Query* in = dbhouse->qin;
-    in->close();
-    in->clear();
-    in->add("insert into x_spb(gg,pyzjh,xh,pm,dw,dj)");
-    in->add(" values(:gg,:pyzjh,:xh,:pm,:dw,:dj)");
-    in->setParam("gg", slot.name);
-    in->setParam("pyzjh", PinyinInitials(slot.name, PinyinNameKind::Item));
-    in->setParam("xh", slot.model);
-    in->setParam("pm", slot.remark);
-    in->setParam("dw", slot.unit);
-    in->setParam("dj", m_values[s].price);
-    in->execSql();
+    execInsert(dbhouse->qin, catalogueInsert(), catalogueValues(s));
+}
+
+QStringList ReceiptSave::catalogueInsert() {
+    return {"insert into x_spb(gg,pyzjh,xh,pm,dw,dj)", " values(:gg,:pyzjh,:xh,:pm,:dw,:dj)"};
+}
+
+QueryParams ReceiptSave::catalogueValues(int s) const {
+    const Slot& slot = m_t.items[s];
+    return {{"gg", slot.name},  {"pyzjh", PinyinInitials(slot.name, PinyinNameKind::Item)},
+            {"xh", slot.model}, {"pm", slot.remark},
+            {"dw", slot.unit},  {"dj", m_values[s].price}};
+}
+
+// Slots 1-4 carry parent and phone; 5 and 6 lose those; 7 and 8 also lose discount, class, grade,
+// payment method and term.
+QStringList ReceiptSave::lineInsert(int s) {
+    if (s < 4)
+        return {
+            "insert into "
+            "x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx,jz,lxdh,zk,bjmc,njmc,skfs,"
+            "xqmc)",
+            " values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx,:jz,:lxdh,:zk,:bjmc,:"
+            "njmc,"
+            ":skfs,:xqmc)"};
+    if (s == 4)
+        return {
+            "insert into x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx,zk,bjmc,njmc,skfs,xqmc)",
+            " values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx,:zk,:bjmc,:njmc,:skfs,"
+            ":xqmc)"};
+    if (s == 5)
+        return {
+            "insert into x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx,zk,njmc,bjmc,skfs,xqmc)",
+            " values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx,:zk,:njmc,:bjmc,:skfs,"
+            ":xqmc)"};
+    return {"insert into x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx)",
+            " values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx)"};
+}
+
+QueryParams ReceiptSave::lineValues(int s) const {
+    const Slot& slot = m_t.items[s];
+    QueryParams v{{"djh", m_t.number},
+                  {"djrq", m_date},
+                  {"dwmc", m_t.student},
+                  {"gg", slot.name},
+                  {"xh", slot.model},
+                  {"dw", slot.unit},
+                  {"sl", m_values[s].quantity},
+                  {"dj", m_values[s].price},
+                  {"je", m_values[s].amount},
+                  {"bzsm", slot.remark},
+                  {"crkr", m_t.payee},
+                  {"zdr", m_t.preparer},
+                  {"djlx", m_t.type}};
+    if (s < 4) v.append({{"jz", m_t.parent}, {"lxdh", m_t.phone}});
+    if (s < DiscountSlots)
+        v.append({{"zk", m_values[s].discount},
+                  {"bjmc", m_t.className},
+                  {"njmc", m_t.grade},
+                  {"skfs", m_t.method},
+                  {"xqmc", m_t.term}});
+    return v;
 }
 
 void ReceiptSave::insertLine(int s) {
-    Query* q = dbhouse->qin;
-    q->close();
-    q->clear();
-    // Slots 1-4 carry parent and phone; 5 and 6 lose those; 7 and 8 also lose discount, class,
-    // grade, payment method and term.
-    if (s < 4) {
-        q->add("insert into "
-               "x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx,jz,lxdh,zk,bjmc,njmc,skfs,"
-               "xqmc)");
-        q->add(" values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx,:jz,:lxdh,:zk,:bjmc,:"
-               "njmc,"
-               ":skfs,:xqmc)");
-    } else if (s == 4) {
-        q->add(
-            "insert into x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx,zk,bjmc,njmc,skfs,xqmc)");
-        q->add(
-            " values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx,:zk,:bjmc,:njmc,:skfs,"
-            ":xqmc)");
-    } else if (s == 5) {
-        q->add(
-            "insert into x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx,zk,njmc,bjmc,skfs,xqmc)");
-        q->add(
-            " values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx,:zk,:njmc,:bjmc,:skfs,"
-            ":xqmc)");
-    } else {
-        q->add("insert into x_djmxb(djh,djrq,dwmc,gg,xh,dw,sl,dj,je,bzsm,crkr,zdr,djlx)");
-        q->add(" values(:djh,:djrq,:dwmc,:gg,:xh,:dw,:sl,:dj,:je,:bzsm,:crkr,:zdr,:djlx)");
-    }
-    const Slot& slot = m_t.items[s];
-    q->setParam("djh", m_t.number);
-    q->setParam("djrq", m_date);
-    q->setParam("dwmc", m_t.student);
-    q->setParam("gg", slot.name);
-    q->setParam("xh", slot.model);
-    q->setParam("dw", slot.unit);
-    q->setParam("sl", m_values[s].quantity);
-    q->setParam("dj", m_values[s].price);
-    q->setParam("je", m_values[s].amount);
-    q->setParam("bzsm", slot.remark);
-    q->setParam("crkr", m_t.payee);
-    q->setParam("zdr", m_t.preparer);
-    q->setParam("djlx", m_t.type);
-    if (s < 4) {
-        q->setParam("jz", m_t.parent);
-        q->setParam("lxdh", m_t.phone);
-    }
-    if (s < DiscountSlots) {
-        q->setParam("zk", m_values[s].discount);
-        q->setParam("bjmc", m_t.className);
-        q->setParam("njmc", m_t.grade);
-        q->setParam("skfs", m_t.method);
-        q->setParam("xqmc", m_t.term);
-    }
-    q->execSql();
+    execInsert(dbhouse->qin, lineInsert(s), lineValues(s));
 }

@@ -1,9 +1,12 @@
 #pragma once
+#include "core/data/QueryCalls.h"
 #include "pages/receipts/ReceiptAsRead.h"
 
 #include <QDate>
 #include <QString>
 #include <array>
+
+class Query;
 
 // Stores one receipt as the entry page holds it: the header, its first payment, the received and
 // owed amounts recomputed from all its payments, the student, and per filled slot a catalogue
@@ -42,6 +45,12 @@ public:
     // total that could not be printed in capitals.
     explicit ReceiptSave(const Texts& texts);
 
+    // A stored receipt read back as the entry page shows it for a change or a reprint, the way
+    // write() stores it: the header and its item slots from the current row of `header` (a list of
+    // x_djb), the amount received from its payments, read on qcx; with what was read, for the
+    // save to tell another copy's change.
+    static Texts reloadedFrom(const Query* header);
+
     // Throws DatabaseError (after the rollback) when a statement fails. Refuses (Ui::refuse, after
     // the rollback) a reloaded receipt that has been audited or is no longer as it was read, a
     // reloaded receipt without a first payment whose amount received is below what its later
@@ -54,6 +63,20 @@ public:
     // difference of the two amounts as they are stored, so the page shows and prints what the
     // save stores.
     static double owed(double total, double received);
+
+    // The inserts of a save, piece by piece as they are given to the query, and the values they
+    // bind by name, converted as write() binds them. The first payment's number is drawn when it
+    // is inserted, and is not among its values.
+    static QStringList headerInsert();
+    static QStringList lineInsert(int slot);
+    static QStringList paymentInsert();
+    static QStringList studentInsert();
+    static QStringList catalogueInsert();
+    QueryParams headerValues() const;
+    QueryParams lineValues(int slot) const;
+    QueryParams paymentValues(double hkje) const;
+    QueryParams studentValues() const;
+    QueryParams catalogueValues(int slot) const;
 
 private:
     struct SlotValues {

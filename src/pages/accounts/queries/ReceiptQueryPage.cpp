@@ -159,7 +159,7 @@ void ReceiptQueryPage::buildMenus() {
                      &ReceiptQueryPage::MenuItem3Click);
 }
 
-void ReceiptQueryPage::buildGrid() {
+QList<GridColumn> ReceiptQueryPage::gridColumns() {
     QList<GridColumn> columns;
     auto add = [&columns](const QString& field, const QString& title) { columns.append({field, title}); };
     const char* const head[][2] = {
@@ -181,9 +181,12 @@ void ReceiptQueryPage::buildGrid() {
     }
     add("zdr", QStringLiteral("制单人"));
     add("crkr", QStringLiteral("收款人"));
+    return columns;
+}
 
+void ReceiptQueryPage::buildGrid() {
     DBGrid1 = addGrid("DBGrid1", dbhouse->qdjcx, true);
-    DBGrid1->setColumns(columns);
+    DBGrid1->setColumns(gridColumns());
     DBGrid1->setAmountFields({"hjje", "sskje", "wfkje", "je1", "je2", "je3", "je4", "je5", "je6"});
     guardedConnect(DBGrid1, &QAbstractItemView::clicked, this, &ReceiptQueryPage::DBGrid1CellClick);
 }
@@ -293,64 +296,8 @@ void ReceiptQueryPage::BitBtn15Click() {
     // A switch by code: none of the steps of the user's page change run.
     if (!MakeUpPrintMode) emit showPageByCode(entry);
 
-    ReceiptSave::Texts t;
-    const char* const lineFields[] = {"gg", "xh", "pm", "dw", "sl", "dj", "je"};
-    for (int k = 1; k <= EntryPage::LineCount; ++k) {
-        ReceiptSave::Slot& slot = t.items[k - 1];
-        QString* const texts[] = {&slot.name,     &slot.model, &slot.remark, &slot.unit,
-                                  &slot.quantity, &slot.price, &slot.amount};
-        for (int i = 0; i < 7; ++i)
-            *texts[i] = row->asText(lineFields[i] + QString::number(k));
-        if (k <= ReceiptSave::DiscountSlots)
-            slot.discount = Numbers::formatGeneral(row->asFloat("zk" + QString::number(k)));
-    }
-    t.date = row->asText("drq");
-    t.student = row->asText("dwmc");
-    t.number = row->asText("djh");
-    t.reloaded = true;
-    t.type = row->asText("crkbz");
-    t.payee = row->asText("crkr");
-    t.preparer = row->asText("zdr");
-    t.phone = row->asText("lxdh");
-    t.memo = row->asText("zbz");
-    t.parent = row->asText("jz");
-    t.examNo = row->asText("zkzh");
-    t.idNo = row->asText("sfzh");
-    t.qq = row->asText("qqhm");
-    t.sex = row->asText("xb");
-    t.school = row->asText("xxmc");
-    t.grade = row->asText("njmc");
-    // Saved again, the receipt keeps its semester rather than what the page shows.
-    t.term = row->asText("xqmc");
-    t.method = row->asText("skfs");
-    t.className = row->asText("bjmc");
-
-    // The first payment only, the one a save changes: the earliest "应收款" made out to the
-    // receipt's student; later payments are the receivables page's. A receipt whose later
-    // payments stand without a first one shows what they paid together, which a save keeps as it
-    // is or tops up with a first payment.
-    Query* payments = dbhouse->qcx;
-    payments->close();
-    payments->clear();
-    payments->add("select * from x_hkb where qkdh= :qkdh order by zddh  ");
-    payments->setParam("qkdh", t.number);
-    payments->open();
-    double received = 0;
-    for (payments->first(); !payments->eof(); payments->next()) {
-        if (payments->asText("bz") == QStringLiteral("应收款") && payments->asText("khmc") == t.student) {
-            received = payments->asFloat("hkje");
-            break;
-        }
-        received += payments->asFloat("hkje");
-    }
-    t.received = Numbers::formatAmount(received);
-    // The header as the list shows it, with the lines and payments as they are now: the save
-    // compares them with what is stored when it writes.
-    t.asRead = ReceiptAsRead::of(row, payments);
-    payments->close();
-
     // The amounts and the total come out of the loaded quantities, prices and discounts.
-    entry->load(t);
+    entry->load(ReceiptSave::reloadedFrom(row));
 }
 
 void ReceiptQueryPage::BitBtn13Click() {

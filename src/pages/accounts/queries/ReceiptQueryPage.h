@@ -2,6 +2,7 @@
 #include "widgets/PageBase.h"
 
 class EntryPage;
+struct GridColumn;
 class QAction;
 class QLabel;
 class QMenu;
@@ -16,6 +17,8 @@ public:
     explicit ReceiptQueryPage(EntryPage* entry, QWidget* parent = nullptr);
     // No number or name, the last 30 days.
     void setDefaults() override;
+    // The columns of x_djb the list shows, after its row-number column.
+    static QList<GridColumn> gridColumns();
 
     // Filters.
     QLineEdit *Edit47, *Edit48, *Edit49, *Edit50;
