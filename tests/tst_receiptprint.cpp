@@ -253,13 +253,10 @@ private slots:
         e->Edit1->setText(date);
         e->Edit2->setText(name);
         e->Edit101->setText(received);
-        SkipSaveOnPrint = true;
         QVERIFY(!FeebookApplication::guarded([&] { e->BitBtn2Click(); }));
         QCOMPARE(env.ui.lastText(), message);
         QCOMPARE(printRow()["dwmc"], QString("上一张"));
         QCOMPARE(e->Edit21->text(), QString()); // no zero-fill either
-        QVERIFY(SkipSaveOnPrint);
-        SkipSaveOnPrint = false;
     }
 
     void zeroReceivedAsksBeforePrinting() {
@@ -349,8 +346,6 @@ private slots:
         EntryPage* e = env.startMainWindow()->entryPage();
         typeReceipt(e);
         const QString number = e->Edit45->text();
-        // A refund voucher's preview left the flag set; the receipt preview clears it.
-        SkipSaveOnPrint = true;
         int savedWhenDialogShown = -1;
         auto first = [&](QPrinter* p) {
             savedWhenDialogShown = env.count("x_djb");
@@ -377,6 +372,30 @@ private slots:
     }
     // Another copy stored a receipt under the number the preview shows: the receipt is stored
     // under the next number, and that is the number printed.
+    // The save belongs to the receipt's own preview: a report previewed after it, the receipt
+    // still on the page, prints without saving anything.
+    void laterPreviewPrintsWithoutSavingTheReceipt() {
+        TestEnv env;
+        env.copyReports();
+        EntryPage* e = env.startMainWindow()->entryPage();
+        typeReceipt(e);
+        env.ui.dialogs.enqueue([](QDialog*) { return int(QDialog::Rejected); });
+        e->BitBtn2Click();
+        QCOMPARE(env.count("x_djb"), 0);
+
+        Report other;
+        other.loadForPrint(env.path("report/stptf.rmf"));
+        other.PrepareReport();
+        env.ui.dialogs.enqueue(previewPrints({printToPdf(env.path("other.pdf"))}, env));
+        other.ShowReport();
+        QVERIFY(env.ui.unexpected.isEmpty());
+        QVERIFY(env.ui.errors().isEmpty());
+        QVERIFY(QFile::exists(env.path("other.pdf")));
+        QCOMPARE(env.count("x_djb"), 0);
+        QCOMPARE(env.count("x_hkb"), 0);
+        QCOMPARE(e->Edit2->text(), QString("张三"));
+    }
+
     void printedReceiptCarriesTheStoredNumber() {
         TestEnv env;
         env.copyReports();
@@ -547,7 +566,6 @@ private slots:
         e->biniClick();
         e->Edit102->clear();
         PrintDate = QDate(2026, 4, 9).startOfDay();
-        SkipSaveOnPrint = true;
         env.ui.printDialogs.enqueue(cancelPrint());
         e->prtClick();
         QVERIFY(env.ui.unexpected.isEmpty());
@@ -557,8 +575,6 @@ private slots:
         QCOMPARE(e->Edit102->text(), QString("0"));
         QCOMPARE(row["wfkje"], QString("0.00"));
         QCOMPARE(row["nf"] + row["yf"] + row["rr"], QString("20260409"));
-        QVERIFY(SkipSaveOnPrint); // the direct print leaves the flag alone
-        SkipSaveOnPrint = false;
 
         // Empty numeric fields are not zero-filled here: they stop the print.
         env.ui.clear();

@@ -420,7 +420,7 @@ private slots:
 
         // Afterwards: the flags are down, the entry page holds a new receipt, the receipt query
         // lists this receipt alone, the payments list shows the new payment.
-        QVERIFY(!MakeUpPrintMode && MakeUpAmount.isEmpty() && !SkipSaveOnPrint);
+        QVERIFY(!MakeUpPrintMode && MakeUpAmount.isEmpty());
         QVERIFY(entry->Edit2->text().isEmpty());
         QVERIFY(entry->Edit45->text() != "20240301001");
         QCOMPARE(dbhouse->qdjcx->recordCount(), 1);

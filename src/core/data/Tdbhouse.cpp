@@ -27,7 +27,6 @@ bool MakeUpPrintMode = false;
 QString MakeUpAmount;
 QString MakeUpRemaining;
 QDateTime PrintDate;
-bool SkipSaveOnPrint = false;
 bool RefundEditMode = false;
 
 void ResetGlobals() {
@@ -40,7 +39,6 @@ void ResetGlobals() {
     MakeUpAmount.clear();
     MakeUpRemaining.clear();
     PrintDate = QDateTime();
-    SkipSaveOnPrint = false;
     RefundEditMode = false;
     OwnStores::forget();
 }

@@ -73,7 +73,6 @@ extern bool MakeUpPrintMode;
 extern QString MakeUpAmount;
 extern QString MakeUpRemaining;
 extern QDateTime PrintDate;
-extern bool SkipSaveOnPrint;
 extern bool RefundEditMode;
 
 // Sets the globals back to their values at start (tests start several runs in one process).

@@ -176,7 +176,6 @@ void EntryPage::BitBtn2Click() {
     refuseWhenEmpty(Edit2, QStringLiteral("单位不能为空！"));
     refuseWhenEmpty(Edit101, QStringLiteral("实收金额不能为空,可以填0"));
     const QDate day = Numbers::toDate(Edit1->text());
-    SkipSaveOnPrint = false;
     PrintDate = day.startOfDay();
 
     // Empty amounts become "0" on the page itself; each fill reruns the amount computation.
@@ -200,7 +199,7 @@ void EntryPage::BitBtn2Click() {
     QPointer<EntryPage> page(this);
     QPointer<Report> report(&rmkdst);
     const QString printed = Edit45->text();
-    Report::PreviewSaveStep = [page, report, printed] {
+    rmkdst.setSaveOnPrint([page, report, printed] {
         if (!page) return;
         page->onlysaveClick();
         if (!report || page->lastSavedNumber == printed) return;
@@ -208,7 +207,7 @@ void EntryPage::BitBtn2Click() {
         ExecQuery(dbhouse->qup, QStringLiteral("update x_djbdy set djh= :djh "),
                   {{QStringLiteral("djh"), page->lastSavedNumber}});
         report->PrepareReport();
-    };
+    });
     rmkdst.ShowReport(window());
 }
 

@@ -124,13 +124,10 @@ void TFormxzhk::BitBtn2Click() {
     // After a make-up receipt that failed, the stored payment is printed again, not stored twice.
     if (!m_stored) {
         if (!Ui::ask(QStringLiteral("您确定要保存还款吗？"))) return;
-        SkipSaveOnPrint = false;
         m_entry->biniClick();
         for (QLineEdit* e : {Edit4, Edit5})
             if (e->text().isEmpty()) e->setText(QStringLiteral("0"));
         storePayment();
-    } else {
-        SkipSaveOnPrint = false;
     }
     Query* qhkmxcx = dbhouse->qhkmxcx;
     try {
