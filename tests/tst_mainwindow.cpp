@@ -94,12 +94,10 @@ private slots:
     void pageSwitchInitialisation() {
         TestEnv env;
         TFormmain* w = env.startMainWindow();
-        MakeUpPrintMode = true;
         w->pg1->setCurrentWidget(page(w, "TabSheet9"));
         QCOMPARE(w->control<QLineEdit>("Edit105")->text(),
                  QDate::currentDate().addDays(-60).toString("yyyy-MM-dd"));
         w->pg1->setCurrentWidget(page(w, "TabSheet1"));
-        QVERIFY(!MakeUpPrintMode);
         w->pg1->setCurrentWidget(page(w, "TabSheet3"));
         QVERIFY(dbhouse->qzg->active());
         QCOMPARE(dbhouse->qzg->recordCount(), 1);

@@ -117,7 +117,6 @@ private slots:
         QCOMPARE(row["crkbz"], QString("出库单"));
         QCOMPARE(row["zbz"], QString("下周补齐"));
         QCOMPARE(row["hjsl"], QString("0"));
-        QCOMPARE(PrintDate.date(), QDate(2026, 3, 5));
         // Closed without printing: nothing saved, the page still holds the receipt.
         QCOMPARE(env.count("x_djb"), 0);
         QCOMPARE(e->Edit2->text(), QString("张三"));
@@ -512,16 +511,13 @@ private slots:
         QTest::addColumn<QString>("remaining");
         QTest::addColumn<QString>("sskje");
         QTest::addColumn<QString>("wfkje");
-        QTest::addColumn<QString>("amountAfter");
         QTest::newRow("amounts") << "150"
                                  << "50"
                                  << "补缴金额:150.00"
-                                 << "50.00"
-                                 << "150";
+                                 << "50.00";
         QTest::newRow("no amounts") << ""
                                     << ""
                                     << "补缴金额:0.00"
-                                    << "0.00"
                                     << "0.00";
     }
     void makeUpPrintWritesTheMakeUpColumns() {
@@ -529,25 +525,18 @@ private slots:
         QFETCH(QString, remaining);
         QFETCH(QString, sskje);
         QFETCH(QString, wfkje);
-        QFETCH(QString, amountAfter);
         TestEnv env;
         env.copyReports();
         EntryPage* e = env.startMainWindow()->entryPage();
         typeReceipt(e);
         e->biniClick();
-        MakeUpPrintMode = true;
-        MakeUpAmount = amount;
-        MakeUpRemaining = remaining;
-        PrintDate = QDate(2026, 4, 9).startOfDay();
         env.ui.printDialogs.enqueue(printToPdf(env.path("makeup.pdf")));
-        e->prtClick();
-        MakeUpPrintMode = false;
+        e->printMakeUp({amount, remaining, QDate(2026, 4, 9)});
         QVERIFY(env.ui.unexpected.isEmpty());
         const auto row = printRow();
         QCOMPARE(row["bt"], QString("收据收据专用票据 补缴单"));
         QCOMPARE(row["sskje"], sskje);
         QCOMPARE(row["wfkje"], wfkje);
-        QCOMPARE(MakeUpAmount, amountAfter);
         QCOMPARE(row["drq"], QDate::currentDate().toString("yyyy-MM-dd"));
         QCOMPARE(row["nf"] + row["yf"] + row["rr"], QString("20260409"));
         QCOMPARE(row["ewje"], QString("<null>"));
@@ -563,9 +552,12 @@ private slots:
         TFormmain* w = env.startMainWindow();
         EntryPage* e = w->entryPage();
         typeReceipt(e);
-        e->biniClick();
+        // Dated by the last print-and-save, its preview closed here.
+        e->Edit1->setText("2026-04-09");
+        env.ui.dialogs.enqueue([](QDialog*) { return int(QDialog::Rejected); });
+        e->BitBtn2Click();
+        e->Edit1->setText("2026-03-05");
         e->Edit102->clear();
-        PrintDate = QDate(2026, 4, 9).startOfDay();
         env.ui.printDialogs.enqueue(cancelPrint());
         e->prtClick();
         QVERIFY(env.ui.unexpected.isEmpty());

@@ -21,25 +21,11 @@ Tdbhouse* dbhouse = nullptr;
 QString CurrentOperator;
 QString CurrentPermissions = QStringLiteral("所有|");
 bool IsAdministrator = false;
-QString SelectedKey;
-int SelectedIid = 0;
-bool MakeUpPrintMode = false;
-QString MakeUpAmount;
-QString MakeUpRemaining;
-QDateTime PrintDate;
-bool RefundEditMode = false;
 
 void ResetGlobals() {
     CurrentOperator.clear();
     CurrentPermissions = QStringLiteral("所有|");
     IsAdministrator = false;
-    SelectedKey.clear();
-    SelectedIid = 0;
-    MakeUpPrintMode = false;
-    MakeUpAmount.clear();
-    MakeUpRemaining.clear();
-    PrintDate = QDateTime();
-    RefundEditMode = false;
     OwnStores::forget();
 }
 

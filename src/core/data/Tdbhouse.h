@@ -67,13 +67,6 @@ extern Tdbhouse* dbhouse;
 extern QString CurrentOperator;
 extern QString CurrentPermissions;
 extern bool IsAdministrator;
-extern QString SelectedKey;
-extern int SelectedIid;
-extern bool MakeUpPrintMode;
-extern QString MakeUpAmount;
-extern QString MakeUpRemaining;
-extern QDateTime PrintDate;
-extern bool RefundEditMode;
 
 // Sets the globals back to their values at start (tests start several runs in one process).
 void ResetGlobals();

@@ -210,16 +210,6 @@ void TFormxzhk::storePayment() {
 }
 
 void TFormxzhk::BitBtn5Click() {
-    MakeUpAmount = Edit9->text();
     // What the receipt owes as stored after the payment.
-    MakeUpRemaining = m_remaining;
-    PrintDate = Numbers::toDate(Edit10->text()).startOfDay();
-    // The amounts serve this one print, whether it is made, refused, fails or is cancelled.
-    struct ClearAmounts {
-        ~ClearAmounts() {
-            MakeUpAmount.clear();
-            MakeUpRemaining.clear();
-        }
-    } clearAmounts;
-    m_receivables->BitBtn60Click();
+    m_receivables->printMakeUp({Edit9->text(), m_remaining, Numbers::toDate(Edit10->text())});
 }

@@ -192,7 +192,6 @@ void TFormxzysk::BitBtn6Click() {
                   values + QueryParams{{"djh", number}});
     });
     if (gone) Ui::refuse(QStringLiteral("该退款记录已不存在！"));
-    RefundEditMode = forChange;
     reopenRefundList();
 
     // The refund is stored; a phrase that cannot be remembered does not undo it.
@@ -203,7 +202,7 @@ void TFormxzysk::BitBtn6Click() {
     dbhouse->qcx->close();
     reopenRefundList();
 
-    if (RefundEditMode) {
+    if (forChange) {
         Ui::message(QStringLiteral("修改退款成功！"));
         accept();
         return;
