@@ -24,6 +24,7 @@
 #include <QPushButton>
 
 TFormxzhk* Formxzhk = nullptr;
+static const GlobalsReset resetFormxzhk([] { Formxzhk = nullptr; });
 
 namespace {
 // What a typed amount is made of; a full-width digit is none of them.

@@ -26,6 +26,7 @@
 #include <QScreen>
 
 TFormxzysk* Formxzysk = nullptr;
+static const GlobalsReset resetFormxzysk([] { Formxzysk = nullptr; });
 
 namespace {
 QString voucherTemplate() {
