@@ -192,7 +192,7 @@ private slots:
         s.open("TabSheet3");
         BaseDataPage* p = s.w->baseDataPage();
         PageSession::clickRow(p->DBGrid2, 2);
-        QCOMPARE(SelectedIid, int(s.env.scalar("select iid from x_dwmcb where dwmc='王五'").toInt()));
+        QCOMPARE(p->selectedIid, int(s.env.scalar("select iid from x_dwmcb where dwmc='王五'").toInt()));
         const QStringList shown = {p->Edit51->text(),
                                    p->Edit83->text(),
                                    p->Edit89->text(),

@@ -142,6 +142,25 @@ class TestCards : public TestCases {
         };
     }
 
+    // A receipt typed on the entry page and previewed; printed from the preview into `pdf` when
+    // given, else the preview is closed.
+    static void previewReceipt(Session& s, const QString& pdf = QString()) {
+        s.env.copyReports();
+        s.env.exec("delete from x_djb");
+        EntryPage* e = s.w->entryPage();
+        e->Edit2->setText("赵六");
+        e->Edit3->setText("钢琴课");
+        e->Edit7->setText("1");
+        e->Edit8->setText("200");
+        e->Edit101->setText("200");
+        s.env.ui.dialogs.enqueue(inPreview([&](ReportPreview* preview) {
+            if (pdf.isEmpty()) return;
+            s.env.ui.printDialogs.enqueue(printToPdf(pdf));
+            preview->PreviewPrint();
+        }));
+        e->BitBtn2Click();
+    }
+
 private slots:
     void initTestCase() { m_session = std::make_unique<Session>(); }
     void cleanupTestCase() { m_session.reset(); }
@@ -152,8 +171,6 @@ protected:
         QVERIFY2(m_session->env.ui.unexpected.isEmpty(), qPrintable(m_session->env.ui.unexpected.join(", ")));
         QVERIFY(m_session->env.ui.dialogs.isEmpty());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        Report::PreviewSaveStep = nullptr;
-        SkipSaveOnPrint = false;
     }
 
 private slots:
@@ -566,13 +583,10 @@ private slots:
         s.listAll();
         const int current = dbhouse->qfkcx->currentRow();
 
-        // A receipt save step left behind by the entry page must not run from this preview.
-        int saves = 0;
-        Report::PreviewSaveStep = [&saves] { ++saves; };
+        // The receipt the entry page previewed last is not saved by this preview's Print.
+        previewReceipt(s);
         QList<DrawnText> drawn;
-        bool skippedWhileShown = false;
         s.env.ui.dialogs.enqueue(inPreview([&](ReportPreview* preview) {
-            skippedWhileShown = SkipSaveOnPrint;
             drawn = drawnTexts(preview->report());
             s.env.ui.fileNames.enqueue(s.env.path("list.pdf"));
             preview->findChild<QPushButton*>("btnExport")->click();
@@ -606,34 +620,33 @@ private slots:
             QVERIFY(text.contains("卡张数总计：13"));
             QVERIFY(text.contains("学生姓名:李四"));
         }
-        QCOMPARE(saves, 0);
-        QVERIFY(skippedWhileShown);
-        QVERIFY(!SkipSaveOnPrint);
+        QCOMPARE(s.env.count("x_djb"), 0);
         // The grid keeps its row.
         QCOMPARE(dbhouse->qfkcx->currentRow(), current);
     }
 
-    void cardListLeavesTheSaveFlagAsItWas_data() {
-        QTest::addColumn<bool>("before");
+    // However the card list's preview ends, the receipt's preview afterwards saves on Print.
+    void receiptPreviewSavesAfterTheCardList_data() {
         QTest::addColumn<bool>("error"); // the preview ends by an error rather than closing
-        QTest::newRow("closed") << false << false;
-        QTest::newRow("error") << false << true;
-        QTest::newRow("set before") << true << false;
+        QTest::newRow("closed") << false;
+        QTest::newRow("error") << true;
     }
-    void cardListLeavesTheSaveFlagAsItWas() {
-        QFETCH(bool, before);
+    void receiptPreviewSavesAfterTheCardList() {
         QFETCH(bool, error);
         Session& s = *m_session;
         store(s.env, {"张三", "2024-03-01", cards({"Z1"})});
         s.listAll();
-        SkipSaveOnPrint = before;
         s.env.ui.dialogs.enqueue([error](QDialog*) -> int {
             if (error) throw DatabaseError("disk full");
             return QDialog::Rejected;
         });
         PageSession::press(s.query->BitBtn47);
-        QCOMPARE(SkipSaveOnPrint, before);
         QCOMPARE(s.env.ui.errors(), error ? QStringList{"disk full"} : QStringList{});
+
+        s.env.ui.clear();
+        previewReceipt(s, s.env.path("receipt.pdf"));
+        QVERIFY(QFile::exists(s.env.path("receipt.pdf")));
+        QCOMPARE(s.env.count("x_djb", "dwmc='赵六'"), 1);
     }
 
     void printWithNothingListedShowsNothing() {

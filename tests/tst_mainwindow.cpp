@@ -3,6 +3,11 @@
 #include "core/data/Tdbhouse.h"
 #include "core/settings/TGlobal.h"
 #include "frame/TFormmain.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/PasswordHash.h"
+#include "pages/login/TFormdl.h"
+#include "pages/login/TFormmmxg.h"
+#include "pages/support/TFormzxbz.h"
 #include "widgets/DbGrid.h"
 
 #include <QComboBox>
@@ -94,15 +99,53 @@ private slots:
     void pageSwitchInitialisation() {
         TestEnv env;
         TFormmain* w = env.startMainWindow();
-        MakeUpPrintMode = true;
         w->pg1->setCurrentWidget(page(w, "TabSheet9"));
         QCOMPARE(w->control<QLineEdit>("Edit105")->text(),
                  QDate::currentDate().addDays(-60).toString("yyyy-MM-dd"));
         w->pg1->setCurrentWidget(page(w, "TabSheet1"));
-        QVERIFY(!MakeUpPrintMode);
         w->pg1->setCurrentWidget(page(w, "TabSheet3"));
         QVERIFY(dbhouse->qzg->active());
         QCOMPARE(dbhouse->qzg->recordCount(), 1);
+    }
+
+    // What a run leaves behind does not reach the next one: the globals of every floor, the
+    // windows' and the frame's too, go back to their start.
+    void resetGlobalsReachesEveryFloor() {
+        TestEnv env;
+        TFormmain* w = env.startMainWindow();
+        Tdbhouse* data = dbhouse;
+        TGlobal* settings = AppGlobal;
+        const QString folder = AppPaths::programFolder();
+        const auto pause = TFormzxbz::Pause;
+        TFormmain::AfterDisconnect = [] {};
+        TFormzxbz::Pause = [](int) {};
+        QVERIFY(IsAdministrator && Formdl && Formmmxg);
+        // The environment takes its own back, whatever the checks find.
+        struct Restore {
+            TFormmain* w;
+            TFormdl* login = Formdl;
+            TFormmmxg* password = Formmmxg;
+            Tdbhouse* data;
+            TGlobal* settings;
+            QString folder;
+            ~Restore() {
+                Formmain = w;
+                Formdl = login;
+                Formmmxg = password;
+                dbhouse = data;
+                AppGlobal = settings;
+                AppPaths::setProgramFolder(folder, "Feebook");
+                PasswordHash::setLowCost(true);
+            }
+        } restore{w, Formdl, Formmmxg, data, settings, folder};
+
+        ResetGlobals();
+        QVERIFY(!Formmain && !Formdl && !Formmmxg && !dbhouse && !AppGlobal);
+        QVERIFY(!TFormmain::AfterDisconnect);
+        QVERIFY(TFormzxbz::Pause == pause);
+        QVERIFY(!IsAdministrator && CurrentOperator.isEmpty());
+        QCOMPARE(CurrentPermissions, QString("所有|"));
+        QVERIFY(AppPaths::programFolder() != folder);
     }
 
     void hiddenPagesAreOutOfTheUsersReach_data() {

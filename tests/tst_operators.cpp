@@ -39,7 +39,7 @@ void fillNewOperator(BaseDataPage* p, const QString& name, const QString& number
 void selectOperator(BaseDataPage* p, const QString& py) {
     const QStringList numbers = PageSession::column(p->DBGrid4, "py");
     PageSession::clickRow(p->DBGrid4, int(numbers.indexOf(py)));
-    QCOMPARE(SelectedKey, py);
+    QCOMPARE(p->selectedKey, py);
 }
 } // namespace
 

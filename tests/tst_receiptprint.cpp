@@ -117,7 +117,6 @@ private slots:
         QCOMPARE(row["crkbz"], QString("出库单"));
         QCOMPARE(row["zbz"], QString("下周补齐"));
         QCOMPARE(row["hjsl"], QString("0"));
-        QCOMPARE(PrintDate.date(), QDate(2026, 3, 5));
         // Closed without printing: nothing saved, the page still holds the receipt.
         QCOMPARE(env.count("x_djb"), 0);
         QCOMPARE(e->Edit2->text(), QString("张三"));
@@ -253,13 +252,10 @@ private slots:
         e->Edit1->setText(date);
         e->Edit2->setText(name);
         e->Edit101->setText(received);
-        SkipSaveOnPrint = true;
         QVERIFY(!FeebookApplication::guarded([&] { e->BitBtn2Click(); }));
         QCOMPARE(env.ui.lastText(), message);
         QCOMPARE(printRow()["dwmc"], QString("上一张"));
         QCOMPARE(e->Edit21->text(), QString()); // no zero-fill either
-        QVERIFY(SkipSaveOnPrint);
-        SkipSaveOnPrint = false;
     }
 
     void zeroReceivedAsksBeforePrinting() {
@@ -349,8 +345,6 @@ private slots:
         EntryPage* e = env.startMainWindow()->entryPage();
         typeReceipt(e);
         const QString number = e->Edit45->text();
-        // A refund voucher's preview left the flag set; the receipt preview clears it.
-        SkipSaveOnPrint = true;
         int savedWhenDialogShown = -1;
         auto first = [&](QPrinter* p) {
             savedWhenDialogShown = env.count("x_djb");
@@ -377,6 +371,30 @@ private slots:
     }
     // Another copy stored a receipt under the number the preview shows: the receipt is stored
     // under the next number, and that is the number printed.
+    // The save belongs to the receipt's own preview: a report previewed after it, the receipt
+    // still on the page, prints without saving anything.
+    void laterPreviewPrintsWithoutSavingTheReceipt() {
+        TestEnv env;
+        env.copyReports();
+        EntryPage* e = env.startMainWindow()->entryPage();
+        typeReceipt(e);
+        env.ui.dialogs.enqueue([](QDialog*) { return int(QDialog::Rejected); });
+        e->BitBtn2Click();
+        QCOMPARE(env.count("x_djb"), 0);
+
+        Report other;
+        other.loadForPrint(env.path("report/stptf.rmf"));
+        other.PrepareReport();
+        env.ui.dialogs.enqueue(previewPrints({printToPdf(env.path("other.pdf"))}, env));
+        other.ShowReport();
+        QVERIFY(env.ui.unexpected.isEmpty());
+        QVERIFY(env.ui.errors().isEmpty());
+        QVERIFY(QFile::exists(env.path("other.pdf")));
+        QCOMPARE(env.count("x_djb"), 0);
+        QCOMPARE(env.count("x_hkb"), 0);
+        QCOMPARE(e->Edit2->text(), QString("张三"));
+    }
+
     void printedReceiptCarriesTheStoredNumber() {
         TestEnv env;
         env.copyReports();
@@ -493,16 +511,13 @@ private slots:
         QTest::addColumn<QString>("remaining");
         QTest::addColumn<QString>("sskje");
         QTest::addColumn<QString>("wfkje");
-        QTest::addColumn<QString>("amountAfter");
         QTest::newRow("amounts") << "150"
                                  << "50"
                                  << "补缴金额:150.00"
-                                 << "50.00"
-                                 << "150";
+                                 << "50.00";
         QTest::newRow("no amounts") << ""
                                     << ""
                                     << "补缴金额:0.00"
-                                    << "0.00"
                                     << "0.00";
     }
     void makeUpPrintWritesTheMakeUpColumns() {
@@ -510,25 +525,18 @@ private slots:
         QFETCH(QString, remaining);
         QFETCH(QString, sskje);
         QFETCH(QString, wfkje);
-        QFETCH(QString, amountAfter);
         TestEnv env;
         env.copyReports();
         EntryPage* e = env.startMainWindow()->entryPage();
         typeReceipt(e);
         e->biniClick();
-        MakeUpPrintMode = true;
-        MakeUpAmount = amount;
-        MakeUpRemaining = remaining;
-        PrintDate = QDate(2026, 4, 9).startOfDay();
         env.ui.printDialogs.enqueue(printToPdf(env.path("makeup.pdf")));
-        e->prtClick();
-        MakeUpPrintMode = false;
+        e->printMakeUp({amount, remaining, QDate(2026, 4, 9)});
         QVERIFY(env.ui.unexpected.isEmpty());
         const auto row = printRow();
         QCOMPARE(row["bt"], QString("收据收据专用票据 补缴单"));
         QCOMPARE(row["sskje"], sskje);
         QCOMPARE(row["wfkje"], wfkje);
-        QCOMPARE(MakeUpAmount, amountAfter);
         QCOMPARE(row["drq"], QDate::currentDate().toString("yyyy-MM-dd"));
         QCOMPARE(row["nf"] + row["yf"] + row["rr"], QString("20260409"));
         QCOMPARE(row["ewje"], QString("<null>"));
@@ -544,10 +552,12 @@ private slots:
         TFormmain* w = env.startMainWindow();
         EntryPage* e = w->entryPage();
         typeReceipt(e);
-        e->biniClick();
+        // Dated by the last print-and-save, its preview closed here.
+        e->Edit1->setText("2026-04-09");
+        env.ui.dialogs.enqueue([](QDialog*) { return int(QDialog::Rejected); });
+        e->BitBtn2Click();
+        e->Edit1->setText("2026-03-05");
         e->Edit102->clear();
-        PrintDate = QDate(2026, 4, 9).startOfDay();
-        SkipSaveOnPrint = true;
         env.ui.printDialogs.enqueue(cancelPrint());
         e->prtClick();
         QVERIFY(env.ui.unexpected.isEmpty());
@@ -557,8 +567,6 @@ private slots:
         QCOMPARE(e->Edit102->text(), QString("0"));
         QCOMPARE(row["wfkje"], QString("0.00"));
         QCOMPARE(row["nf"] + row["yf"] + row["rr"], QString("20260409"));
-        QVERIFY(SkipSaveOnPrint); // the direct print leaves the flag alone
-        SkipSaveOnPrint = false;
 
         // Empty numeric fields are not zero-filled here: they stop the print.
         env.ui.clear();

@@ -113,8 +113,7 @@ protected:
         f.newReceipt();
         clearFilters();
         dbhouse->qdjcx->close();
-        SelectedKey.clear();
-        MakeUpPrintMode = false;
+        q->selectedKey.clear();
         IsAdministrator = true;
         f.w->Memo2->setPlainText("所有\n");
     }
@@ -305,7 +304,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, current);
         storeFive(*f.env);
-        SelectedKey = key;
+        q->selectedKey = key;
         QVERIFY(press([this] { q->BitBtn12Click(); }));
         QCOMPARE(currentNumber(), current);
         QCOMPARE(dbhouse->qdjcx->asText("djh"), current);
@@ -320,7 +319,7 @@ private slots:
         QCOMPARE(currentNumber(), QString("20240301001"));
         DbGrid* g = q->DBGrid1;
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(2, 3)).center());
-        QCOMPARE(SelectedKey, QString("20240310001"));
+        QCOMPARE(q->selectedKey, QString("20240310001"));
 
         f.w->pg1->setCurrentWidget(f.page);
         f.env->exec("delete from x_djb where djh='20240305001'");
@@ -332,7 +331,7 @@ private slots:
         q->Edit47->setText("1999");
         QVERIFY(press([this] { q->BitBtn12Click(); }));
         q->DBGrid1CellClick();
-        QCOMPARE(SelectedKey, QString("20240310001"));
+        QCOMPARE(q->selectedKey, QString("20240310001"));
     }
 
     // A receipt with lines 1, 4 and the hidden 7; its stored amounts are stale, so the reload
@@ -370,12 +369,15 @@ private slots:
         f.page->Edit95->setText("7");
         f.page->cbxq->setEditText("旧学期");
         showPage();
-        MakeUpPrintMode = makeUp;
 
-        QVERIFY(press([this] { q->BitBtn15->click(); }));
+        QVERIFY(press([this, makeUp] {
+            if (makeUp)
+                q->BitBtn15Click(false);
+            else
+                q->BitBtn15->click();
+        }));
         QCOMPARE(f.env->ui.texts(), QStringList());
         QCOMPARE(f.w->pg1->currentWidget(), makeUp ? static_cast<QWidget*>(q) : f.page);
-        QCOMPARE(MakeUpPrintMode, makeUp);
 
         const QList<QPair<const char*, QString>> expected = {
             {"Edit3", "钢琴"},
@@ -626,7 +628,7 @@ private slots:
         QFETCH(QStringList, listedAfter);
         storeAuditRows(*f.env);
         q->findChild<QRadioButton*>(audit)->setChecked(true);
-        SelectedKey = key;
+        q->selectedKey = key;
         QVERIFY(press([this] { q->BitBtn12Click(); }));
         IsAdministrator = administrator;
 

@@ -145,7 +145,6 @@ protected:
         QVERIFY2(env->ui.unexpected.isEmpty(), qPrintable(env->ui.unexpected.join(", ")));
         QVERIFY(env->ui.dialogs.isEmpty() && env->ui.answers.isEmpty() && env->ui.printDialogs.isEmpty());
         QVERIFY(!Formxzhk);
-        QVERIFY(!MakeUpPrintMode);
         s.reset();
     }
 
@@ -221,13 +220,13 @@ private slots:
         QCOMPARE(payments(), (QStringList{"HK24030100100001", "HK24030300100002"}));
         PageSession::clickRow(page->DBGrid10, 2);
         QCOMPARE(payments(), QStringList{"HK24030200100001"});
-        QCOMPARE(SelectedIid, 3);
+        QCOMPARE(page->selectedIid, 3);
         // Moving with the keyboard changes neither.
         page->DBGrid10->setFocus();
         QTest::keyClick(page->DBGrid10, Qt::Key_Up);
         QCOMPARE(dbhouse->qyscx->asText("djh"), QString("20240301002"));
         QCOMPARE(payments(), QStringList{"HK24030200100001"});
-        QCOMPARE(SelectedIid, 3);
+        QCOMPARE(page->selectedIid, 3);
     }
 
     void queryNeedsItsPermission() {
@@ -360,11 +359,9 @@ private slots:
         entry->Edit2->setText("未保存的学生");
         s->press("BitBtn51");
         const QString pdf = env->path("makeup.pdf");
-        bool makeUpWhilePrinting = false;
         QWidget* pageWhilePrinting = nullptr;
         QString loadedNumber;
         env->ui.printDialogs.enqueue([&](QPrinter* printer) {
-            makeUpWhilePrinting = MakeUpPrintMode;
             pageWhilePrinting = s->w->pg1->currentWidget();
             loadedNumber = entry->Edit45->text();
             return print ? printToPdf(pdf)(printer) : false;
@@ -405,7 +402,6 @@ private slots:
         QCOMPARE(env->count("x_zyb", "zymc='分期还款'"), 1);
 
         // The make-up receipt: printed from the loaded receipt while the page stayed in front.
-        QVERIFY(makeUpWhilePrinting);
         QCOMPARE(pageWhilePrinting, static_cast<QWidget*>(page));
         QCOMPARE(loadedNumber, QString("20240301001"));
         const auto table = firstRow("select * from x_djbdy");
@@ -419,9 +415,8 @@ private slots:
         QCOMPARE(print, QFile::exists(pdf));
         if (print) QVERIFY(pdfText(pdf).contains("补缴单"));
 
-        // Afterwards: the flags are down, the entry page holds a new receipt, the receipt query
-        // lists this receipt alone, the payments list shows the new payment.
-        QVERIFY(!MakeUpPrintMode && MakeUpAmount.isEmpty() && !SkipSaveOnPrint);
+        // Afterwards: the entry page holds a new receipt, the receipt query lists this receipt
+        // alone, the payments list shows the new payment.
         QVERIFY(entry->Edit2->text().isEmpty());
         QVERIFY(entry->Edit45->text() != "20240301001");
         QCOMPARE(dbhouse->qdjcx->recordCount(), 1);
@@ -558,7 +553,7 @@ private slots:
         env->exec("update x_djb set shf=? where djh='20240301001'", {audited});
         s->press("BitBtn51");
         QStringList lastShown;
-        bool stayedOpen = false, flagsDown = false;
+        bool stayedOpen = false;
         withDialog([&](TFormxzhk* d) {
             d->Edit9->setText("50");
             for (int press = 0; press < 2; ++press) {
@@ -566,14 +561,12 @@ private slots:
                 lastShown << env->ui.lastText();
             }
             stayedOpen = d->result() == 0 && d->paymentStored() && d->Edit9->isReadOnly();
-            flagsDown = !MakeUpPrintMode && MakeUpAmount.isEmpty();
             d->BitBtn3->click();
         });
         s->press("BitBtn54");
         QCOMPARE(lastShown, (QStringList{refusal, refusal}));
         QCOMPARE(env->ui.texts().count("您确定要保存还款吗？"), 1);
         QVERIFY(stayedOpen);
-        QVERIFY(flagsDown);
         QCOMPARE(env->count("x_hkb", "qkdh='20240301001'"), 2);
         QCOMPARE(firstRow("select wfkje from x_djb where djh='20240301001'")["wfkje"].toDouble(), 150.0);
         QCOMPARE(env->count("x_djbdy"), 0);
@@ -615,7 +608,7 @@ private slots:
             shownAfterFailure = env->ui.texts();
             loadedAfterFailure = s->w->entryPage()->Edit45->text() == "20240301001";
             paymentsAfterFailure = payments();
-            openAfterFailure = d->result() == 0 && !MakeUpPrintMode;
+            openAfterFailure = d->result() == 0;
             if (failure == "template") QFile::rename(layout + ".away", layout);
             env->ui.printDialogs.enqueue(printToPdf(env->path("again.pdf")));
             QVERIFY(save(d));
@@ -738,7 +731,7 @@ private slots:
         s->press("BitBtn54");
         QCOMPARE(dbhouse->qyscx->asText("djh"), QString("20240301002"));
 
-        SelectedIid = 4; // a row of the student list, say: not listed here
+        page->selectedIid = 4; // not listed here
         dbhouse->qyscx->seek(2);
         withDialog([](TFormxzhk* d) { d->BitBtn3->click(); });
         s->press("BitBtn54");

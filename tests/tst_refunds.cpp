@@ -84,7 +84,6 @@ protected:
         QVERIFY2(env->ui.unexpected.isEmpty(), qPrintable(env->ui.unexpected.join(", ")));
         QVERIFY(env->ui.dialogs.isEmpty());
         QVERIFY(!Formxzysk);
-        QVERIFY(!SkipSaveOnPrint);
         env.reset();
         w = nullptr;
     }
@@ -358,13 +357,14 @@ private slots:
         start();
         env->exec("insert into x_tkdyb(xm) values('上一张')");
         QString shownTemplate;
-        bool skipWhileShown = false;
+        bool savesOnPrint = true;
         withDialog([&](TFormxzysk* d) {
             typeRefund(d, "张三", amount, "退学");
             d->Edit10->setText("2026-03-06");
             env->ui.dialogs.enqueue([&](QDialog* preview) {
-                shownTemplate = qobject_cast<ReportPreview*>(preview)->report()->fileName();
-                skipWhileShown = SkipSaveOnPrint;
+                const Report* report = qobject_cast<ReportPreview*>(preview)->report();
+                shownTemplate = report->fileName();
+                savesOnPrint = bool(report->saveOnPrint());
                 return 0;
             });
             d->BitBtn2->click();
@@ -372,7 +372,7 @@ private slots:
         });
         page->BitBtn93Click();
         QCOMPARE(shownTemplate, env->path("report/stptf.rmf"));
-        QVERIFY(skipWhileShown);
+        QVERIFY(!savesOnPrint);
         const auto rows = rowsOf("x_tkdyb");
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0]["xm"], QString("张三"));
@@ -421,7 +421,6 @@ private slots:
             d->BitBtn7->click();
         });
         page->BitBtn93Click();
-        QVERIFY(!SkipSaveOnPrint);
         if (way == "printed") {
             const QString text = pdfText(voucherPdf);
             QVERIFY2(text.contains("张三") && text.contains("壹佰伍拾元整"), qPrintable(text));

@@ -200,19 +200,19 @@ private slots:
 
     void printCommandRunsDialogThenSaveThenPrint_data() {
         QTest::addColumn<QString>("dialog"); // "cancel", "pdf", or "folder": a PDF named as a folder
-        QTest::addColumn<bool>("skipSave");
+        QTest::addColumn<bool>("saveStep"); // the report has a save step
         QTest::addColumn<bool>("saveRefuses");
         QTest::addColumn<int>("saves");
         QTest::addColumn<bool>("printed");
-        QTest::newRow("cancel") << "cancel" << false << false << 0 << false;
-        QTest::newRow("ok") << "pdf" << false << false << 1 << true;
-        QTest::newRow("ok, save refused") << "pdf" << false << true << 1 << false;
-        QTest::newRow("ok, save skipped") << "pdf" << true << false << 0 << true;
-        QTest::newRow("ok, no file name") << "folder" << false << false << 0 << false;
+        QTest::newRow("cancel") << "cancel" << true << false << 0 << false;
+        QTest::newRow("ok") << "pdf" << true << false << 1 << true;
+        QTest::newRow("ok, save refused") << "pdf" << true << true << 1 << false;
+        QTest::newRow("ok, no save step") << "pdf" << false << false << 0 << true;
+        QTest::newRow("ok, no file name") << "folder" << true << false << 0 << false;
     }
     void printCommandRunsDialogThenSaveThenPrint() {
         QFETCH(QString, dialog);
-        QFETCH(bool, skipSave);
+        QFETCH(bool, saveStep);
         QFETCH(bool, saveRefuses);
         QFETCH(int, saves);
         QFETCH(bool, printed);
@@ -223,12 +223,12 @@ private slots:
         const QString pdf = env.path("print.pdf");
         int saveCount = 0;
         bool fileExistedAtSave = false;
-        Report::PreviewSaveStep = [&] {
-            ++saveCount;
-            fileExistedAtSave = QFile::exists(pdf);
-            if (saveRefuses) Ui::refuse("学生姓名不能为空，或您已经打印过了，请先关闭打印界面！");
-        };
-        SkipSaveOnPrint = skipSave;
+        if (saveStep)
+            r.setSaveOnPrint([&] {
+                ++saveCount;
+                fileExistedAtSave = QFile::exists(pdf);
+                if (saveRefuses) Ui::refuse("学生姓名不能为空，或您已经打印过了，请先关闭打印界面！");
+            });
         env.ui.printDialogs.enqueue(dialog == "cancel" ? cancelPrint()
                                     : dialog == "pdf"  ? printToPdf(pdf)
                                                        : printToPdf(env.folder()));
@@ -240,8 +240,6 @@ private slots:
             return int(QDialog::Rejected);
         });
         r.ShowReport();
-        Report::PreviewSaveStep = nullptr;
-        SkipSaveOnPrint = false;
         QCOMPARE(saveCount, saves);
         QVERIFY(!fileExistedAtSave);
         QCOMPARE(QFile::exists(pdf), printed);

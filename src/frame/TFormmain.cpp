@@ -42,6 +42,10 @@
 
 TFormmain* Formmain = nullptr;
 void (*TFormmain::AfterDisconnect)() = nullptr;
+static const GlobalsReset resetFrame([] {
+    Formmain = nullptr;
+    TFormmain::AfterDisconnect = nullptr;
+});
 
 TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Formmain");

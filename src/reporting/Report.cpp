@@ -9,8 +9,6 @@
 #include <QPrinter>
 #include <QStandardPaths>
 
-std::function<void()> Report::PreviewSaveStep;
-
 Report::Report(QObject* parent) : QObject(parent) {}
 
 bool Report::LoadFromFile(const QString& path) {

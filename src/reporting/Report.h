@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 class QPrinter;
 class QWidget;
@@ -64,9 +65,10 @@ public:
     // Writes the prepared pages into a PDF file; false with lastError() when it cannot.
     bool exportPdf(const QString& path);
 
-    // The step the preview's Print command runs after the print dialog's OK and before printing,
-    // unless SkipSaveOnPrint is set. Printing happens only when it returns normally.
-    static std::function<void()> PreviewSaveStep;
+    // What the preview's Print command runs after the print dialog's OK and before printing; the
+    // pages are printed only when it returns normally. A report without one only prints.
+    void setSaveOnPrint(std::function<void()> step) { m_saveOnPrint = std::move(step); }
+    const std::function<void()>& saveOnPrint() const { return m_saveOnPrint; }
 
 private:
     ReportRenderer renderer() const;
@@ -76,4 +78,5 @@ private:
     QString m_fileName;
     QString m_error;
     QList<ReportDataLink::Row> m_pages;
+    std::function<void()> m_saveOnPrint;
 };

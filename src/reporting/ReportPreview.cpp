@@ -3,7 +3,6 @@
 #include "reporting/ReportPageView.h"
 #include "reporting/ReportRenderer.h"
 #include "core/Ui.h"
-#include "core/data/Tdbhouse.h"
 #include "widgets/GuardedSlot.h"
 
 #include <QComboBox>
@@ -102,8 +101,8 @@ void ReportPreview::PreviewPrint() {
     QPrinter printer(QPrinter::HighResolution);
     m_report->setupPrinter(printer);
     if (!Ui::printDialog(&printer, this) || !Report::printerReady(printer)) return;
-    if (!SkipSaveOnPrint && Report::PreviewSaveStep)
-        Report::PreviewSaveStep(); // a refusal or error ends the command here: nothing printed
+    if (m_report->saveOnPrint())
+        m_report->saveOnPrint()(); // a refusal or error ends the command here: nothing printed
     m_report->printPrepared(printer);
     refresh();
 }

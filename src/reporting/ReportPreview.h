@@ -7,7 +7,7 @@ class Report;
 class ReportPageView;
 
 // The modal preview of a prepared report: zoom, pages, export to PDF, Print and close.
-// Print runs the print dialog, then the save step (unless SkipSaveOnPrint), then prints;
+// Print runs the print dialog, then the report's own save step if it has one, then prints;
 // the window stays open and keeps showing what it printed.
 class ReportPreview : public QDialog {
     Q_OBJECT

@@ -7,6 +7,8 @@
 #include "core/data/RowsAsRead.h"
 #include "core/data/SqlError.h"
 #include "core/settings/AppPaths.h"
+#include "core/settings/PasswordHash.h"
+#include "core/settings/TGlobal.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,28 +23,29 @@ Tdbhouse* dbhouse = nullptr;
 QString CurrentOperator;
 QString CurrentPermissions = QStringLiteral("所有|");
 bool IsAdministrator = false;
-QString SelectedKey;
-int SelectedIid = 0;
-bool MakeUpPrintMode = false;
-QString MakeUpAmount;
-QString MakeUpRemaining;
-QDateTime PrintDate;
-bool SkipSaveOnPrint = false;
-bool RefundEditMode = false;
+
+namespace {
+std::vector<void (*)()>& upperResets() {
+    static std::vector<void (*)()> resets;
+    return resets;
+}
+} // namespace
+
+GlobalsReset::GlobalsReset(void (*reset)()) {
+    upperResets().push_back(reset);
+}
 
 void ResetGlobals() {
+    dbhouse = nullptr;
+    AppGlobal = nullptr;
     CurrentOperator.clear();
     CurrentPermissions = QStringLiteral("所有|");
     IsAdministrator = false;
-    SelectedKey.clear();
-    SelectedIid = 0;
-    MakeUpPrintMode = false;
-    MakeUpAmount.clear();
-    MakeUpRemaining.clear();
-    PrintDate = QDateTime();
-    SkipSaveOnPrint = false;
-    RefundEditMode = false;
+    AppPaths::setProgramFolder(QString());
+    PasswordHash::setLowCost(false);
     OwnStores::forget();
+    for (void (*reset)() : upperResets())
+        reset();
 }
 
 namespace {

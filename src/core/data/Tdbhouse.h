@@ -63,18 +63,16 @@ private:
 
 extern Tdbhouse* dbhouse;
 
-// The logged-in operator and the flags by which one window steers another.
+// The logged-in operator.
 extern QString CurrentOperator;
 extern QString CurrentPermissions;
 extern bool IsAdministrator;
-extern QString SelectedKey;
-extern int SelectedIid;
-extern bool MakeUpPrintMode;
-extern QString MakeUpAmount;
-extern QString MakeUpRemaining;
-extern QDateTime PrintDate;
-extern bool SkipSaveOnPrint;
-extern bool RefundEditMode;
 
-// Sets the globals back to their values at start (tests start several runs in one process).
+// Sets every global of the program back to its value at start (tests start several runs in one
+// process). Called before the data module and the settings are made.
 void ResetGlobals();
+// Adds the reset of a global that a floor above keeps to ResetGlobals(); the file that defines
+// the global holds one, made at start-up.
+struct GlobalsReset {
+    explicit GlobalsReset(void (*reset)());
+};

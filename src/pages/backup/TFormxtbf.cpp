@@ -27,6 +27,7 @@
 #include <QSqlDatabase>
 
 TFormxtbf* Formxtbf = nullptr;
+static const GlobalsReset resetFormxtbf([] { Formxtbf = nullptr; });
 
 namespace {
 const QString Tip = QStringLiteral("提示");

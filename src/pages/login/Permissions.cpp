@@ -4,7 +4,8 @@
 
 namespace {
 std::function<QStringList()> permissionList;
-}
+const GlobalsReset resetPermissionList([] { permissionList = nullptr; });
+} // namespace
 
 void InstallPermissionList(std::function<QStringList()> list) {
     permissionList = std::move(list);

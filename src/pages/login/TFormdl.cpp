@@ -21,6 +21,7 @@
 #include <QScreen>
 
 TFormdl* Formdl = nullptr;
+static const GlobalsReset resetFormdl([] { Formdl = nullptr; });
 
 TFormdl::TFormdl(QWidget* parent) : QDialog(parent) {
     setObjectName("Formdl");

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 TFormmmxg* Formmmxg = nullptr;
+static const GlobalsReset resetFormmmxg([] { Formmmxg = nullptr; });
 
 TFormmmxg::TFormmmxg(QWidget* parent) : QDialog(parent) {
     setObjectName("Formmmxg");

@@ -35,10 +35,6 @@ EntryPage::EntryPage(QWidget* parent) : PageBase("TabSheet1", parent) {
     buildNavigation();
 }
 
-void EntryPage::activate() {
-    MakeUpPrintMode = false;
-}
-
 QLineEdit* EntryPage::lineEdit(const QString& name, int width) {
     auto* e = new QLineEdit(this);
     e->setObjectName(name);

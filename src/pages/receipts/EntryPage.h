@@ -2,6 +2,7 @@
 #include "pages/receipts/ReceiptSave.h"
 #include "widgets/PageBase.h"
 
+#include <QDate>
 #include <QHash>
 #include <functional>
 
@@ -10,15 +11,20 @@ class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 
+// What a make-up receipt prints in place of its receipt's own amounts: the later payment, what
+// the receipt owes after it, and the payment's day. Amounts as typed; empty ones print as 0.
+struct MakeUpAmounts {
+    QString amount;
+    QString remaining;
+    QDate day; // none: the day of the page's last print
+};
+
 // TabSheet1 "单据录入": the receipt being entered. Other code reads and writes the receipt as a
 // whole through texts() and load(); the controls stay reachable for the tests and the keyboard.
 class EntryPage : public PageBase {
     Q_OBJECT
 public:
     explicit EntryPage(QWidget* parent = nullptr);
-
-    // Shown by the user: a receipt brought in for a make-up print is an ordinary receipt again.
-    void activate() override;
 
     // One of the eight item slots. Lines 7 and 8 have no discount; their controls are hidden.
     struct ReceiptLine {
@@ -113,15 +119,20 @@ public:
     void onlysaveClick();
     // Printing (EntryPagePrint.cpp).
     void BitBtn2Click();
-    // The direct print. A cancelled print dialog returns normally; a print that fails ends with the
-    // silent abort, so that the make-up road stops there.
+    // The direct print, dated by the day of the last print-and-save or make-up receipt. A cancelled
+    // print dialog returns normally; a print that fails ends with the silent abort, so that the
+    // make-up road stops there.
     void prtClick();
+    // The direct print of the page's receipt as the make-up receipt of a later payment.
+    void printMakeUp(const MakeUpAmounts& makeUp);
     void BitBtn23Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // prtClick and printMakeUp: the receipt, or its make-up receipt, printed without preview.
+    void directPrint(const MakeUpAmounts* makeUp);
     // Refills the lists of a kind on every page of the window.
     void refill(ListKind kind);
     void buildHeader();
@@ -145,4 +156,6 @@ private:
     DateButton* m_dateButton = nullptr;
     // What Enter does in each field of the entry order.
     QHash<QObject*, std::function<void()>> m_enter;
+    // The day of the last print-and-save or make-up receipt.
+    QDate m_printDay;
 };

@@ -71,10 +71,12 @@ QString receiptTemplate() {
     return AppPaths::reportFolder() + QLatin1String(file);
 }
 
-void fillPrintTable(EntryPage* page, bool direct) {
+// The print-and-save's row, or the direct print's dated `printDay`, a make-up receipt's when
+// `makeUp` is given.
+void fillPrintTable(EntryPage* page, bool direct, const QDate& printDay = QDate(),
+                    const MakeUpAmounts* makeUp = nullptr) {
     EntryPage& p = *page;
     ReceiptSave::Texts t = p.texts();
-    const bool makeUp = direct && MakeUpPrintMode;
     QList<QPair<QString, QVariant>> values;
     auto put = [&values](const QString& column, const QVariant& value) {
         // An empty field prints as empty text, not as a missing value.
@@ -100,7 +102,7 @@ void fillPrintTable(EntryPage* page, bool direct) {
     put("zdr", t.preparer);
     put("crkr", t.payee);
     put("dwmc", t.student);
-    const QDate day = direct ? PrintDate.date() : Numbers::toDate(t.date);
+    const QDate day = direct ? printDay : Numbers::toDate(t.date);
     put("drq", direct ? QDate::currentDate() : day);
     put("crkbz", t.type);
     put("zjedx", Numbers::toFloat(t.total) >= 0 ? AmountToChineseCapitals(t.total) : QString());
@@ -119,10 +121,10 @@ void fillPrintTable(EntryPage* page, bool direct) {
     put("xxmc", t.school);
     put("njmc", t.grade);
     if (makeUp) {
-        if (MakeUpAmount.isEmpty()) MakeUpAmount = QStringLiteral("0.00");
-        if (MakeUpRemaining.isEmpty()) MakeUpRemaining = QStringLiteral("0");
-        put("sskje", QStringLiteral("补缴金额:") + money(MakeUpAmount));
-        put("wfkje", money(MakeUpRemaining));
+        const QString& amount = makeUp->amount;
+        const QString& remaining = makeUp->remaining;
+        put("sskje", QStringLiteral("补缴金额:") + money(amount.isEmpty() ? QStringLiteral("0.00") : amount));
+        put("wfkje", money(remaining.isEmpty() ? QStringLiteral("0") : remaining));
         put("bt", AppGlobal->strbtr + QStringLiteral(" 补缴单"));
     } else {
         if (direct && t.owed.isEmpty()) {
@@ -176,8 +178,7 @@ void EntryPage::BitBtn2Click() {
     refuseWhenEmpty(Edit2, QStringLiteral("单位不能为空！"));
     refuseWhenEmpty(Edit101, QStringLiteral("实收金额不能为空,可以填0"));
     const QDate day = Numbers::toDate(Edit1->text());
-    SkipSaveOnPrint = false;
-    PrintDate = day.startOfDay();
+    m_printDay = day;
 
     // Empty amounts become "0" on the page itself; each fill reruns the amount computation.
     QList<QLineEdit*> zeroable{Edit46};
@@ -200,7 +201,7 @@ void EntryPage::BitBtn2Click() {
     QPointer<EntryPage> page(this);
     QPointer<Report> report(&rmkdst);
     const QString printed = Edit45->text();
-    Report::PreviewSaveStep = [page, report, printed] {
+    rmkdst.setSaveOnPrint([page, report, printed] {
         if (!page) return;
         page->onlysaveClick();
         if (!report || page->lastSavedNumber == printed) return;
@@ -208,15 +209,25 @@ void EntryPage::BitBtn2Click() {
         ExecQuery(dbhouse->qup, QStringLiteral("update x_djbdy set djh= :djh "),
                   {{QStringLiteral("djh"), page->lastSavedNumber}});
         report->PrepareReport();
-    };
+    });
     rmkdst.ShowReport(window());
 }
 
 void EntryPage::prtClick() {
+    directPrint(nullptr);
+}
+
+void EntryPage::printMakeUp(const MakeUpAmounts& makeUp) {
+    // The payment's day dates this receipt, and the direct prints after it.
+    if (makeUp.day.isValid()) m_printDay = makeUp.day;
+    directPrint(&makeUp);
+}
+
+void EntryPage::directPrint(const MakeUpAmounts* makeUp) {
     refuseWhenEmpty(Edit1, QStringLiteral("填单日期不能为空！"));
     ComboBox1->setCurrentText(QStringLiteral("出库单"));
     refuseWhenEmpty(Edit2, QStringLiteral("单位不能为空！"));
-    fillPrintTable(this, true);
+    fillPrintTable(this, true, m_printDay, makeUp);
     Report rmkdst;
     loadReceiptTemplate(rmkdst);
     rmkdst.PrintReport(window());

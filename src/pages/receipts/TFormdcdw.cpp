@@ -2,6 +2,7 @@
 #include "core/data/Tdbhouse.h"
 
 TFormdcdw* Formdcdw = nullptr;
+static const GlobalsReset resetFormdcdw([] { Formdcdw = nullptr; });
 
 TFormdcdw::TFormdcdw(QWidget* owner)
     : PickerDialog({"Formdcdw",

@@ -2,6 +2,7 @@
 #include "core/data/Tdbhouse.h"
 
 TFormdcsp* Formdcsp = nullptr;
+static const GlobalsReset resetFormdcsp([] { Formdcsp = nullptr; });
 
 TFormdcsp::TFormdcsp(QWidget* owner)
     : PickerDialog({"Formdcsp",

@@ -1,5 +1,6 @@
 #include "pages/support/TFormzxbz.h"
 #include "core/Ui.h"
+#include "core/data/Tdbhouse.h"
 #include "widgets/DialogButton.h"
 #include "widgets/GuardedSlot.h"
 
@@ -24,6 +25,7 @@ void processMessages() {
 } // namespace
 
 void (*TFormzxbz::Pause)(int ms) = blockingPause;
+static const GlobalsReset resetPause([] { TFormzxbz::Pause = blockingPause; });
 
 TFormzxbz::TFormzxbz(QWidget* parent) : QDialog(parent) {
     setObjectName("Formzxbz");

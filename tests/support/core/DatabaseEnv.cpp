@@ -13,9 +13,9 @@
 #include <stdexcept>
 
 DatabaseEnv::DatabaseEnv(bool createDatabase) : m_dir(std::make_unique<QTemporaryDir>()) {
+    ResetGlobals();
     AppPaths::setProgramFolder(m_dir->path(), "Feebook");
     PasswordHash::setLowCost(true);
-    ResetGlobals();
     AppGlobal = new TGlobal();
     dbhouse = new Tdbhouse();
     if (createDatabase) this->createDatabase();

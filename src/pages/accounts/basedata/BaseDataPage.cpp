@@ -264,7 +264,7 @@ void BaseDataPage::BitBtn19Click() {
         for (int row = 0;; ++row) {
             const QVariant value = qdw->valueAt(row, iid);
             if (!value.isValid()) break;
-            if (value.toLongLong() == SelectedIid) {
+            if (value.toLongLong() == selectedIid) {
                 qdw->seek(row);
                 break;
             }
@@ -293,7 +293,7 @@ void BaseDataPage::DBGrid2CellClick() {
     ComboBox15->setEditText(qdw->asText("xxmc"));
     ComboBox16->setEditText(qdw->asText("njmc"));
     ComboBox18->setEditText(qdw->asText("bjmc"));
-    SelectedIid = int(qdw->asInt("iid"));
+    selectedIid = int(qdw->asInt("iid"));
 }
 
 void BaseDataPage::BitBtn61Click() {

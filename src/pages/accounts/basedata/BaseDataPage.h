@@ -35,6 +35,8 @@ public:
 
     void BitBtn19Click();
     void DBGrid2CellClick();
+    // The student clicked last; a change lists the students again at that row.
+    int selectedIid = 0;
     void BitBtn61Click();
     void BitBtn68Click();
     void BitBtn78Click();
@@ -69,6 +71,8 @@ public:
     void SpeedButton3Click();
     void DBGrid4CellClick();
     void DBGrid4DblClick();
+    // The number of the operator clicked last; a change of permissions lists them again at that row.
+    QString selectedKey;
 
 private:
     void buildStudents();

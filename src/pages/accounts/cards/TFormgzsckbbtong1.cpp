@@ -101,11 +101,5 @@ void TFormgzsckbbtong1::prepare() {
 }
 
 void TFormgzsckbbtong1::preview(QWidget* parent) {
-    // The preview's Print would otherwise save the receipt of the entry page before printing.
-    struct SkipSave {
-        bool before = SkipSaveOnPrint;
-        SkipSave() { SkipSaveOnPrint = true; }
-        ~SkipSave() { SkipSaveOnPrint = before; }
-    } skipSave;
     QuickRep1->ShowReport(parent);
 }

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 TFormdczyxx* Formdczyxx = nullptr;
+static const GlobalsReset resetFormdczyxx([] { Formdczyxx = nullptr; });
 
 namespace {
 const QString PhraseSql = QStringLiteral("select * from x_zyb where zymc like :zymc order by zymc ");

@@ -212,7 +212,7 @@ void ReceiptQueryPage::setFigure(int panel, double value) {
 
 void ReceiptQueryPage::moveToSelectedKey() {
     // No match leaves the first row current.
-    dbhouse->qdjcx->locate("djh", SelectedKey);
+    dbhouse->qdjcx->locate("djh", selectedKey);
 }
 
 void ReceiptQueryPage::BitBtn12Click() {
@@ -282,10 +282,14 @@ void ReceiptQueryPage::BitBtn12Click() {
 void ReceiptQueryPage::DBGrid1CellClick() {
     Query* list = dbhouse->qdjcx;
     if (list->isEmpty() || list->eof()) return;
-    SelectedKey = list->asText("djh");
+    selectedKey = list->asText("djh");
 }
 
 void ReceiptQueryPage::BitBtn15Click() {
+    BitBtn15Click(true);
+}
+
+void ReceiptQueryPage::BitBtn15Click(bool showEntry) {
     CheckPermission(QStringLiteral("修改删除"));
     Query* row = dbhouse->qdjcx;
     // Silent, yet the make-up print that pressed this must stop too, as after a refusal.
@@ -294,7 +298,7 @@ void ReceiptQueryPage::BitBtn15Click() {
 
     EntryPage* entry = m_entry;
     // A switch by code: none of the steps of the user's page change run.
-    if (!MakeUpPrintMode) emit showPageByCode(entry);
+    if (showEntry) emit showPageByCode(entry);
 
     // The amounts and the total come out of the loaded quantities, prices and discounts.
     entry->load(ReceiptSave::reloadedFrom(row));

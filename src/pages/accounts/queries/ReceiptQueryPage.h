@@ -42,9 +42,13 @@ public:
     void activate() override { BitBtn12Click(); }
     // Remembers the clicked row's receipt number.
     void DBGrid1CellClick();
-    // "修改或重打印": the current row back into the entry page. Also pressed by code by the
-    // receivables page's make-up print, to which refusals, errors and a closed or empty list pass on.
+    // The receipt number clicked last; each new list goes back to the row it begins.
+    QString selectedKey;
+    // "修改或重打印": the current row back into the entry page, which comes to the front. Also
+    // pressed by code by the receivables page's make-up print, which stays in front (showEntry
+    // false) and to which refusals, errors and a closed or empty list pass on.
     void BitBtn15Click();
+    void BitBtn15Click(bool showEntry);
     void BitBtn13Click();
     void BitBtn14Click();
     // Open the audit and cancel menus at the mouse.

@@ -185,7 +185,7 @@ void ReceivablesPage::showPayments(const QString& djh) {
 void ReceivablesPage::DBGrid10CellClick() {
     Query* qyscx = dbhouse->qyscx;
     if (qyscx->isEmpty() || qyscx->eof()) return;
-    SelectedIid = int(qyscx->asInt("iid"));
+    selectedIid = int(qyscx->asInt("iid"));
     showPayments(qyscx->asText("djh"));
 }
 
@@ -197,7 +197,7 @@ void ReceivablesPage::reopenAtSelected() {
     // the grid row by row.
     const int iid = qyscx->fieldIndex("iid");
     for (int row = 0; row < qyscx->recordCount(); ++row)
-        if (qyscx->valueAt(row, iid).toLongLong() == SelectedIid) {
+        if (qyscx->valueAt(row, iid).toLongLong() == selectedIid) {
             qyscx->seek(row);
             return;
         }
@@ -284,15 +284,13 @@ void ReceivablesPage::BitBtn59Click() {
 }
 
 void ReceivablesPage::BitBtn60Click() {
+    printMakeUp({});
+}
+
+void ReceivablesPage::printMakeUp(const MakeUpAmounts& makeUp) {
     OpenQuery(dbhouse->qdjcx, "select * from x_djb where djh= :djh ",
               {{"djh", dbhouse->qyscx->asText("djh")}});
-
-    // Set only while the three presses run, however they end.
-    MakeUpPrintMode = true;
-    struct EndMakeUp {
-        ~EndMakeUp() { MakeUpPrintMode = false; }
-    } endMakeUp;
-    m_receiptQuery->BitBtn15Click();
-    m_entry->prtClick();
+    m_receiptQuery->BitBtn15Click(false);
+    m_entry->printMakeUp(makeUp);
     m_entry->BitBtn1Click();
 }

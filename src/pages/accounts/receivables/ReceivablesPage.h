@@ -2,6 +2,7 @@
 #include "widgets/PageBase.h"
 
 class EntryPage;
+struct MakeUpAmounts;
 class QLabel;
 class PanelStatusBar;
 class ReceiptQueryPage;
@@ -29,6 +30,8 @@ public:
     void BitBtn51Click();
     // A click on a receivable shows its payments.
     void DBGrid10CellClick();
+    // The receivable clicked last; the list comes back to it after the repayment dialog.
+    int selectedIid = 0;
     // "新增应收款": the repayment dialog for the receivable at the list's cursor.
     void BitBtn54Click();
     // "删除应收款": the payment at the cursor, reversed on its receipt.
@@ -36,13 +39,16 @@ public:
     // "导出Excel" of the receivables, "导出" of the payments.
     void BitBtn52Click();
     void BitBtn59Click();
-    // Hidden: the make-up receipt of the receivable at the list's cursor; pressed by the
-    // repayment dialog only.
+    // Hidden: the make-up receipt of the receivable at the list's cursor, without amounts.
     void BitBtn60Click();
+    // The repayment dialog's make-up receipt of the receivable at the list's cursor: reloaded
+    // into the entry page while this page stays in front, printed with the payment's amounts and
+    // day, then the entry page holds a new receipt.
+    void printMakeUp(const MakeUpAmounts& makeUp);
 
 private:
     void showPayments(const QString& djh);
-    // Reopens the receivables list with its statement and puts the cursor on SelectedIid's row.
+    // Reopens the receivables list with its statement and puts the cursor on selectedIid's row.
     void reopenAtSelected();
 
     EntryPage* m_entry;

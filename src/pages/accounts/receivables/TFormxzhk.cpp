@@ -24,6 +24,7 @@
 #include <QPushButton>
 
 TFormxzhk* Formxzhk = nullptr;
+static const GlobalsReset resetFormxzhk([] { Formxzhk = nullptr; });
 
 namespace {
 // What a typed amount is made of; a full-width digit is none of them.
@@ -124,13 +125,10 @@ void TFormxzhk::BitBtn2Click() {
     // After a make-up receipt that failed, the stored payment is printed again, not stored twice.
     if (!m_stored) {
         if (!Ui::ask(QStringLiteral("您确定要保存还款吗？"))) return;
-        SkipSaveOnPrint = false;
         m_entry->biniClick();
         for (QLineEdit* e : {Edit4, Edit5})
             if (e->text().isEmpty()) e->setText(QStringLiteral("0"));
         storePayment();
-    } else {
-        SkipSaveOnPrint = false;
     }
     Query* qhkmxcx = dbhouse->qhkmxcx;
     try {
@@ -213,16 +211,6 @@ void TFormxzhk::storePayment() {
 }
 
 void TFormxzhk::BitBtn5Click() {
-    MakeUpAmount = Edit9->text();
     // What the receipt owes as stored after the payment.
-    MakeUpRemaining = m_remaining;
-    PrintDate = Numbers::toDate(Edit10->text()).startOfDay();
-    // The amounts serve this one print, whether it is made, refused, fails or is cancelled.
-    struct ClearAmounts {
-        ~ClearAmounts() {
-            MakeUpAmount.clear();
-            MakeUpRemaining.clear();
-        }
-    } clearAmounts;
-    m_receivables->BitBtn60Click();
+    m_receivables->printMakeUp({Edit9->text(), m_remaining, Numbers::toDate(Edit10->text())});
 }

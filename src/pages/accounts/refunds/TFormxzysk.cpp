@@ -26,6 +26,7 @@
 #include <QScreen>
 
 TFormxzysk* Formxzysk = nullptr;
+static const GlobalsReset resetFormxzysk([] { Formxzysk = nullptr; });
 
 namespace {
 QString voucherTemplate() {
@@ -192,7 +193,6 @@ void TFormxzysk::BitBtn6Click() {
                   values + QueryParams{{"djh", number}});
     });
     if (gone) Ui::refuse(QStringLiteral("该退款记录已不存在！"));
-    RefundEditMode = forChange;
     reopenRefundList();
 
     // The refund is stored; a phrase that cannot be remembered does not undo it.
@@ -203,7 +203,7 @@ void TFormxzysk::BitBtn6Click() {
     dbhouse->qcx->close();
     reopenRefundList();
 
-    if (RefundEditMode) {
+    if (forChange) {
         Ui::message(QStringLiteral("修改退款成功！"));
         accept();
         return;
@@ -222,12 +222,6 @@ void TFormxzysk::BitBtn6Click() {
 void TFormxzysk::BitBtn2Click() {
     if (Edit1->text().isEmpty()) Ui::refuse(QStringLiteral("姓名不能为空！"));
     if (Edit9->text().isEmpty()) Ui::refuse(QStringLiteral("退款金额不能为空！"));
-    // The voucher's Print only prints; whatever ends the preview, a later receipt preview saves again.
-    SkipSaveOnPrint = true;
-    struct ClearSkip {
-        ~ClearSkip() { SkipSaveOnPrint = false; }
-    } clearSkip;
-
     // Converted before the print table is touched, so a bad field leaves the last voucher's row.
     // The amount to the cent, in figures and capitals, as the save stores it.
     const double je = RoundToCents(Numbers::toFloat(Edit9->text()));
