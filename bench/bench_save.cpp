@@ -119,9 +119,13 @@ QString statement(const QStringList& pieces) {
     return pieces.join('\n');
 }
 
-// The receipt's statements and values as the save binds them; the receipt number is bound per
-// save.
+// The receipt's statements and values as the save binds them, made before the timing starts; the
+// receipt number is bound per save.
 struct RawReceipt {
+    QString headerInsert = statement(ReceiptSave::headerInsert());
+    QString paymentInsert = statement(ReceiptSave::paymentInsert());
+    QString studentInsert = statement(ReceiptSave::studentInsert());
+    QString catalogueInsert = statement(ReceiptSave::catalogueInsert());
     RawParams header, payment, student;
     std::vector<RawParams> catalogue, lines; // per filled slot
     std::vector<QString> lineInserts;
@@ -219,7 +223,7 @@ void saveStatements(sqlite3* db, const RawReceipt& r, const QString& number, boo
         step(db, "delete from x_djb where djh= :djh ", number);
         step(db, "delete from x_djmxb where djh= :djh ", number);
     }
-    step(db, statement(ReceiptSave::headerInsert()), number, r.header);
+    step(db, r.headerInsert, number, r.header);
     const QVariant first =
         firstValue(db, "select * from x_hkb where qkdh= :qkdh and bz= :bz and khmc= :khmc order by zddh ",
                    {{"qkdh", number}, {"bz", QStringLiteral("应收款")}, {"khmc", r.name}}, "zddh");
@@ -231,7 +235,7 @@ void saveStatements(sqlite3* db, const RawReceipt& r, const QString& number, boo
     if (!hadPayment && r.received != 0) {
         RawParams payment = r.payment;
         payment.append({"zddh", nextPaymentNumber(db)});
-        step(db, statement(ReceiptSave::paymentInsert()), number, payment);
+        step(db, r.paymentInsert, number, payment);
     }
     const double paid = firstValue(db, "select sum(hkje) as expr1001 from x_hkb where qkdh= :qkdh ",
                                    {{"qkdh", number}}, "expr1001")
@@ -239,10 +243,10 @@ void saveStatements(sqlite3* db, const RawReceipt& r, const QString& number, boo
     step(db, "update x_djb set sskje= :sskje,wfkje= :wfkje where djh= :djh ", number,
          {{"sskje", paid}, {"wfkje", r.total - paid}});
     if (step(db, "select * from x_dwmcb where dwmc= :dwmc and bjmc= :bjmc  ", number, r.student) == 0)
-        step(db, statement(ReceiptSave::studentInsert()), number, r.student);
+        step(db, r.studentInsert, number, r.student);
     for (size_t s = 0; s < r.lines.size(); ++s) {
         step(db, "delete  from x_spb where gg= :gg    ", number, r.catalogue[s]);
-        step(db, statement(ReceiptSave::catalogueInsert()), number, r.catalogue[s]);
+        step(db, r.catalogueInsert, number, r.catalogue[s]);
         step(db, r.lineInserts[s], number, r.lines[s]);
     }
     if (stored) readReceipt(db, number);

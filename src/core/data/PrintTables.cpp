@@ -12,7 +12,6 @@ void exec(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     if (!q.exec(sql)) throw DatabaseErrorOf(q.lastError());
 }
-
 } // namespace
 
 QStringList names() {

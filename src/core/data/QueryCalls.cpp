@@ -10,10 +10,11 @@
 #include <QSqlQuery>
 
 namespace {
-void prepare(Query* query, const QString& sql, const QueryParams& params) {
+void prepare(Query* query, const QStringList& pieces, const QueryParams& params) {
     query->close();
     query->clear();
-    query->add(sql);
+    for (const QString& piece : pieces)
+        query->add(piece);
     for (const auto& [name, value] : params)
         query->setParam(name, BoundValue(value));
 }
@@ -33,12 +34,16 @@ void AddFilter(std::initializer_list<Query*> queries, const QString& piece, cons
 }
 
 void OpenQuery(Query* query, const QString& sql, const QueryParams& params) {
-    prepare(query, sql, params);
+    prepare(query, {sql}, params);
     query->open();
 }
 
 void ExecQuery(Query* query, const QString& sql, const QueryParams& params) {
-    prepare(query, sql, params);
+    ExecQuery(query, QStringList{sql}, params);
+}
+
+void ExecQuery(Query* query, const QStringList& pieces, const QueryParams& params) {
+    prepare(query, pieces, params);
     query->execSql();
 }
 

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
@@ -16,6 +17,8 @@ using QueryParams = QList<QPair<QString, QVariant>>;
 // are looked up again with '=', which finds no NULL.
 void OpenQuery(Query* query, const QString& sql, const QueryParams& params = {});
 void ExecQuery(Query* query, const QString& sql, const QueryParams& params = {});
+// The same with a statement given in pieces, each added to the query as a line of its own.
+void ExecQuery(Query* query, const QStringList& pieces, const QueryParams& params = {});
 // A value as every call here binds it: an empty text as empty text, never as NULL.
 QVariant BoundValue(const QVariant& value);
 // Appends a filter's piece to each query and binds its value there, so that a list and its totals

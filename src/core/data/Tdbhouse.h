@@ -1,7 +1,6 @@
 #pragma once
 #include "core/data/Query.h"
 
-#include <QDateTime>
 #include <QObject>
 #include <QString>
 

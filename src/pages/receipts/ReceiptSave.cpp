@@ -36,16 +36,6 @@ QString slotColumn(const char* prefix, int slot) {
     return QLatin1String(prefix) + num(slot);
 }
 
-void execInsert(Query* q, const QStringList& pieces, const QueryParams& values) {
-    q->close();
-    q->clear();
-    for (const QString& piece : pieces)
-        q->add(piece);
-    for (const auto& [name, value] : values)
-        q->setParam(name, value);
-    q->execSql();
-}
-
 // Every amount is stored to the cent, rounded here as it is read: the header's total is then the
 // sum of its line amounts, what a receipt received the sum of its payments, and what it owes the
 // difference, each exactly.
@@ -259,7 +249,7 @@ QueryParams ReceiptSave::headerValues() const {
 }
 
 void ReceiptSave::insertHeader() {
-    execInsert(dbhouse->qin, headerInsert(), headerValues());
+    ExecQuery(dbhouse->qin, headerInsert(), headerValues());
 }
 
 bool ReceiptSave::updateFirstPayment() {
@@ -337,7 +327,7 @@ QueryParams ReceiptSave::paymentValues(double hkje) const {
 void ReceiptSave::insertFirstPayment(double hkje) {
     QueryParams values{{"zddh", NextRepaymentNumber()}};
     values += paymentValues(hkje);
-    execInsert(dbhouse->qin, paymentInsert(), values);
+    ExecQuery(dbhouse->qin, paymentInsert(), values);
 }
 
 double ReceiptSave::paidSoFar() {
@@ -373,7 +363,7 @@ void ReceiptSave::addStudent() {
     q->open();
     // Every other writer keeps one row per name and class; so does the save.
     if (q->recordCount() != 0) return;
-    execInsert(dbhouse->qin, studentInsert(), studentValues());
+    ExecQuery(dbhouse->qin, studentInsert(), studentValues());
 }
 
 QStringList ReceiptSave::studentInsert() {
@@ -415,7 +405,7 @@ void ReceiptSave::storeCatalogueEntry(int s) {
         q->open();
         if (q->recordCount() != 0) return;
     }
-    execInsert(dbhouse->qin, catalogueInsert(), catalogueValues(s));
+    ExecQuery(dbhouse->qin, catalogueInsert(), catalogueValues(s));
 }
 
 QStringList ReceiptSave::catalogueInsert() {
@@ -480,5 +470,5 @@ QueryParams ReceiptSave::lineValues(int s) const {
 }
 
 void ReceiptSave::insertLine(int s) {
-    execInsert(dbhouse->qin, lineInsert(s), lineValues(s));
+    ExecQuery(dbhouse->qin, lineInsert(s), lineValues(s));
 }

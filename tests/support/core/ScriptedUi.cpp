@@ -38,10 +38,13 @@ ScriptedUi::ScriptedUi() : m_previous(Ui::install(this)) {
 ScriptedUi::~ScriptedUi() {
     alive().removeOne(this);
     Ui::install(m_previous);
+    failOnLeftovers("Answers queued but never asked for: ");
+}
+
+void ScriptedUi::failOnLeftovers(const QString& why) const {
     // A test that already failed stops early and leaves its later answers unused.
     const QStringList left = leftovers();
-    if (!left.isEmpty() && !QTest::currentTestFailed())
-        failRunningTest("Answers queued but never asked for: " + left.join("; "));
+    if (!left.isEmpty() && !QTest::currentTestFailed()) failRunningTest(why + left.join("; "));
 }
 
 void ScriptedUi::failUnexpected(const QString& prompt) {
@@ -62,8 +65,7 @@ QStringList ScriptedUi::leftovers() const {
 
 void ScriptedUi::dropLeftovers(const QString& why) {
     for (ScriptedUi* ui : alive()) {
-        const QStringList left = ui->leftovers();
-        if (!left.isEmpty() && !QTest::currentTestFailed()) failRunningTest(why + left.join("; "));
+        ui->failOnLeftovers(why);
         ui->emptyQueues();
     }
 }

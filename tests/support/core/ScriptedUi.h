@@ -68,6 +68,8 @@ public:
     QString lastCaption, lastFilter, lastSuffix;
 
 private:
+    // Fails the running test with `why` and the answers still queued, unless it failed already.
+    void failOnLeftovers(const QString& why) const;
     void emptyQueues();
 
     UiBackend* m_previous;
