@@ -88,6 +88,28 @@ private slots:
         QCOMPARE(dbhouse->qdjcx->recordCount(), Rows);
     }
 
+    // Ctrl+End goes to the last row of the list, read in or not, as the user expects of a list.
+    void controlEndGoesToTheLastRow_data() {
+        QTest::addColumn<bool>("readInFirst");
+        QTest::newRow("list still being read") << false;
+        QTest::newRow("list read in") << true;
+    }
+    void controlEndGoesToTheLastRow() {
+        QFETCH(bool, readInFirst);
+        TestEnv env;
+        addManyReceipts(env);
+        ListGrid g(dbhouse->qdjcx);
+        openList(dbhouse->qdjcx);
+        if (readInFirst) QTRY_VERIFY(!dbhouse->qdjcx->canFetchMore());
+        QVERIFY(g.model()->rowCount() < Rows);
+        g.grid.setFocus();
+        g.grid.setCurrentIndex(g.model()->index(0, 2));
+        QTest::keyClick(&g.grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(g.grid.currentIndex().row(), Rows - 1);
+        QCOMPARE(dbhouse->qdjcx->asText("djh"), QString("K03000"));
+        QCOMPARE(g.grid.currentIndex().column(), g.model()->columnCount() - 1);
+    }
+
     // The first row whose field begins with the text, in any letter case, wherever it lies;
     // nothing found leaves the current row.
     void locate_data() {

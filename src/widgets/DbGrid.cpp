@@ -2,6 +2,7 @@
 #include "core/data/Query.h"
 #include "core/text/Numbers.h"
 #include "widgets/GuardedSlot.h"
+#include "widgets/WaitCursor.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -155,6 +156,19 @@ DbGrid::DbGrid(const QString& name, QWidget* parent) : QTableView(parent), m_mod
                    [this](const QModelIndex& current) {
                        if (query() && current.isValid()) query()->seek(current.row());
                    });
+}
+
+QModelIndex DbGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // The view knows only the rows read so far; the last row of the list lies beyond them.
+    if (action == MoveEnd && (modifiers & Qt::ControlModifier) && m_model->canFetchMore({})) {
+        WaitCursor wait;
+        while (m_model->canFetchMore({})) {
+            const int shown = m_model->rowCount();
+            m_model->fetchMore({});
+            if (m_model->rowCount() == shown) break; // an error met reading ends it where it is
+        }
+    }
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void DbGrid::setQuery(Query* query) {

@@ -84,6 +84,10 @@ public:
     void setAmountFields(const QStringList& fields) { m_model->setAmountFields(fields); }
     GridModel* gridModel() const { return m_model; }
 
+protected:
+    // Ctrl+End goes to the list's last row, reading in the rows not yet shown.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
 private:
     void applyColumns();
     // Widths from the rows already read, never reading more: a list may hold 100,000 rows.
