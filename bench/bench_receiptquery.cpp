@@ -5,6 +5,10 @@
 #include "BenchUi.h"
 #include "pages/accounts/queries/ReceiptAudit.h"
 #include "pages/accounts/queries/ReceiptQueryPage.h"
+#include "core/data/ListedRows.h"
+#include "core/data/Query.h"
+#include "core/data/QueryCalls.h"
+#include "core/data/Tdbhouse.h"
 
 #include <QAction>
 #include <QDate>
@@ -60,26 +64,33 @@ void BM_AuditAllListed(benchmark::State& state) {
 }
 BENCHMARK(BM_AuditAllListed)->Arg(30)->Arg(365)->Unit(benchmark::kMillisecond);
 
-// The writes alone, and beside them the same change as one set-based statement on SQLite.
-QStringList numbersOfYear() {
-    QStringList numbers;
-    QSqlQuery q(QSqlDatabase::database(Tdbhouse::ConnectionName));
-    q.prepare("select djh from x_djb where drq>=?");
-    q.addBindValue(QDate::currentDate().addDays(-365).toString("yyyy-MM-dd"));
-    q.exec();
-    while (q.next())
-        numbers << q.value(0).toString();
-    return numbers;
+// The writes alone with their check of the rows as listed, and beside them the same change as one
+// set-based statement on SQLite.
+ListedRows receiptsOfYear() {
+    Query* list = dbhouse->qdjcx;
+    OpenQuery(list, "select * from x_djb where drq>= :rq0 ",
+              {{"rq0", QDate::currentDate().addDays(-365).toString("yyyy-MM-dd")}});
+    list->fetchAll();
+    ListedRows receipts(QStringLiteral("x_djb"), QStringLiteral("djh"));
+    for (int row = 0; row < list->recordCount(); ++row)
+        receipts.add(list, row);
+    list->close();
+    return receipts;
 }
 
 void BM_WriteAuditFlagYear(benchmark::State& state) {
     fixture();
-    const QStringList numbers = numbersOfYear();
-    for (auto _ : state) {
-        WriteAuditFlag(numbers, QStringLiteral("是"));
-        WriteAuditFlag(numbers, QStringLiteral("否"));
-    }
-    state.counters["rows"] = numbers.size();
+    int rows = 0;
+    for (auto _ : state)
+        for (const char* flag : {"是", "否"}) {
+            // Listed again after each write, as the page does.
+            state.PauseTiming();
+            const ListedRows receipts = receiptsOfYear();
+            rows = int(receipts.keys().size());
+            state.ResumeTiming();
+            WriteAuditFlag(receipts, QString::fromUtf8(flag));
+        }
+    state.counters["rows"] = rows;
 }
 BENCHMARK(BM_WriteAuditFlagYear)->Unit(benchmark::kMillisecond);
 

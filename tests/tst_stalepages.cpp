@@ -1,11 +1,16 @@
 // A page or dialog filled from what was stored earlier never writes over what another copy of the
 // program on the same file stored since: a reloaded receipt, a repayment, a payment deleted from
-// its list and a refund opened for change are refused when their record changed or is another
-// record under the same number, and nothing is stored. What this copy stored itself counts as read.
+// its list, a refund opened for change, and every delete, change or audit of a row chosen in a list
+// are refused when their record changed or is another record under the same key, and nothing is
+// stored. What this copy stored itself counts as read.
 #include "DialogScript.h"
 #include "PageSession.h"
 #include "PdfText.h"
 #include "TestMain.h"
+#include "pages/accounts/basedata/TFormxgnr.h"
+#include "pages/accounts/basedata/TFormxgxs.h"
+#include "pages/accounts/phrases/SummaryPhrases.h"
+#include "pages/accounts/phrases/TFormdczyxx.h"
 #include "pages/accounts/queries/ReceiptQueryPage.h"
 #include "pages/accounts/receivables/ReceivablesPage.h"
 #include "pages/accounts/receivables/TFormxzhk.h"
@@ -26,6 +31,7 @@
 
 namespace {
 const QString ReceiptChanged = QStringLiteral("该单据已被其他用户修改或已不存在，请重新查询后再操作。");
+const QString ListedRowChanged = QStringLiteral("该记录已被其他用户修改或已不存在，请重新查询后再操作。");
 
 // The other copy stores its change: a connection of its own on the same file, the statements in
 // one transaction, '?' bound to the record's number. Empty when it went through, else the message.
@@ -58,7 +64,8 @@ QString otherCopyWrites(const QStringList& statements, const QString& number) {
 QStringList everything() {
     QStringList rows;
     QSqlQuery q(QSqlDatabase::database(Tdbhouse::ConnectionName));
-    for (const char* table : {"x_djb", "x_djmxb", "x_hkb", "x_dwmcb", "x_spb", "x_tkb", "x_zyb"}) {
+    for (const char* table :
+         {"x_djb", "x_djmxb", "x_hkb", "x_dwmcb", "x_spb", "x_tkb", "x_zyb", "x_fzb", "x_tkk"}) {
         q.exec(QString("select * from %1 order by rowid").arg(table));
         while (q.next()) {
             QStringList cells{table};
@@ -68,6 +75,89 @@ QStringList everything() {
         }
     }
     return rows;
+}
+
+// A write made from a row chosen in a list: the page that lists it, the record listed first (iid
+// 1, or receipt 20260101001, beside receipt 20260101002), and what the other copy stores meanwhile:
+// a change of the record, or the record gone and its key drawn again by another one, as after a
+// restore of an older backup.
+struct ListRoad {
+    QString name;
+    QString page;
+    QStringList arrange;
+    QStringList changed;
+    QStringList givenAgain;
+};
+
+QList<ListRoad> listRoads() {
+    const QString refund = "insert into x_tkb(iid,djh,drq,xm,bjmc,je,jkfs) "
+                           "values(1,'TK26010100001',date('now','localtime'),'%1','%2',50,'现金')";
+    const QString item = "insert into x_spb(iid,gg,pyzjh,dj) values(1,'%1','%2',%3)";
+    const QString student = "insert into x_dwmcb(iid,dwmc,pyzjh,njmc,bjmc) values(1,'%1','%2','%3','%4')";
+    const QString card = "insert into x_tkk(iid,dwmc,bzrxm,pxsxm,drq,bh1,zs) "
+                         "values(1,'%1','王老师','张老师',date('now','localtime'),'%2',1)";
+    const QString receipt = "insert into x_djb(djh,drq,dwmc,gg1,je1,hjje,sskje,wfkje,shf) "
+                            "values('%1',date('now','localtime'),'%2','钢琴',300,300,300,0,'%3')";
+    const QString lines =
+        "insert into x_djmxb(djh,dwmc,gg,je,shf) "
+        "values('20260101001','李明','钢琴',300,'%1'),('20260101002','王五','钢琴',300,'%1')";
+    const auto receipts = [&](const QString& shf) {
+        return QStringList{receipt.arg("20260101001", "李明", shf), receipt.arg("20260101002", "王五", shf),
+                           lines.arg(shf)};
+    };
+    const QStringList receiptChanged{"update x_djb set sskje=200, wfkje=100 where djh='20260101001'"};
+    const auto receiptGivenAgain = [&](const QString& shf) {
+        return QStringList{"delete from x_djb where djh='20260101001'",
+                           "delete from x_djmxb where djh='20260101001'",
+                           receipt.arg("20260101001", "孙七", shf)};
+    };
+    const ListRoad items{"",
+                         "TabSheet3",
+                         {item.arg("钢琴", "gq", "300")},
+                         {"update x_spb set dj=350 where iid=1"},
+                         {"delete from x_spb where iid=1", item.arg("舞蹈", "wd", "200")}};
+    ListRoad itemDelete = items, itemChange = items;
+    itemDelete.name = "fee item delete";
+    itemChange.name = "fee item change";
+    ListRoad audit{"audit", "TabSheet2", receipts("否"), receiptChanged, receiptGivenAgain("否")};
+    ListRoad auditAll = audit;
+    auditAll.name = "audit all";
+    ListRoad cancel{"audit cancel", "TabSheet2", receipts("是"), receiptChanged, receiptGivenAgain("是")};
+    ListRoad cancelAll = cancel;
+    cancelAll.name = "audit cancel all";
+    return {
+        {"refund delete",
+         "TabSheet14",
+         {refund.arg("李明", "一班")},
+         {"update x_tkb set je=80 where iid=1"},
+         {"delete from x_tkb where iid=1", refund.arg("孙七", "二班")}},
+        itemDelete,
+        itemChange,
+        {"student change",
+         "TabSheet3",
+         {student.arg("李明", "lm", "一年级", "一班")},
+         {"update x_dwmcb set lxdh='13900000000' where iid=1"},
+         {"delete from x_dwmcb where iid=1", student.arg("孙七", "sq", "二年级", "二班")}},
+        {"phrase delete",
+         QString(),
+         {"insert into x_zyb(iid,zymc) values(1,'交学费'),(2,'交学费补缴')"},
+         {"update x_zyb set zymc='交学费（春季）' where iid=1"},
+         {"delete from x_zyb where iid=1", "insert into x_zyb(iid,zymc) values(1,'退课')"}},
+        {"dictionary delete",
+         "TabSheet4",
+         {"delete from x_fzb", "insert into x_fzb(iid,bz,nr) values(1,'年级','一年级')"},
+         {"update x_fzb set nr='初一' where iid=1"},
+         {"delete from x_fzb where iid=1", "insert into x_fzb(iid,bz,nr) values(1,'班级','二班')"}},
+        {"card delete",
+         "TabSheet7",
+         {card.arg("李明", "A1")},
+         {"update x_tkk set bh1='B7' where iid=1"},
+         {"delete from x_tkk where iid=1", card.arg("孙七", "C3")}},
+        audit,
+        auditAll,
+        cancel,
+        cancelAll,
+    };
 }
 } // namespace
 
@@ -123,6 +213,48 @@ class TestStalePages : public TestCases {
         return env->scalar("select sskje from x_djb where djh=?", {number}).toDouble();
     }
     int m_prints = 0;
+
+    // The road's write, from the first row of its list; otherCopy runs once the list is read.
+    void writeFromList(const QString& road, const std::function<void()>& otherCopy) {
+        if (road == "phrase delete") {
+            QLineEdit field(QStringLiteral("交"));
+            queueDialog<TFormdczyxx>(env->ui, [&](TFormdczyxx* picker) {
+                picker->DBGrid1->setCurrentIndex(picker->DBGrid1->model()->index(0, 0));
+                otherCopy();
+                picker->BitBtn3->click();
+                picker->BitBtn2->click();
+            });
+            SummaryPhraseLookup(&field, s->w);
+            return;
+        }
+        otherCopy();
+        ReceiptQueryPage* query = s->w->receiptQueryPage();
+        const auto guarded = [](const std::function<void()>& action) { FeebookApplication::guarded(action); };
+        if (road == "refund delete" || road == "fee item delete" || road == "card delete")
+            env->ui.answers.enqueue(true);
+        if (road == "refund delete") s->press("BitBtn95");
+        if (road == "fee item delete") s->press("BitBtn22");
+        if (road == "card delete") s->press("BitBtn41");
+        if (road == "dictionary delete") s->press("BitBtn50");
+        if (road == "fee item change") {
+            queueDialog<TFormxgnr>(env->ui, [](TFormxgnr* d) {
+                d->Edit2->setText("320");
+                d->BitBtn1->click();
+            });
+            s->press("BitBtn69");
+        }
+        if (road == "student change") {
+            queueDialog<TFormxgxs>(env->ui, [](TFormxgxs* d) {
+                d->Edit89->setText("13800000000");
+                d->BitBtn1->click();
+            });
+            s->press("BitBtn68");
+        }
+        if (road == "audit") guarded([query] { query->N1Click(); });
+        if (road == "audit all") guarded([query] { query->N3Click(); });
+        if (road == "audit cancel") guarded([query] { query->MenuItem1Click(); });
+        if (road == "audit cancel all") guarded([query] { query->MenuItem3Click(); });
+    }
 
 protected:
     void beforeCase() override { s.reset(); }
@@ -253,6 +385,44 @@ private slots:
         env->ui.answers.enqueue(true);
         QVERIFY(!FeebookApplication::guarded([this] { s->w->receivablesPage()->BitBtn58Click(); }));
         QCOMPARE(env->ui.lastText(), QString("该收款记录已被其他用户修改，请重新查询后再操作。"));
+        QCOMPARE(everything(), stored);
+    }
+
+    // A delete, a change or an audit made from a list after another copy changed the row, or removed
+    // it and gave its key to another record: nothing is written and the user is told. The row as
+    // listed, the same in every column, is written as before.
+    void writesFromAListRowChangedElsewhere_data() {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("otherCopy"); // "changed", "given again" or "nothing"
+        for (const ListRoad& road : listRoads())
+            for (const char* other : {"changed", "given again", "nothing"})
+                QTest::newRow(qPrintable(road.name + ", " + other)) << road.name << QString(other);
+    }
+    void writesFromAListRowChangedElsewhere() {
+        QFETCH(QString, road);
+        QFETCH(QString, otherCopy);
+        ListRoad r;
+        for (const ListRoad& each : listRoads())
+            if (each.name == road) r = each;
+        start();
+        for (const QString& sql : r.arrange)
+            env->exec(sql);
+        if (!r.page.isEmpty()) s->open(r.page);
+        const QStringList statements = otherCopy == "changed"       ? r.changed
+                                       : otherCopy == "given again" ? r.givenAgain
+                                                                    : QStringList();
+        QStringList stored;
+        writeFromList(road, [&] {
+            QCOMPARE(otherCopyWrites(statements, QString()), QString());
+            stored = everything();
+        });
+        QVERIFY(!stored.isEmpty());
+        if (statements.isEmpty()) {
+            QVERIFY2(!env->ui.texts().contains(ListedRowChanged), qPrintable(env->ui.texts().join(", ")));
+            QVERIFY(everything() != stored);
+            return;
+        }
+        QCOMPARE(env->ui.lastText(), ListedRowChanged);
         QCOMPARE(everything(), stored);
     }
 

@@ -3,6 +3,7 @@
 #include "pages/accounts/basedata/TFormcxtj.h"
 #include "pages/accounts/basedata/TFormxgxs.h"
 #include "core/Ui.h"
+#include "core/data/ListedRows.h"
 #include "core/data/QueryCalls.h"
 #include "core/data/Tdbhouse.h"
 #include "core/settings/TGlobal.h"
@@ -309,6 +310,7 @@ void BaseDataPage::BitBtn68Click() {
     Query* qdw = dbhouse->qdw;
     if (qdw->isEmpty() || qdw->eof()) return;
     const qint64 iid = qdw->asInt("iid");
+    const ListedRows student = ListedRows::currentRow(qdw, "x_dwmcb", "iid");
     TFormxgxs dlg(window());
     dlg.Edit51->setText(qdw->asText("dwmc"));
     dlg.Edit83->setText(qdw->asText("jz"));
@@ -319,19 +321,22 @@ void BaseDataPage::BitBtn68Click() {
     dlg.ComboBox16->setEditText(qdw->asText("njmc"));
     dlg.ComboBox18->setEditText(qdw->asText("bjmc"));
     if (Ui::execDialog(&dlg) != QDialog::Accepted) return;
-    ExecQuery(
-        dbhouse->qin,
-        "update   x_dwmcb set jz= :jz,lxdh= :lxdh,qqhm= :qqhm,xb= :xb,xxmc= :xxmc,njmc= :njmc,bjmc= :bjmc , "
-        "dwmc= :dwmc where iid= :iid ",
-        {{"jz", dlg.Edit83->text()},
-         {"lxdh", dlg.Edit89->text()},
-         {"qqhm", dlg.Edit91->text()},
-         {"xb", dlg.ComboBox14->currentText()},
-         {"xxmc", dlg.ComboBox15->currentText()},
-         {"njmc", dlg.ComboBox16->currentText()},
-         {"bjmc", dlg.ComboBox18->currentText()},
-         {"dwmc", dlg.Edit51->text()},
-         {"iid", iid}});
+    const QueryParams values{{"jz", dlg.Edit83->text()},
+                             {"lxdh", dlg.Edit89->text()},
+                             {"qqhm", dlg.Edit91->text()},
+                             {"xb", dlg.ComboBox14->currentText()},
+                             {"xxmc", dlg.ComboBox15->currentText()},
+                             {"njmc", dlg.ComboBox16->currentText()},
+                             {"bjmc", dlg.ComboBox18->currentText()},
+                             {"dwmc", dlg.Edit51->text()},
+                             {"iid", iid}};
+    WriteListedRows(student, [&values] {
+        ExecQuery(
+            dbhouse->qin,
+            "update   x_dwmcb set jz= :jz,lxdh= :lxdh,qqhm= :qqhm,xb= :xb,xxmc= :xxmc,njmc= :njmc,bjmc= "
+            ":bjmc , dwmc= :dwmc where iid= :iid ",
+            values);
+    });
     // Its own statement and values again: a query result stays a query result.
     qdw->close();
     qdw->open();

@@ -3,6 +3,7 @@
 #include "pages/accounts/basedata/TFormxgnr.h"
 #include "pages/accounts/statistics/ItemStatsPage.h"
 #include "core/Ui.h"
+#include "core/data/ListedRows.h"
 #include "core/data/QueryCalls.h"
 #include "core/data/Tdbhouse.h"
 #include "core/text/Numbers.h"
@@ -49,8 +50,12 @@ void BaseDataPage::BitBtn22Click() {
     CheckPermission(QStringLiteral("基础数据管理"));
     Query* qcp = dbhouse->qcp;
     if (qcp->isEmpty() || qcp->eof()) return;
+    const qint64 iid = qcp->asInt("iid");
+    const ListedRows item = ListedRows::currentRow(qcp, "x_spb", "iid");
     if (!Ui::ask(QStringLiteral("您确定要删除此条记录吗？"))) return;
-    ExecQuery(dbhouse->qup, "delete from x_spb where iid= :iid ", {{"iid", qcp->asInt("iid")}});
+    WriteListedRows(item, [iid] {
+        ExecQuery(dbhouse->qup, "delete from x_spb where iid= :iid ", {{"iid", iid}});
+    });
     OpenQuery(qcp, AllItems);
     refillItemBox();
 }
@@ -60,15 +65,19 @@ void BaseDataPage::BitBtn69Click() {
     Query* qcp = dbhouse->qcp;
     if (qcp->isEmpty() || qcp->eof()) return;
     const qint64 iid = qcp->asInt("iid");
+    const ListedRows item = ListedRows::currentRow(qcp, "x_spb", "iid");
     TFormxgnr dlg(window());
     dlg.Edit1->setText(qcp->asText("gg"));
     dlg.Edit2->setText(qcp->asText("dj"));
     if (Ui::execDialog(&dlg) != QDialog::Accepted) return;
     if (dlg.Edit2->text().isEmpty()) dlg.Edit2->setText(QStringLiteral("0"));
+    const QueryParams values{
+        {"gg", dlg.Edit1->text()}, {"dj", Numbers::toFloat(dlg.Edit2->text())}, {"iid", iid}};
     // The name is not checked against the others and the statistics page's box keeps the old
     // name until the next save or delete.
-    ExecQuery(dbhouse->qup, "update x_spb set gg= :gg,dj= :dj where iid= :iid ",
-              {{"gg", dlg.Edit1->text()}, {"dj", Numbers::toFloat(dlg.Edit2->text())}, {"iid", iid}});
+    WriteListedRows(item, [&values] {
+        ExecQuery(dbhouse->qup, "update x_spb set gg= :gg,dj= :dj where iid= :iid ", values);
+    });
     qcp->close();
     qcp->open();
 }

@@ -1,5 +1,6 @@
 #include "pages/accounts/basedata/DictionaryBox.h"
 #include "core/Ui.h"
+#include "core/data/ListedRows.h"
 #include "core/data/QueryCalls.h"
 #include "core/data/Tdbhouse.h"
 #include "widgets/DbGrid.h"
@@ -83,7 +84,10 @@ void DictionaryBox::BitBtn49Click() {
 void DictionaryBox::BitBtn50Click() {
     Query* qcs = dbhouse->qcs;
     if (qcs->isEmpty() || qcs->eof()) return;
-    ExecQuery(dbhouse->qup, "delete from x_fzb where iid= :iid ", {{"iid", qcs->asInt("iid")}});
+    const qint64 iid = qcs->asInt("iid");
+    WriteListedRows(ListedRows::currentRow(qcs, "x_fzb", "iid"), [iid] {
+        ExecQuery(dbhouse->qup, "delete from x_fzb where iid= :iid ", {{"iid", iid}});
+    });
     OpenQuery(qcs, AllValues);
 }
 

@@ -2,6 +2,7 @@
 #include "pages/receipts/PickerQuery.h"
 #include "pages/receipts/TFormdcdw.h"
 #include "core/Ui.h"
+#include "core/data/ListedRows.h"
 #include "core/data/Tdbhouse.h"
 #include "core/text/Numbers.h"
 #include "widgets/DbGrid.h"
@@ -194,13 +195,17 @@ void CardIssuePage::BitBtn40Click() {
 void CardIssuePage::BitBtn41Click() {
     Query* qtk = dbhouse->qtk;
     if (qtk->isEmpty() || qtk->eof()) return;
+    const qint64 iid = qtk->asInt("iid");
+    const ListedRows issue = ListedRows::currentRow(qtk, "x_tkk", "iid");
     if (!Ui::ask(QStringLiteral("您确定要删除此条选中的记录吗？"))) return;
-    Query* qup = dbhouse->qup;
-    qup->close();
-    qup->clear();
-    qup->add("delete from x_tkk where iid= :iid ");
-    qup->setParam("iid", qtk->asInt("iid"));
-    qup->execSql();
+    WriteListedRows(issue, [iid] {
+        Query* qup = dbhouse->qup;
+        qup->close();
+        qup->clear();
+        qup->add("delete from x_tkk where iid= :iid ");
+        qup->setParam("iid", iid);
+        qup->execSql();
+    });
     openIssues();
 }
 

@@ -1,4 +1,5 @@
 #include "pages/accounts/phrases/TFormdczyxx.h"
+#include "core/data/ListedRows.h"
 #include "core/data/QueryCalls.h"
 #include "core/data/Tdbhouse.h"
 #include "widgets/DbGrid.h"
@@ -85,7 +86,10 @@ void TFormdczyxx::spSkinButton1Click() {
 void TFormdczyxx::BitBtn3Click() {
     Query* qzy = dbhouse->qzy;
     if (qzy->isEmpty() || qzy->eof()) return;
-    ExecQuery(dbhouse->qup, "delete from x_zyb where iid= :iid ", {{"iid", qzy->asInt("iid")}});
+    const qint64 iid = qzy->asInt("iid");
+    WriteListedRows(ListedRows::currentRow(qzy, "x_zyb", "iid"), [iid] {
+        ExecQuery(dbhouse->qup, "delete from x_zyb where iid= :iid ", {{"iid", iid}});
+    });
     // Same statement and search again; the cursor goes back to the first row.
     qzy->close();
     qzy->open();

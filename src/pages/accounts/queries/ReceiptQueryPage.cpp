@@ -3,6 +3,7 @@
 #include "pages/receipts/EntryPage.h"
 #include "core/Errors.h"
 #include "core/Ui.h"
+#include "core/data/ListedRows.h"
 #include "core/data/Tdbhouse.h"
 #include "core/text/Numbers.h"
 #include "widgets/GridExport.h"
@@ -27,6 +28,9 @@
 namespace {
 const QString Audited = QStringLiteral("是");
 const QString NotAudited = QStringLiteral("否");
+// The list's table and the column the audit names a receipt by.
+const QString Receipts = QStringLiteral("x_djb");
+const QString Number = QStringLiteral("djh");
 } // namespace
 
 ReceiptQueryPage::ReceiptQueryPage(EntryPage* entry, QWidget* parent)
@@ -329,8 +333,8 @@ bool ReceiptQueryPage::canAudit() {
     return !dbhouse->qdjcx->isEmpty() && !dbhouse->qdjcx->eof();
 }
 
-void ReceiptQueryPage::writeAndShow(const QStringList& numbers, const QString& flag, const QString& done) {
-    WriteAuditFlag(numbers, flag);
+void ReceiptQueryPage::writeAndShow(const ListedRows& receipts, const QString& flag, const QString& done) {
+    WriteAuditFlag(receipts, flag);
     Query* list = dbhouse->qdjcx;
     // The same statement and parameters: under "未审核" or "已审核" the changed rows leave the list.
     list->close();
@@ -343,7 +347,7 @@ void ReceiptQueryPage::auditCurrent(const QString& flag, const QString& already,
     if (!canAudit()) return;
     Query* list = dbhouse->qdjcx;
     if (list->asText("shf") == flag) Ui::refuse(already);
-    writeAndShow({list->asText("djh")}, flag, done);
+    writeAndShow(ListedRows::currentRow(list, Receipts, Number), flag, done);
 }
 
 void ReceiptQueryPage::auditListed(const QString& flag, const QString& done) {
@@ -353,11 +357,11 @@ void ReceiptQueryPage::auditListed(const QString& flag, const QString& done) {
     const QString from = flag == Audited ? NotAudited : Audited;
     Query* list = dbhouse->qdjcx;
     const int current = list->currentRow();
-    QStringList numbers;
+    ListedRows receipts(Receipts, Number);
     for (list->first(); !list->eof(); list->next())
-        if (list->asText("shf") == from) numbers.append(list->asText("djh"));
+        if (list->asText("shf") == from) receipts.add(list, list->currentRow());
     list->seek(current);
-    writeAndShow(numbers, flag, done);
+    writeAndShow(receipts, flag, done);
 }
 
 void ReceiptQueryPage::N1Click() {

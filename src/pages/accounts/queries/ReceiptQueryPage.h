@@ -2,6 +2,7 @@
 #include "widgets/PageBase.h"
 
 class EntryPage;
+class ListedRows;
 struct GridColumn;
 class QAction;
 class QLabel;
@@ -73,7 +74,7 @@ private:
     // Every listed receipt with the other flag gets this one.
     void auditListed(const QString& flag, const QString& done);
     // Writes the flag for the receipts, then shows the list again and the closing message.
-    void writeAndShow(const QStringList& numbers, const QString& flag, const QString& done);
+    void writeAndShow(const ListedRows& receipts, const QString& flag, const QString& done);
 
     EntryPage* m_entry;
 };

@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "core/Ui.h"
 #include "core/data/DateRange.h"
+#include "core/data/ListedRows.h"
 #include "core/data/QueryCalls.h"
 #include "core/data/RowsAsRead.h"
 #include "core/data/Tdbhouse.h"
@@ -105,8 +106,12 @@ void RefundPage::BitBtn95Click() {
     CheckPermission(QStringLiteral("修改删除"));
     Query* qtkcx = dbhouse->qtkcx;
     if (qtkcx->isEmpty() || qtkcx->eof()) return;
+    const qint64 iid = qtkcx->asInt("iid");
+    const ListedRows refund = ListedRows::currentRow(qtkcx, "x_tkb", "iid");
     if (!Ui::ask(QStringLiteral("您确定要删除你选择的这条记录吗？"))) return;
-    ExecQuery(dbhouse->qup, "delete from x_tkb where iid= :iid ", {{"iid", qtkcx->asInt("iid")}});
+    WriteListedRows(refund, [iid] {
+        ExecQuery(dbhouse->qup, "delete from x_tkb where iid= :iid ", {{"iid", iid}});
+    });
     BitBtn92Click();
 }
 
