@@ -227,6 +227,13 @@ void saveStatements(sqlite3* db, const RawReceipt& r, const QString& number, boo
     const QVariant first =
         firstValue(db, "select * from x_hkb where qkdh= :qkdh and bz= :bz and khmc= :khmc order by zddh ",
                    {{"qkdh", number}, {"bz", QStringLiteral("应收款")}, {"khmc", r.name}}, "zddh");
+    // A first payment takes what the other payments leave of the amount received.
+    if (!first.isNull())
+        firstValue(
+            db,
+            "select count(*) as expr1001,sum(hkje) as expr1002 from x_hkb where qkdh= :qkdh and zddh<> "
+            ":zddh ",
+            {{"qkdh", number}, {"zddh", first}}, "expr1002");
     step(db, "update x_hkb set hkje= :hkje,skfs= :skfs,khmc= :khmc where zddh= :zddh ", number,
          {{"hkje", r.received},
           {"skfs", r.method},

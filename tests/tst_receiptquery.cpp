@@ -334,8 +334,9 @@ private slots:
         QCOMPARE(q->selectedKey, QString("20240310001"));
     }
 
-    // A receipt with lines 1, 4 and the hidden 7; its stored amounts are stale, so the reload
-    // shows what the entry page computes from the quantities, prices and discounts.
+    // A receipt with lines 1, 4 and the hidden 7; its stored line amounts and total are stale, so
+    // the reload shows what the entry page computes from the quantities, prices and discounts. The
+    // amounts received and owed are the stored ones: all that its payments paid.
     void reload_data() {
         QTest::addColumn<bool>("payments");
         QTest::addColumn<bool>("makeUp");
@@ -354,8 +355,8 @@ private slots:
             "values(?,'2024-03-15','张三','张父','13800000000','12345','男','实验小学','三年级','三(2)班','"
             "2024春',"
             "'入库单','李老师','王老师','第一行','K1','S1','微信','钢琴','型1','说明','节',2,150.5,999,10,"
-            "'舞蹈',3,33.3,0,NULL,'隐藏',1,5,5,1,1,1,'否')",
-            {number});
+            "'舞蹈',3,33.3,0,NULL,'隐藏',1,5,5,1,?,?,'否')",
+            {number, payments ? 300.45 : 0.0, payments ? 90.45 : 390.9});
         if (payments) {
             // Stored later-first: the first payment is the one with the smaller number.
             f.env->exec("insert into x_hkb(zddh,qkdh,bz,khmc,hkje) "
@@ -410,9 +411,8 @@ private slots:
             {"Edit55", "K1"},
             {"Edit90", "S1"},
             {"Edit93", "12345"},
-            {"Edit101", payments ? "200.45" : "0"},
-            // To the cent: the received amount's own reaction would have written one decimal.
-            {"Edit102", payments ? "190.45" : "390.9"},
+            {"Edit101", payments ? "300.45" : "0"},
+            {"Edit102", payments ? "90.45" : "390.9"},
         };
         for (const auto& [name, text] : expected)
             QVERIFY2(f.text(name) == text, qPrintable(QString("%1: %2").arg(name, f.text(name))));
@@ -453,7 +453,7 @@ private slots:
         f.env->exec("insert into "
                     "x_djb(djh,drq,dwmc,bjmc,skfs,xqmc,gg1,sl1,dj1,je1,zk1,gg2,sl2,dj2,je2,hjje,sskje,wfkje)"
                     " values(?,'2024-03-15','张三','三(2)班','现金','2024春',"
-                    "'钢琴',2,150,300,NULL,'舞蹈',1,500,500,800,500,300)",
+                    "'钢琴',2,150,300,NULL,'舞蹈',1,500,500,800,600,200)",
                     {number});
         for (const char* item : {"钢琴", "舞蹈", "旧科目"})
             f.env->exec("insert into x_djmxb(djh,djrq,dwmc,gg) values(?,'2024-03-15','张三',?)",
@@ -466,7 +466,7 @@ private slots:
             {number});
         showPage();
         QVERIFY(press([this] { q->BitBtn15Click(); }));
-        QCOMPARE(f.text("Edit101"), QString("500"));
+        QCOMPARE(f.text("Edit101"), QString("600"));
         f.page->line(2).quantity->setText("2");
         QCOMPARE(f.text("Edit46"), QString("1300"));
 

@@ -222,6 +222,58 @@ private slots:
         QCOMPARE(p->Edit95->text(), QString()); // no zero fill before the checks pass
     }
 
+    // A line with an amount but no name counts in the total, yet would be stored as no line: each
+    // save refuses it, naming the line, before anything is stored or the paper shown. A line that
+    // comes to no amount stays as it is.
+    void refusesUnnamedLineWithAnAmount_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("仅保存") << "BitBtn3" << 1 << "1"
+                                << "200"
+                                << "第1行学习科目/项目名称不能为空！";
+        QTest::newRow("onlysave") << "onlysave" << 6 << "2"
+                                  << "50"
+                                  << "第6行学习科目/项目名称不能为空！";
+        QTest::newRow("打印并保存") << "BitBtn2" << 3 << "1"
+                                    << "0.5"
+                                    << "第3行学习科目/项目名称不能为空！";
+        QTest::newRow("no price, no amount") << "BitBtn3" << 2 << "3"
+                                             << "" << QString();
+    }
+    void refusesUnnamedLineWithAnAmount() {
+        QFETCH(QString, button);
+        QFETCH(int, line);
+        QFETCH(QString, quantity);
+        QFETCH(QString, price);
+        QFETCH(QString, refusal);
+        TestEnv env;
+        EntryPage* p = startPage(env);
+        fillHeader(p);
+        fillLine(p, line == 1 ? 2 : 1, "钢琴", 1, 100);
+        p->line(line).quantity->setText(quantity);
+        p->line(line).price->setText(price);
+        p->Edit101->setText("100");
+        env.ui.clear();
+
+        const bool saved = FeebookApplication::guarded([&] {
+            if (button == "BitBtn2")
+                p->BitBtn2Click();
+            else if (button == "onlysave")
+                p->onlysaveClick();
+            else
+                p->BitBtn3Click();
+        });
+        QCOMPARE(saved, refusal.isEmpty());
+        QCOMPARE(env.ui.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(env.count("x_djb"), refusal.isEmpty() ? 1 : 0);
+        QCOMPARE(env.count("x_djmxb"), refusal.isEmpty() ? 1 : 0);
+        QCOMPARE(env.count("x_djbdy"), 0);
+        if (!refusal.isEmpty()) QCOMPARE(p->Edit2->text(), QString("张三"));
+    }
+
     void refusesWithoutPermission() {
         TestEnv env;
         env.addOperator("101", "Pw-101", "修改删除|审核|");
@@ -348,7 +400,8 @@ private slots:
         QCOMPARE(h["shf"].toString(), QString("否"));
     }
 
-    // Replaced header and lines; the first payment takes the new amount, the later one stays.
+    // Replaced header and lines; the amount received is all the receipt received: the first
+    // payment takes what the later one leaves of it, the later one stays.
     void savingAgainUpdatesOnlyTheFirstPayment() {
         TestEnv env;
         EntryPage* p = startPage(env);
@@ -359,7 +412,7 @@ private slots:
         holdForChange(p, number);
         p->ComboBox25->setCurrentText("支付宝");
         fillLine(p, 1, "书法", 1, 900);
-        fillAmounts(p, 900, "600");
+        fillAmounts(p, 900, "700");
         QVERIFY(pressSave(p));
 
         QCOMPARE(env.count("x_djb", "djh='" + number + "'"), 1);
@@ -506,12 +559,15 @@ private slots:
         QCOMPARE(e["dj"].toDouble(), 45.0);
     }
 
+    // A line without a name and without an amount (one with an amount is refused) is no line; what
+    // it holds stays in the header's slot.
     void emptyNameMakesNoLine() {
         TestEnv env;
         EntryPage* p = startPage(env);
         fillHeader(p);
-        fillLine(p, 2, "", 2, 150);
-        fillAmounts(p, 300, "0");
+        p->line(2).quantity->setText("2");
+        p->line(2).discount->setText("5");
+        p->Edit101->setText("0");
         const QString number = p->Edit45->text();
         QVERIFY(pressSave(p, true));
         QCOMPARE(env.count("x_djmxb"), 0);
@@ -519,8 +575,9 @@ private slots:
         const QVariantMap h = row("select * from x_djb where djh=?", {number});
         QCOMPARE(h["gg2"].toString(), QString(""));
         QCOMPARE(h["sl2"].toDouble(), 2.0);
-        QCOMPARE(h["dj2"].toDouble(), 150.0);
-        QCOMPARE(h["je2"].toDouble(), 300.0);
+        QCOMPARE(h["zk2"].toDouble(), 5.0);
+        QCOMPARE(h["je2"].toDouble(), 0.0);
+        QCOMPARE(h["hjje"].toDouble(), 0.0);
     }
 
     // One row per name and class, whatever the number of saves; a stored row is never changed.
@@ -717,12 +774,12 @@ private slots:
             << QStringList{"应收款补交,张三,100", "应收款,张三,500"} << "张三" << QList<double>{100, 600}
             << 0.0;
         QTest::newRow("another student's payment under the number")
-            << QStringList{"应收款,李四,200", "应收款,张三,500"} << "张三" << QList<double>{200, 600} << 0.0;
+            << QStringList{"应收款,李四,200", "应收款,张三,500"} << "张三" << QList<double>{200, 500} << 0.0;
         QTest::newRow("name corrected") << QStringList{"应收款,张三,500", "应收款补交,张三,100"} << "张山"
                                         << QList<double>{600, 100} << 0.0;
         // What the receipt received is what was typed: its own first payment makes up the rest.
         QTest::newRow("only another student's payment")
-            << QStringList{"应收款,李四,200"} << "张三" << QList<double>{200} << 400.0;
+            << QStringList{"应收款,李四,200"} << "张三" << QList<double>{200} << 500.0;
     }
     void firstPaymentIsTheStudentsOwn() {
         QFETCH(QStringList, payments);
@@ -744,7 +801,7 @@ private slots:
         holdForChange(p, number);
         p->Edit2->setText(student);
         fillLine(p, 1, "钢琴", 1, 900);
-        fillAmounts(p, 900, "600");
+        fillAmounts(p, 900, "700");
         QVERIFY(pressSave(p));
 
         QCOMPARE(env.count("x_hkb"), int(after.size()) + (added ? 1 : 0));
@@ -1026,12 +1083,15 @@ private slots:
         QVERIFY(pressSave(p));
         // Two later payments, as the receivables page takes them.
         const QString first = env.scalar("select zddh from x_hkb").toString();
-        for (const double amount : {499.9, 0.1})
+        for (const double amount : {499.9, 0.1}) {
             env.exec("insert into x_hkb(zddh,qkdh,bz,khmc,hkje) values(?,?,'应收款补交','张三',?)",
                      {first.left(11) + QString::number(90000 + amount * 10), number, amount});
+            env.exec("update x_djb set sskje=sskje+?, wfkje=wfkje-? where djh=?", {amount, amount, number});
+        }
 
         QVERIFY(reload(p, number));
-        QCOMPARE(p->Edit101->text(), QString("500.2"));
+        QCOMPARE(p->Edit101->text(), QString("1000.2"));
+        QCOMPARE(p->Edit102->text(), QString("0"));
         QVERIFY(pressSave(p));
         QCOMPARE(env.count("x_djb", "djh='" + number + "' and wfkje=0 and sskje=1000.2"), 1);
     }

@@ -118,14 +118,19 @@ class TestReceivables : public TestCases {
     // A change of the receipt as the user makes it, without querying this page again: 单据查询
     // reloads it with 修改或重打印, its amount received is changed, 仅保存 stores it.
     bool changeReceived(const QString& djh, const QString& amount) {
-        ReceiptQueryPage* query = s->w->receiptQueryPage();
         EntryPage* entry = s->w->entryPage();
+        return reloadReceipt(djh) && FeebookApplication::guarded([&] {
+                   entry->Edit101->setText(amount);
+                   entry->BitBtn3Click();
+               });
+    }
+    // 单据查询's 修改或重打印 on one receipt.
+    bool reloadReceipt(const QString& djh) {
+        ReceiptQueryPage* query = s->w->receiptQueryPage();
         query->Edit47->setText(djh);
         return FeebookApplication::guarded([&] {
             query->BitBtn12Click();
             query->BitBtn15Click();
-            entry->Edit101->setText(amount);
-            entry->BitBtn3Click();
         });
     }
 
@@ -679,6 +684,92 @@ private slots:
         QCOMPARE(receipt["sskje"].toDouble(), received);
         QCOMPARE(receipt["wfkje"].toDouble(), owed);
         QCOMPARE(storedReceived("20240301001"), sumOfPayments("20240301001"));
+    }
+
+    // A receipt of 300 with 100 received and a later payment of 50, its first payment deleted or
+    // not, reloaded through 单据查询: the page and its paper show all that was received and what
+    // is owed as stored. What is typed there is again all that was received: the first payment
+    // takes the difference (or is added), the later payment, printed on its make-up receipt,
+    // stays; less than it is refused. Reloaded once more, the receipt shows what was typed.
+    void reloadedReceiptShowsAllReceived_data() {
+        QTest::addColumn<bool>("firstDeleted");
+        QTest::addColumn<QString>("typed"); // "全收": the button
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<double>("first"); // the first payment afterwards; -1: none
+        QTest::addColumn<double>("received");
+        QTest::newRow("unchanged") << false << "150" << false << 100.0 << 150.0;
+        QTest::newRow("全收") << false << "全收" << false << 250.0 << 300.0;
+        QTest::newRow("more") << false << "200" << false << 150.0 << 200.0;
+        QTest::newRow("down to the later payment") << false << "50" << false << 0.0 << 50.0;
+        QTest::newRow("below the later payment") << false << "40" << true << 100.0 << 150.0;
+        QTest::newRow("first deleted, unchanged") << true << "50" << false << -1.0 << 50.0;
+        QTest::newRow("first deleted, topped up") << true << "200" << false << 150.0 << 200.0;
+        QTest::newRow("first deleted, 全收") << true << "全收" << false << 250.0 << 300.0;
+        QTest::newRow("first deleted, below") << true << "40" << true << -1.0 << 50.0;
+    }
+    void reloadedReceiptShowsAllReceived() {
+        QFETCH(bool, firstDeleted);
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QFETCH(double, first);
+        QFETCH(double, received);
+        start();
+        EntryPage* entry = s->w->entryPage();
+        s->press("BitBtn51");
+        env->ui.printDialogs.enqueue(cancelPrint());
+        withDialog([&](TFormxzhk* d) {
+            d->Edit9->setText("50");
+            QVERIFY(save(d));
+        });
+        s->press("BitBtn54");
+        if (firstDeleted) {
+            QCOMPARE(dbhouse->qhkmxcx->asText("zddh"), QString("HK24030100100001"));
+            env->ui.answers.enqueue(true);
+            s->press("BitBtn58");
+        }
+        const QString later = paymentNumber(1);
+        const double before = firstDeleted ? 50 : 150;
+        QCOMPARE(storedReceived("20240301001"), before);
+        env->ui.clear();
+
+        QVERIFY(reloadReceipt("20240301001"));
+        QCOMPARE(entry->Edit101->text(), Numbers::formatAmount(before));
+        QCOMPARE(entry->Edit102->text(), Numbers::formatAmount(300 - before));
+        // 打印并保存's paper, the preview closed without printing.
+        env->ui.dialogs.enqueue([](QDialog*) { return 0; });
+        entry->BitBtn2Click();
+        const auto paper = firstRow("select sskje, wfkje from x_djbdy");
+        QCOMPARE(paper["sskje"], "实收金额:" + QString::number(before, 'f', 2));
+        QCOMPARE(paper["wfkje"], QString::number(300 - before, 'f', 2));
+
+        const bool saved = FeebookApplication::guarded([&] {
+            if (typed == "全收")
+                entry->BitBtn73Click();
+            else
+                entry->Edit101->setText(typed);
+            entry->BitBtn3Click();
+        });
+        QCOMPARE(saved, !refused);
+        QCOMPARE(env->ui.texts(),
+                 refused ? QStringList{"本单据已补交 50，实收金额不能少于已补交的金额。"} : QStringList{});
+        QCOMPARE(firstRow("select hkje from x_hkb where zddh='" + later + "'")["hkje"].toDouble(), 50.0);
+        QCOMPARE(env->count("x_hkb", "qkdh='20240301001' and bz='应收款'"), first < 0 ? 0 : 1);
+        if (first >= 0)
+            QCOMPARE(firstRow("select hkje from x_hkb where qkdh='20240301001' and bz='应收款'")["hkje"]
+                         .toDouble(),
+                     first);
+        QCOMPARE(sumOfPayments("20240301001"), received);
+        QCOMPARE(storedReceived("20240301001"), received);
+        QCOMPARE(firstRow("select wfkje from x_djb where djh='20240301001'")["wfkje"].toDouble(),
+                 300 - received);
+
+        // Reloaded and saved once more as it stands: nothing moves.
+        QVERIFY(reloadReceipt("20240301001"));
+        QCOMPARE(entry->Edit101->text(), Numbers::formatAmount(received));
+        QCOMPARE(entry->Edit102->text(), Numbers::formatAmount(300 - received));
+        QVERIFY(FeebookApplication::guarded([&] { entry->BitBtn3Click(); }));
+        QCOMPARE(sumOfPayments("20240301001"), received);
+        QCOMPARE(storedReceived("20240301001"), received);
     }
 
     // A payment deleted elsewhere since the list was read: said so, nothing changes.

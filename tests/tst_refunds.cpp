@@ -295,6 +295,10 @@ private slots:
         QTest::newRow("amount beyond the capitals")
             << "张三"
             << "99999999999" << today() << "金额 99999999999 过大，无法写成大写金额";
+        // Stored to the cent, it would reach a place the capitals do not have.
+        QTest::newRow("rounded up beyond the capitals")
+            << "张三"
+            << "999999999.995" << today() << "金额 1000000000 过大，无法写成大写金额";
     }
     void saveRefusesOrStoresNothing() {
         QFETCH(QString, name);

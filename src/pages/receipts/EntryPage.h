@@ -88,14 +88,18 @@ public:
     ReceiptSave::Texts texts() const;
     // Brings a stored receipt onto the page. Each write runs the amount reactions as typing
     // would, so the line amounts and the total come out of the loaded quantities, prices and
-    // discounts; the texts' total, total quantity and owed amount are not written: the owed
-    // amount is the total less the received one, to the cent.
+    // discounts; the texts' total and total quantity are not written. The owed amount is the
+    // texts' own (a reloaded receipt's as stored), or else the total less the received one, to
+    // the cent.
     void load(const ReceiptSave::Texts& t);
 
     // "新增": a new receipt number, today's date, cleared fields, refilled lists.
     void BitBtn1Click();
     // Fills every empty amount field with "0".
     void biniClick();
+    // Refuses a receipt with a line whose amount counts in the total but which has no name, and
+    // so would be stored as no line.
+    void refuseUnnamedLines() const;
     // "全收": the received amount is the total.
     void BitBtn73Click();
     // "返回": closes the main window.

@@ -177,6 +177,8 @@ void EntryPage::BitBtn2Click() {
     ComboBox1->setCurrentText(QStringLiteral("出库单"));
     refuseWhenEmpty(Edit2, QStringLiteral("单位不能为空！"));
     refuseWhenEmpty(Edit101, QStringLiteral("实收金额不能为空,可以填0"));
+    // Refused here already rather than by the save on print, once the paper is shown.
+    refuseUnnamedLines();
     const QDate day = Numbers::toDate(Edit1->text());
     m_printDay = day;
 

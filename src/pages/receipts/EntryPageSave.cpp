@@ -50,11 +50,23 @@ void refuseWhenEmpty(const QLineEdit* field, const QString& message) {
 }
 } // namespace
 
+void EntryPage::refuseUnnamedLines() const {
+    // The total counts every line with an amount, the save stores only the named ones: a line
+    // without a name would leave its money out of every sum of the lines.
+    for (int k = 1; k <= 6; ++k) {
+        const ReceiptLine& l = line(k);
+        const QString amount = l.amount->text();
+        if (l.name->text().isEmpty() && !amount.isEmpty() && Numbers::toFloat(amount) != 0)
+            Ui::refuse(QStringLiteral("第%1行学习科目/项目名称不能为空！").arg(k));
+    }
+}
+
 void EntryPage::BitBtn3Click() {
     startSave(*this);
     refuseWhenEmpty(Edit1, QStringLiteral("填单日期不能为空！"));
     refuseWhenEmpty(Edit2, QStringLiteral("单位不能为空！"));
     refuseWhenEmpty(Edit101, QStringLiteral("实收金额不能为空"));
+    refuseUnnamedLines();
     biniClick();
     if (Numbers::toFloat(Edit101->text()) == 0 && !Ui::ask(QStringLiteral("实收金额为0,您确定还要保存吗？")))
         throw SilentAbort();
@@ -66,6 +78,7 @@ void EntryPage::onlysaveClick() {
     refuseWhenEmpty(Edit2, QStringLiteral("学生姓名不能为空，或您已经打印过了，请先关闭打印界面！"));
     refuseWhenEmpty(Edit1, QStringLiteral("填单日期不能为空！"));
     refuseWhenEmpty(Edit101, QStringLiteral("实收金额不能为空,可以填0"));
+    refuseUnnamedLines();
     biniClick();
     saveReceipt(*this);
 }

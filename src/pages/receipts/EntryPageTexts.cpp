@@ -85,7 +85,7 @@ void EntryPage::load(const ReceiptSave::Texts& t) {
         line(k).discount->setText(t.items[k - 1].discount);
     ComboBox25->setEditText(t.method);
     Edit101->setText(t.received);
-    Edit102->setText(owedText(Edit46->text(), Edit101->text()));
+    Edit102->setText(t.owed.isEmpty() ? owedText(Edit46->text(), Edit101->text()) : t.owed);
     ComboBox17->setEditText(t.className);
 }
 

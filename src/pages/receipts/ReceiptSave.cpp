@@ -98,26 +98,17 @@ Texts ReceiptSave::reloadedFrom(const Query* header) {
         if (s < DiscountSlots) slot.discount = Numbers::formatGeneral(header->asFloat(slotColumn("zk", s)));
     }
     t.reloaded = true;
+    // All the receipt received and what it still owes, as stored: a change of the amount received
+    // moves the first payment, so that the payments add up to what is typed.
+    t.received = Numbers::formatAmount(header->asFloat("sskje"));
+    if (!header->isNull("wfkje")) t.owed = Numbers::formatAmount(header->asFloat("wfkje"));
 
-    // The first payment only, the one a save changes: the earliest "应收款" made out to the
-    // receipt's student; later payments are the receivables page's. A receipt whose later
-    // payments stand without a first one shows what they paid together, which a save keeps as it
-    // is or tops up with a first payment.
     Query* payments = dbhouse->qcx;
     payments->close();
     payments->clear();
     payments->add("select * from x_hkb where qkdh= :qkdh order by zddh  ");
     payments->setParam("qkdh", t.number);
     payments->open();
-    double received = 0;
-    for (payments->first(); !payments->eof(); payments->next()) {
-        if (payments->asText("bz") == QStringLiteral("应收款") && payments->asText("khmc") == t.student) {
-            received = payments->asFloat("hkje");
-            break;
-        }
-        received += payments->asFloat("hkje");
-    }
-    t.received = Numbers::formatAmount(received);
     // The header as the list shows it, with the lines and payments as they are now: the save
     // compares them with what is stored when it writes.
     t.asRead = ReceiptAsRead::of(header, payments);
@@ -266,12 +257,13 @@ bool ReceiptSave::updateFirstPayment() {
     q->open();
     // Without a payment the key is empty and the update below meets no row.
     const QString first = q->isEmpty() ? QString() : q->asText("zddh");
+    const double hkje = first.isEmpty() ? m_received : firstPaymentBeside(first);
     Query* up = dbhouse->qsj;
     up->close();
     up->clear();
     // The payment takes a corrected name along, so that the next change finds it again.
     up->add("update x_hkb set hkje= :hkje,skfs= :skfs,khmc= :khmc where zddh= :zddh ");
-    up->setParam("hkje", m_received);
+    up->setParam("hkje", hkje);
     up->setParam("skfs", m_t.method);
     up->setParam("khmc", m_t.student);
     up->setParam("zddh", first);
@@ -285,14 +277,24 @@ void ReceiptSave::addFirstPayment(bool hadPayment) {
         return;
     }
     // Later payments stand without a first one (the receipt was saved with nothing received, or
-    // its first payment was deleted), and the page showed what they paid together. What is typed
-    // is then all the receipt received: the first payment is the part they do not cover.
-    const double covered = paidSoFar();
-    const double rest = RoundToCents(m_received - covered);
-    if (rest < 0)
+    // its first payment was deleted): the first payment is the part they do not cover.
+    const double rest = firstPaymentBeside(QString());
+    if (rest > 0) insertFirstPayment(rest);
+}
+
+// The amount received is all the receipt received: its first payment is what the other payments
+// leave of it. Those are the receivables page's later payments, each printed on its own make-up
+// receipt, and stay as they are; an amount below them is refused.
+double ReceiptSave::firstPaymentBeside(const QString& first) {
+    Query* q = dbhouse->qsum;
+    OpenQuery(
+        q, "select count(*) as expr1001,sum(hkje) as expr1002 from x_hkb where qkdh= :qkdh and zddh<> :zddh ",
+        {{"qkdh", m_t.number}, {"zddh", first}});
+    const double covered = RoundToCents(q->asFloat("expr1002"));
+    if (q->asInt("expr1001") != 0 && m_received < covered)
         Ui::refuse(QStringLiteral("本单据已补交 %1，实收金额不能少于已补交的金额。")
                        .arg(Numbers::formatAmount(covered)));
-    if (rest > 0) insertFirstPayment(rest);
+    return RoundToCents(m_received - covered);
 }
 
 // A corrected name goes to every payment of the receipt, the later ones too, so that the

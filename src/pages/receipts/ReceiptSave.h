@@ -46,15 +46,15 @@ public:
     explicit ReceiptSave(const Texts& texts);
 
     // A stored receipt read back as the entry page shows it for a change or a reprint, the way
-    // write() stores it: the header and its item slots from the current row of `header` (a list of
-    // x_djb), the amount received from its payments, read on qcx; with what was read, for the
-    // save to tell another copy's change.
+    // write() stores it: the header, its item slots and its amounts received and owed from the
+    // current row of `header` (a list of x_djb); with what was read of it and of its payments
+    // (read on qcx), for the save to tell another copy's change.
     static Texts reloadedFrom(const Query* header);
 
     // Throws DatabaseError (after the rollback) when a statement fails. Refuses (Ui::refuse, after
     // the rollback) a reloaded receipt that has been audited or is no longer as it was read, a
-    // reloaded receipt without a first payment whose amount received is below what its later
-    // payments paid, and a new receipt when the day's numbers are used up.
+    // reloaded receipt whose amount received is below what its later payments paid, and a new
+    // receipt when the day's numbers are used up.
     void write();
     // The number the receipt is stored under, once write() has returned.
     QString number() const { return m_t.number; }
@@ -92,6 +92,10 @@ private:
     // False when the receipt has no first payment to update.
     bool updateFirstPayment();
     void addFirstPayment(bool hadPayment);
+    // What the first payment holds once the amount received is all the receipt received: the
+    // part the receipt's other payments (all but `first`) do not cover. Refuses less than they
+    // paid.
+    double firstPaymentBeside(const QString& first);
     void insertFirstPayment(double hkje);
     void paymentsFollowStudent();
     double paidSoFar();

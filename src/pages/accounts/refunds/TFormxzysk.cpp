@@ -154,16 +154,18 @@ void TFormxzysk::BitBtn6Click() {
     if (Edit9->text().isEmpty()) Ui::refuse(QStringLiteral("退款金额不能为空！"));
 
     // Every value is converted before the transaction that writes the refund.
+    const double je = RoundToCents(Numbers::toFloat(Edit9->text()));
     QueryParams values{{"bjmc", Edit2->text()},
                        {"xm", Edit1->text()},
                        {"bzsm", Edit8->text()},
-                       {"je", RoundToCents(Numbers::toFloat(Edit9->text()))},
+                       {"je", je},
                        {"jkfs", ComboBox5->currentText()}};
     if (!forChange)
         values << QPair<QString, QVariant>("drq", Numbers::toDate(Edit10->text()))
                << QPair<QString, QVariant>("czy", AppGlobal->strjczy);
-    // A refund whose voucher could never be printed is not stored.
-    checkWritableInCapitals(Edit9->text());
+    // A refund whose voucher could never be printed is not stored: the voucher writes the amount
+    // as stored, to the cent.
+    checkWritableInCapitals(Numbers::formatAmount(je));
 
     const QString shown = edjh->text();
     QString number = shown;
