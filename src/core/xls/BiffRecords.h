@@ -60,6 +60,7 @@ public:
     // or two bytes each; characters going on in a CONTINUE record start it with a byte of
     // flags of their own. Formatting runs and phonetic data after them are skipped.
     QString unicodeString(int lengthBytes);
+    // The same, its characters handed on as they are read rather than made into a string.
     void unicodeString(int lengthBytes, Characters& out);
     // The same, as a formula's text result: Gnumeric runs a long one on into CONTINUE records
     // as plain bytes, without the byte of flags, and may part a character between records. Read
