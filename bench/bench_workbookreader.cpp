@@ -8,22 +8,32 @@
 // - numbers: 65,536 rows of 16 numbers, a million in all: integers and hundredths in runs, typed
 //   decimals and calculated numbers one by one;
 // - sharedtext: one shared text of 32,000 characters and a trailing blank in each of 65,536
-//   cells.
+//   cells;
+// - longtexts: 1,000 rows of 20 cells, each its own text of 8,000 characters;
+// - tinytexts: 8,000,000 shared texts of one character, 65,536 rows of one cell showing some of
+//   them.
 // Counters: heldMB the memory the read workbook keeps, beside the file's fileMB; digest a digest of
 // every cell's text, for telling that a change to the reader gives the same texts; peakMB the most
-// memory xlrd's whole Python process held.
+// memory a process held that did nothing but the reading, the reader's (this program started
+// again to read the file alone) as xlrd's Python. A second table sets the peaks side by side.
 #include "BenchMain.h"
 #include "core/FileReplacement.h"
 #include "core/xls/CompoundFile.h"
 #include "core/xls/WorkbookReader.h"
 
+#include "core/Errors.h"
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
 #include <ctime>
+#include <cstdio>
+#include <cstdlib>
 #include <malloc.h>
+#include <map>
 
 namespace {
 constexpr int Rows = 65536;
@@ -75,12 +85,18 @@ public:
     quint32 shared(const QString& text) {
         const auto at = m_index.constFind(text);
         if (at != m_index.constEnd()) return *at;
-        m_strings << text;
-        return m_index[text] = quint32(m_strings.size() - 1);
+        return m_index[text] = added(text);
     }
-    void text(int row, int column, const QString& value) {
+    // A shared text added whether or not the table has it already, as a workbook may list one
+    // text many times.
+    quint32 added(const QString& text) {
+        m_strings << text;
+        return quint32(m_strings.size() - 1);
+    }
+    void text(int row, int column, const QString& value) { sharedCell(row, column, shared(value)); }
+    void sharedCell(int row, int column, quint32 index) {
         QByteArray b = cellHead(row, column, GeneralXf);
-        add32(b, shared(value));
+        add32(b, index);
         addRecord(m_cells, 0x00FD, b);
         cover(row, column);
     }
@@ -302,18 +318,46 @@ BenchBook sharedText() {
     return book;
 }
 
+BenchBook longTexts() {
+    BenchBook book;
+    for (int r = 0; r < 1000; ++r)
+        for (int c = 0; c < 20; ++c) {
+            const QString mark = QStringLiteral("%1-%2 ").arg(r).arg(c);
+            book.text(r, c, mark.repeated(8000 / mark.size() + 1).left(8000));
+        }
+    return book;
+}
+
+BenchBook tinyTexts() {
+    BenchBook book;
+    constexpr int Texts = 8'000'000;
+    for (int i = 0; i < Texts; ++i)
+        book.added(QString(QChar(u'a' + i % 26)));
+    for (int r = 0; r < Rows; ++r)
+        book.sharedCell(r, 0, quint32(r) * (Texts / Rows));
+    return book;
+}
+
+BenchBook made(const QString& name) {
+    if (name == "mixed") return mixed();
+    if (name == "numbers") return numbers();
+    if (name == "sharedtext") return sharedText();
+    if (name == "longtexts") return longTexts();
+    return tinyTexts();
+}
+
 struct Generated {
     QString path;
     int rows, columns;
     qint64 size;
 };
 
-// The three workbooks, written once for all benchmarks.
+// The workbooks, each written once for all benchmarks.
 const Generated& generated(const QString& name) {
     static QTemporaryDir dir;
     static QHash<QString, Generated> files;
     if (!files.contains(name)) {
-        const BenchBook book = name == "mixed" ? mixed() : name == "numbers" ? numbers() : sharedText();
+        const BenchBook book = made(name);
         const QString path = dir.filePath(name + ".xls");
         files.insert(name, {path, book.rows(), book.columns(), book.save(path)});
     }
@@ -330,6 +374,55 @@ double cpuSeconds() {
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The peaks of both sides by case, for the table of memory.
+std::map<std::string, std::pair<double, double>>& peaks() {
+    static std::map<std::string, std::pair<double, double>> byCase;
+    return byCase;
+}
+
+// The most memory the process has held, in megabytes: VmHWM, which starts again at exec, where
+// getrusage's maxrss keeps the peak of the process that started it.
+double peakMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return -1;
+}
+
+// Started again with the file in ReadAlone, this program reads it and nothing else, before main
+// makes its application object, and tells the most memory it held.
+constexpr char ReadAlone[] = "FEEBOOK_BENCH_READ_ALONE";
+[[maybe_unused]] const bool readAlone = [] {
+    const QString path = qEnvironmentVariable(ReadAlone);
+    if (path.isEmpty()) return false;
+    try {
+        const WorkbookReader book(path);
+        qint64 characters = 0;
+        for (int r = 1; r <= book.rowCount(); ++r)
+            for (int c = 1; c <= 256; ++c)
+                characters += book.text(r, c).size();
+        benchmark::DoNotOptimize(characters);
+    } catch (const AppError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        std::_Exit(1);
+    }
+    std::printf("%f\n", peakMegabytes());
+    std::fflush(stdout);
+    std::_Exit(0);
+}();
+
+double readerPeak(const QString& path) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(ReadAlone, path);
+    process.setProcessEnvironment(environment);
+    process.start(QCoreApplication::applicationFilePath(), {});
+    bool ok = process.waitForFinished(-1);
+    const double peak = process.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? peak : -1;
 }
 
 void readByReader(benchmark::State& state, const QString& name) {
@@ -351,6 +444,9 @@ void readByReader(benchmark::State& state, const QString& name) {
                 digest = digest * 31 + qHash(book.text(r, c));
     }
     benchmark::DoNotOptimize(characters);
+    const double peak = readerPeak(file.path);
+    peaks()[name.toStdString()].first = peak;
+    state.counters["peakMB"] = peak;
     state.counters["fileMB"] = double(file.size) / (1 << 20);
     state.counters["heldMB"] = double(held) / (1 << 20);
     // Less time than xlrd on every workbook.
@@ -382,8 +478,9 @@ void readByXlrd(benchmark::State& state, const QString& name) {
                                           "for r in range(sheet.nrows):\n"
                                           "    sheet.row_values(r)\n"
                                           "print(time.process_time() - start)\n"
-                                          "import resource\n"
-                                          "print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)\n");
+                                          "for line in open('/proc/self/status'):\n"
+                                          "    if line.startswith('VmHWM:'):\n"
+                                          "        print(line.split()[1])\n");
     double peak = 0;
     for (auto _ : state) {
         QProcess process;
@@ -400,10 +497,23 @@ void readByXlrd(benchmark::State& state, const QString& name) {
         peak = lines.value(1).toDouble() / 1024;
     }
     state.counters["peakMB"] = peak;
+    peaks()[name.toStdString()].second = peak;
+}
+
+// At most xlrd's peak on every workbook.
+void printPeaks() {
+    std::printf("\nPeak memory of a process that only reads the workbook, reader beside xlrd\n"
+                "%-14s %12s %12s %8s %6s\n",
+                "case", "reader MB", "xlrd MB", "ratio", "goal");
+    for (const auto& [name, peak] : peaks())
+        if (peak.first > 0 && peak.second > 0)
+            std::printf("%-14s %12.1f %12.1f %8.2f %6.2f\n", name.c_str(), peak.first, peak.second,
+                        peak.first / peak.second, 1.0);
+    std::fflush(stdout);
 }
 
 void registerAll() {
-    for (const char* name : {"mixed", "numbers", "sharedtext"}) {
+    for (const char* name : {"mixed", "numbers", "sharedtext", "longtexts", "tinytexts"}) {
         const QString file = QString::fromLatin1(name);
         benchmark::RegisterBenchmark((std::string("read/reader/") + name).c_str(),
                                      [file](benchmark::State& s) { readByReader(s, file); })
@@ -419,4 +529,5 @@ void registerAll() {
 
 FEEBOOK_BENCH_MAIN_RUNNING(
     (registerAll(),
-     RunBenchmarksWithRatios({"reader", "xlrd", "CPU time of the reader beside xlrd's on the same file"})))
+     RunBenchmarksWithRatios({"reader", "xlrd", "CPU time of the reader beside xlrd's on the same file"}),
+     printPeaks()))

@@ -446,6 +446,45 @@ private slots:
                  QString("张三zs一班"));
     }
 
+    // A large file is told from a workbook by its first bytes and refused without being read in
+    // whole, whether or not it starts as a workbook's container does.
+    void largeFileThatIsNoWorkbookIsRefusedFromItsStart_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("zeros") << QByteArray();
+        QFile workbook(testData("cells.xls"));
+        QVERIFY(workbook.open(QIODevice::ReadOnly));
+        // The container's header, whose tables then name sectors of zeros.
+        QTest::newRow("a container's header, then zeros") << workbook.read(512);
+    }
+    void largeFileThatIsNoWorkbookIsRefusedFromItsStart() {
+        QFETCH(QByteArray, head);
+        PageSession s;
+        s.open("TabSheet3");
+        const QString path = s.env.path("大文件.xls");
+        {
+            // 600 MB that take no disk: a sparse file.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(head), head.size());
+            QVERIFY(file.resize(qint64(600) << 20));
+        }
+        // The bytes this process has read from files, by any means but mapping.
+        const auto bytesRead = [] {
+            QFile io(QStringLiteral("/proc/self/io"));
+            if (!io.open(QIODevice::ReadOnly)) qFatal("cannot read /proc/self/io");
+            for (const QByteArray& line : io.readAll().split('\n'))
+                if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+            qFatal("no rchar in /proc/self/io");
+        };
+        const qint64 before = bytesRead();
+        importFile(s, "spSkinButton1", path);
+        const qint64 read = bytesRead() - before;
+        QCOMPARE(s.env.ui.errors(),
+                 QStringList("“大文件.xls”不是可以读取的Excel 97-2003工作簿(.xls)，没有导入任何数据。"));
+        QVERIFY2(read < (16 << 20), qPrintable(QString::number(read)));
+        QCOMPARE(s.env.count("x_dwmcb"), 0);
+    }
+
     void failingRowKeepsItsStudentAndEndsTheImport() {
         PageSession s;
         s.env.exec("insert into x_dwmcb(dwmc,pyzjh,jz,bjmc) values('坏','h','原家长','一班')");

@@ -404,6 +404,31 @@ private slots:
                  (QStringList{"plain", "abc张三", "李四", "王五"}));
     }
 
+    // Texts are kept in one or two bytes a character, trimmed of the blanks a string trims,
+    // whichever width they come in.
+    void sharedTextsAreTrimmedInEitherWidth_data() {
+        QTest::addColumn<QByteArray>("string"); // the shared string as the SST record holds it
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("one byte, no-break spaces")
+            << le16(7) + '\0' + QByteArray("\xA0 abc\t\xA0", 7) << "abc";
+        QTest::newRow("one byte, accented") << le16(4) + '\0' + QByteArray("\xE9t\xE9 ", 4) << "\u00E9t\u00E9";
+        QTest::newRow("two bytes, ideographic spaces")
+            << le16(5) + '\x01' + utf16("\u3000张 三\u3000") << "张 三";
+        QTest::newRow("two bytes, Latin-1 only") << le16(3) + '\x01' + utf16(" ab") << "ab";
+        QTest::newRow("blanks only") << le16(3) + '\x01' + utf16("\u3000 \u00A0") << "";
+        QTest::newRow("empty") << le16(0) + '\0' << "";
+    }
+    void sharedTextsAreTrimmedInEitherWidth() {
+        QFETCH(QByteArray, string);
+        QFETCH(QString, shows);
+        const QByteArray strings = record(0x00FC, le32(2) + le32(2) + string + le16(1) + '\0' + "x");
+        const QByteArray cells = record(0x00FD, cell(0, 0) + le32(0)) + record(0x00FD, cell(0, 1) + le32(1));
+        QTemporaryDir dir;
+        const WorkbookReader book(save(dir, "Workbook", workbookStream(Biff8, strings, cells)));
+        QCOMPARE(book.text(1, 1), shows);
+        QCOMPARE(book.text(1, 2), QString("x"));
+    }
+
     // Excel 5.0/95 keeps texts as bytes in the workbook's code page.
     void excel95TextsReadInTheirCodePage() {
         const QByteArray name = QByteArray::fromHex("d5c5c8fd"), className = QByteArray::fromHex("d2bbb0e0");

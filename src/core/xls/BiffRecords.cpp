@@ -67,13 +67,31 @@ void Record::skip(qsizetype count) {
 }
 
 QString Record::unicodeString(int lengthBytes) {
+    class Text : public Characters {
+    public:
+        void start(int length) override { text.reserve(length); }
+        void append(const char* bytes, int count, bool wide) override {
+            if (!wide) {
+                text.append(QLatin1StringView(bytes, count));
+                return;
+            }
+            const qsizetype at = text.size();
+            text.resize(at + count);
+            qFromLittleEndian<char16_t>(bytes, count, text.data() + at);
+        }
+        QString text;
+    } out;
+    unicodeString(lengthBytes, out);
+    return out.text;
+}
+
+void Record::unicodeString(int lengthBytes, Characters& out) {
     const int length = lengthBytes == 1 ? u8() : u16();
     const quint8 flags = u8();
     bool wide = flags & 0x01;
     const int runs = (flags & 0x08) ? u16() : 0;
     const quint32 phonetic = (flags & 0x04) ? u32() : 0;
-    QString text(length, Qt::Uninitialized);
-    QChar* out = text.data();
+    out.start(length);
     for (int done = 0; done < length;) {
         if (m_pos == partEnd()) {
             if (!nextPart()) throw Malformed{};
@@ -84,16 +102,12 @@ QString Record::unicodeString(int lengthBytes) {
         const qsizetype width = wide ? 2 : 1;
         const int n = int(qMin<qsizetype>((partEnd() - m_pos) / width, length - done));
         if (n == 0) throw Malformed{}; // half a character before the record's end
-        const char* p = m_data + m_pos;
-        for (int i = 0; i < n; ++i)
-            out[done + i] =
-                QChar(wide ? char16_t(qFromLittleEndian<quint16>(p + 2 * i)) : char16_t(quint8(p[i])));
+        out.append(m_data + m_pos, n, wide);
         done += n;
         m_pos += n * width;
     }
     skip(qsizetype(runs) * 4);
     skip(phonetic);
-    return text;
 }
 
 QString Record::resultString() {

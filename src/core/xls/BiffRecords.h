@@ -34,6 +34,15 @@ enum RecordType : quint16 {
 // A read past the end of a record, or a string that does not fit its record.
 struct Malformed {};
 
+// Where a string's characters go as they are read: start() with its length, then a piece at a
+// time as the records hold them, of one byte each (Latin-1) or two (UTF-16, little-endian).
+class Characters {
+public:
+    virtual ~Characters() = default;
+    virtual void start(int length) = 0;
+    virtual void append(const char* bytes, int count, bool wide) = 0;
+};
+
 class Record {
 public:
     quint16 type() const { return m_type; }
@@ -51,6 +60,8 @@ public:
     // or two bytes each; characters going on in a CONTINUE record start it with a byte of
     // flags of their own. Formatting runs and phonetic data after them are skipped.
     QString unicodeString(int lengthBytes);
+    // The same, its characters handed on as they are read rather than made into a string.
+    void unicodeString(int lengthBytes, Characters& out);
     // The same, as a formula's text result: Gnumeric runs a long one on into CONTINUE records
     // as plain bytes, without the byte of flags, and may part a character between records. Read
     // as Excel lays it out whenever that fits the record exactly.

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -28,8 +29,16 @@ bool write(FileReplacement& out, const QString& streamName, const QList<QByteArr
 // The size of the whole file write() makes of the stream.
 qint64 fileSize(const QList<QByteArray>& stream);
 
+// Whether the file's first bytes are a compound file's signature.
+bool hasSignature(QByteArrayView head);
+
 // Reads files of versions 3 and 4: the stream of that name directly below the root storage,
 // names compared without regard to case; nothing when the file is no compound file, lacks the
 // stream or is damaged.
-std::optional<QByteArray> readStream(const QByteArray& file, const QString& streamName);
+std::optional<QByteArray> readStream(QByteArrayView file, const QString& streamName);
+// The same without copying a stream whose sectors follow one another in the file, as a large
+// stream's mostly do: then the bytes are the file's own (QByteArray::fromRawData), so the file
+// must outlive them; changing them copies them first.
+std::optional<QByteArray> streamIn(QByteArrayView file, const QString& streamName);
+std::optional<QByteArray> streamIn(QByteArray&& file, const QString& streamName) = delete;
 } // namespace CompoundFile

@@ -27,8 +27,8 @@ struct DirEntry {
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& file) : m_file(file) {
-        if (file.size() < 512 || !file.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1"))) throw Damaged{};
+    explicit Reader(QByteArrayView file) : m_file(file) {
+        if (file.size() < 512 || !hasSignature(file)) throw Damaged{};
         const quint16 shift = u16(30);
         if ((shift != 9 && shift != 12) || u16(32) != 6) throw Damaged{};
         m_sectorSize = 1 << shift;
@@ -56,18 +56,27 @@ public:
     }
 
 private:
-    quint16 u16(int at) const { return qFromLittleEndian<quint16>(m_file.constData() + at); }
-    quint32 u32(int at) const { return le32(m_file.constData() + at); }
+    quint16 u16(int at) const { return qFromLittleEndian<quint16>(m_file.data() + at); }
+    quint32 u32(int at) const { return le32(m_file.data() + at); }
 
     // The bytes of a sector that the file holds, at most a sector's worth.
     QByteArrayView sector(quint32 s) const {
         if (s >= m_sectorCount) throw Damaged{};
         const qint64 at = (qint64(s) + 1) * m_sectorSize;
-        return QByteArrayView(m_file).sliced(at, qMin<qint64>(m_sectorSize, m_file.size() - at));
+        return m_file.sliced(at, qMin<qint64>(m_sectorSize, m_file.size() - at));
     }
-    // A chain of the file's own sectors.
+    // A chain of the file's own sectors: the file's bytes themselves where the sectors follow one
+    // another.
     QByteArray chain(quint32 start, qint64 size) const {
-        return follow(start, size, m_fat, m_sectorSize, [this](quint32 s) { return sector(s); });
+        const std::vector<quint32> sectors = sectorsOf(start, size, m_fat, m_sectorSize);
+        const qint64 length = size < 0 ? qint64(sectors.size()) * m_sectorSize : size;
+        bool inOrder = !sectors.empty();
+        for (size_t i = 1; inOrder && i < sectors.size(); ++i)
+            inOrder = sectors[i] == sectors[i - 1] + 1;
+        const qint64 at = inOrder ? (qint64(sectors.front()) + 1) * m_sectorSize : 0;
+        if (inOrder && at + length <= m_file.size())
+            return QByteArray::fromRawData(m_file.data() + at, qsizetype(length));
+        return join(sectors, length, m_sectorSize, [this](quint32 s) { return sector(s); });
     }
     QByteArrayView wholeSector(quint32 s) const {
         const QByteArrayView bytes = sector(s);
@@ -82,29 +91,44 @@ private:
         return entries;
     }
 
-    // The sectors of a chain joined, cut to size; a negative size reads to the chain's end. The
-    // table holds no more entries than there are sectors, so a chain visiting each sector once
-    // is bounded by the file's size.
-    template <typename SectorAt>
-    static QByteArray follow(quint32 start, qint64 size, const QList<quint32>& next, int unit,
-                             SectorAt sectorAt) {
+    // The sectors of a chain, as many as the size takes; a negative size follows the chain to its
+    // end. The table holds no more entries than there are sectors, so a chain visiting each
+    // sector once is bounded by the file's size.
+    static std::vector<quint32> sectorsOf(quint32 start, qint64 size, const QList<quint32>& next, int unit) {
         // No chain is longer than its table; checked before any memory is taken for it.
         if (size > qint64(next.size()) * unit) throw Damaged{};
-        QByteArray out;
-        if (size > 0) out.reserve(qsizetype(size));
+        std::vector<quint32> sectors;
+        if (size > 0) sectors.reserve(size_t((size + unit - 1) / unit));
         std::vector<bool> seen(size_t(next.size()), false);
-        quint32 s = start;
-        while (size < 0 ? s != EndOfChain : out.size() < size) {
+        for (quint32 s = start; size < 0 ? s != EndOfChain : qint64(sectors.size()) * unit < size; s = next[s]) {
             // A sector outside the table, or one met twice, is a broken chain.
             if (s >= quint32(next.size()) || seen[s]) throw Damaged{};
             seen[s] = true;
+            sectors.push_back(s);
+        }
+        return sectors;
+    }
+
+    // The sectors joined, cut to the length.
+    template <typename SectorAt>
+    static QByteArray join(const std::vector<quint32>& sectors, qint64 length, int unit, SectorAt sectorAt) {
+        QByteArray out;
+        out.reserve(qsizetype(length));
+        for (const quint32 s : sectors) {
             const QByteArrayView bytes = sectorAt(s);
-            const qint64 take = size < 0 ? unit : qMin<qint64>(unit, size - out.size());
+            const qint64 take = qMin<qint64>(unit, length - out.size());
             if (bytes.size() < take) throw Damaged{};
             out.append(bytes.first(qsizetype(take)));
-            s = next[s];
         }
         return out;
+    }
+
+    // A chain of sectors of the given table, joined.
+    template <typename SectorAt>
+    static QByteArray follow(quint32 start, qint64 size, const QList<quint32>& next, int unit,
+                             SectorAt sectorAt) {
+        const std::vector<quint32> sectors = sectorsOf(start, size, next, unit);
+        return join(sectors, size < 0 ? qint64(sectors.size()) * unit : size, unit, sectorAt);
     }
 
     void readFat() {
@@ -171,7 +195,7 @@ private:
         return nullptr;
     }
 
-    const QByteArray& m_file;
+    QByteArrayView m_file;
     int m_sectorSize = 512;
     bool m_version4 = false;
     quint32 m_sectorCount = 0;
@@ -180,11 +204,21 @@ private:
 };
 } // namespace
 
-std::optional<QByteArray> readStream(const QByteArray& file, const QString& streamName) {
+bool hasSignature(QByteArrayView head) {
+    return head.startsWith(QByteArrayView("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+}
+
+std::optional<QByteArray> streamIn(QByteArrayView file, const QString& streamName) {
     try {
         return Reader(file).stream(streamName);
     } catch (const Damaged&) {
         return std::nullopt;
     }
+}
+
+std::optional<QByteArray> readStream(QByteArrayView file, const QString& streamName) {
+    const std::optional<QByteArray> stream = streamIn(file, streamName);
+    if (!stream) return std::nullopt;
+    return QByteArray(stream->constData(), stream->size());
 }
 } // namespace CompoundFile

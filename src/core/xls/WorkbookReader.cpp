@@ -93,8 +93,8 @@ private:
 };
 
 // An .xlsx workbook is a zip archive, whatever its file is called.
-bool isZipArchive(const QByteArray& data) {
-    return data.startsWith(QByteArray("PK\x03\x04", 4));
+bool isZipArchive(const QByteArray& head) {
+    return head.startsWith(QByteArray("PK\x03\x04", 4));
 }
 
 QString unreadableMessage(const QString& fileName) {
@@ -106,7 +106,7 @@ QString unreadableMessage(const QString& fileName) {
 // The workbook stream: the global records, then the cells of the first worksheet.
 class WorkbookReader::Stream {
 public:
-    // The stream is decrypted in place when it needs to be.
+    // The stream is decrypted in place when it needs to be, copied first when it is the file's own.
     explicit Stream(QByteArray& data) : m_data(data), m_records(data) {}
 
     void read() {
@@ -168,7 +168,7 @@ public:
     // By key, each cell once.
     QList<Cell> cells;
     // The shared texts, then texts of single cells.
-    QStringList texts;
+    CellTexts texts;
     bool from1904 = false;
     QList<quint32> unreadable;
 
@@ -185,10 +185,12 @@ private:
         r.u32(); // references to the strings in the whole workbook
         const quint32 count = r.u32();
         // Reserve no more than the record could hold, whatever its count says.
-        texts.reserve(texts.size() + qMin<qsizetype>(count, r.remaining() / 3));
+        texts.reserve(qMin<qsizetype>(count, r.remaining() / 3), r.remaining());
         // Trimmed once here, so that the cells showing a text all share it.
-        for (quint32 i = 0; i < count; ++i)
-            texts << r.unicodeString(2).trimmed();
+        for (quint32 i = 0; i < count; ++i) {
+            r.unicodeString(2, texts);
+            texts.end();
+        }
     }
 
     void readSheet(quint32 at) {
@@ -264,7 +266,7 @@ private:
             const quint32 index = r.u32();
             if (index >= quint32(m_sharedTexts)) throw Biff::Malformed{};
             cover(row);
-            if (!texts[index].isEmpty()) cells.append({cellKey(row, column), qint32(index), 0});
+            if (!texts.isEmpty(index)) cells.append({cellKey(row, column), qint32(index), 0});
             break;
         }
         case Biff::Label:
@@ -329,10 +331,8 @@ private:
 
     void put(quint32 row, quint32 column, const QString& value) {
         cover(row);
-        QString trimmed = value.trimmed();
-        if (trimmed.isEmpty()) return;
-        cells.append({cellKey(row, column), qint32(texts.size()), 0});
-        texts << std::move(trimmed);
+        const qsizetype index = texts.size();
+        if (texts.add(value)) cells.append({cellKey(row, column), qint32(index), 0});
     }
 
     // Cells come in the order of the sheet as spreadsheet programs write it; one given twice,
@@ -377,11 +377,16 @@ WorkbookReader::WorkbookReader(const QString& fileName) try {
     const QString unreadable = unreadableMessage(fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) throw AppError(unreadable);
-    const QByteArray data = file.readAll();
-    if (isZipArchive(data)) throw AppError(newerFormat);
+    // The first bytes tell a workbook before the rest is looked at, which is mapped, not copied.
+    const QByteArray head = file.read(8);
+    if (isZipArchive(head)) throw AppError(newerFormat);
+    if (!CompoundFile::hasSignature(head)) throw AppError(unreadable);
+    const uchar* mapped = file.map(0, file.size());
+    if (!mapped) throw AppError(unreadable);
+    const QByteArrayView data(mapped, file.size());
     // Excel 97-2003 names the stream Workbook, Excel 5.0/95 Book.
-    std::optional<QByteArray> stream = CompoundFile::readStream(data, QStringLiteral("Workbook"));
-    if (!stream) stream = CompoundFile::readStream(data, QStringLiteral("Book"));
+    std::optional<QByteArray> stream = CompoundFile::streamIn(data, QStringLiteral("Workbook"));
+    if (!stream) stream = CompoundFile::streamIn(data, QStringLiteral("Book"));
     if (!stream) throw AppError(unreadable);
     try {
         Stream workbook(*stream);
@@ -416,6 +421,6 @@ QString WorkbookReader::text(int row, int column) const {
     const auto at = std::lower_bound(m_cells.cbegin() + m_rowStarts[size_t(row - 1)], end, key,
                                      [](const Cell& cell, quint32 k) { return cell.key < k; });
     if (at == end || at->key != key) return {};
-    if (at->text >= 0) return m_texts[at->text];
+    if (at->text >= 0) return m_texts.text(at->text);
     return NumberFormats::text(at->number, NumberFormats::Shows(-1 - at->text), m_from1904);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/xls/CellTexts.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,8 +40,8 @@ private:
     QList<Cell> m_cells;
     // Where each row's cells start in m_cells, and after the last row where they end.
     std::vector<quint32> m_rowStarts;
-    // A shared text is one string however many cells show it.
-    QStringList m_texts;
+    // A shared text is kept once however many cells show it.
+    CellTexts m_texts;
     bool m_from1904 = false;
     QStringList m_unreadable;
 };
