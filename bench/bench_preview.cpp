@@ -1,5 +1,5 @@
 // The preview of a heavy template that every cap still lets through: 350 wrapped texts of 900
-// characters (a file of about 970 KB), drawn 99 times down an A4 page, each copy 3 mm lower.
+// characters (a file of about 1,000 KB), drawn 99 times down an A4 page, each copy 3 mm lower.
 // - open: the preview made and shown, until its first paint is done (the template laid out);
 // - repaint: what the preview's window shows at 100 %, painted again (a window uncovered);
 // - scroll: the page scrolled by three mouse-wheel steps, up and down in turn, and the strip
