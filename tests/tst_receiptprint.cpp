@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <sys/stat.h>
 
 namespace {
 // The one row of the print table, column by column; a NULL reads as "<null>".
@@ -433,6 +434,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("missing file") << "no file"
                                       << "报表模板文件不存在";
+        QTest::newRow("a pipe") << "pipe"
+                                << "不是普通文件";
         QTest::newRow("no memo12") << "memo12"
                                    << "缺少对象 memo12";
         QTest::newRow("no memo13") << "memo13"
@@ -484,8 +487,9 @@ private slots:
             objects.replace(0, first);
             root["objects"] = objects;
         }
-        if (damage == "no file") {
+        if (damage == "no file" || damage == "pipe") {
             QFile::remove(path);
+            if (damage == "pipe") QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
         } else {
             if (written.isEmpty()) written = QJsonDocument(root).toJson();
             QFile f(path);

@@ -6,6 +6,7 @@
 #include "reporting/ReportDesignCanvas.h"
 #include "reporting/ReportDesigner.h"
 #include "reporting/ReportPageSetup.h"
+#include "reporting/ReportPageView.h"
 #include "reporting/ReportPreview.h"
 #include "reporting/ReportRenderer.h"
 #include "core/Errors.h"
@@ -22,7 +23,10 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 ReportObject text(const QString& name, const QRectF& r, const QString& t) {
@@ -61,6 +65,42 @@ void fillPrintTable(const TestEnv& env, const QString& name, const QString& titl
     env.exec("insert into x_djbdy(dwmc,bt,drq) values(?,?,?)", {name, title, "2026-03-05"});
 }
 
+// A tall page of short texts "t0" to "t<n-1>", one every 100 mm, each 20 mm high, drawn `copies`
+// times 500 mm apart.
+ReportTemplate tallPage(int texts, int copies = 1) {
+    ReportTemplate t;
+    t.pageSize = {100, 1000};
+    t.margins = {0, 0, 0, 0};
+    t.copies = copies;
+    t.copyOffset = copies > 1 ? 500 : 0;
+    for (int i = 0; i < texts; ++i)
+        t.objects << text(QString("t%1").arg(i), {0, i * 100.0, 90, 20}, QString("t%1").arg(i));
+    return t;
+}
+
+QStringList textsOf(const QList<DrawnText>& drawn) {
+    QStringList texts;
+    for (const DrawnText& d : drawn)
+        texts << d.text;
+    return texts;
+}
+
+// A template as heavy as the caps let it be: wrapped texts of Chinese characters.
+ReportTemplate heavy(int texts, int characters, int copies) {
+    ReportTemplate t;
+    t.pageSize = {210, 297};
+    t.copies = copies;
+    t.copyOffset = copies > 1 ? 3 : 0;
+    QString filler;
+    for (int i = 0; i < characters; ++i)
+        filler += QChar(char16_t(0x4E00 + (i * 7919) % 20000));
+    for (int i = 0; i < texts; ++i) {
+        ReportObject o = text(QString("memo%1").arg(i + 1), {0, (i % 28) * 10.0, 194, 10}, filler);
+        o.wordWrap = true;
+        t.objects << o;
+    }
+    return t;
+}
 } // namespace
 
 class TestReporting : public TestCases {
@@ -200,7 +240,7 @@ private slots:
 
     void printCommandRunsDialogThenSaveThenPrint_data() {
         QTest::addColumn<QString>("dialog"); // "cancel", "pdf", or "folder": a PDF named as a folder
-        QTest::addColumn<bool>("saveStep"); // the report has a save step
+        QTest::addColumn<bool>("saveStep");  // the report has a save step
         QTest::addColumn<bool>("saveRefuses");
         QTest::addColumn<int>("saves");
         QTest::addColumn<bool>("printed");
@@ -517,6 +557,246 @@ private slots:
                      qPrintable(env.ui.shown[1].text));
             QVERIFY(des.modified());
         }
+    }
+
+    // Something other than a file under a template's name: printing and designing say so, naming
+    // it, and never wait on it.
+    void templateThatIsNoFileIsRefusedNamingIt_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("design");
+        for (const char* kind : {"pipe", "folder", "device"}) {
+            QTest::addRow("%s, print", kind) << kind << false;
+            QTest::addRow("%s, design", kind) << kind << true;
+        }
+    }
+    void templateThatIsNoFileIsRefusedNamingIt() {
+        QFETCH(QString, kind);
+        QFETCH(bool, design);
+        TestEnv env(false);
+        const QString path = env.path("st.rmf");
+        if (kind == "pipe")
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else
+            QVERIFY(QFile::link("/dev/zero", path));
+        Report r;
+        if (design)
+            QVERIFY_THROWS_EXCEPTION(SilentAbort, r.DesignFile(path, "qkdst_s"));
+        else
+            QVERIFY_THROWS_EXCEPTION(SilentAbort, r.loadForPrint(path, {"memo12"}));
+        const QString shown = env.ui.lastText();
+        QVERIFY2(shown.contains(QFileInfo(path).absoluteFilePath()), qPrintable(shown));
+        QVERIFY2(shown.contains("不是普通文件"), qPrintable(shown));
+        QVERIFY(env.ui.unexpected.isEmpty()); // no designer opened
+    }
+
+    // A refused template is told in Chinese: what is wrong, and where (line and column of the
+    // text, or the object and its field).
+    void templateRefusalsSayWhatAndWhere_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        const QByteArray head = "{\n  \"format\": \"feebook-report\",\n";
+        QTest::newRow("illegal number") << head + "  \"page\": {\"width\": -x}\n}"
+                                        << "第 3 行第 22 列：数字不合法";
+        QTest::newRow("too deeply nested")
+            << head + "  \"objects\": " + QByteArray(2000, '[') << "第 3 行第 1038 列：嵌套层数太多";
+        QTest::newRow("text saved as GBK") << head + "  \"objects\": [{\"text\": \"\xd5\xc5\xc8\xfd\"}]\n}"
+                                           << "第 3 行第 25 列：文字不是UTF-8编码";
+        QTest::newRow("missing comma") << head + "  \"dataset\": \"qkdst_s\"\n  \"objects\": []\n}"
+                                       << "第 4 行第 4 列：对象没有正确结束（缺少逗号或 }）";
+        QTest::newRow("not a template") << QByteArray("[1, 2]") << "不是本程序的报表模板";
+        QTest::newRow("paper of no width") << head + "  \"page\": {\"width\": 0, \"height\": 10}\n}"
+                                           << "超出范围：纸张宽为 0（必须大于 0）";
+        QTest::newRow("unknown object type")
+            << head + "  \"objects\": [{\"name\": \"memo1\"}, {\"type\": \"circle\", \"name\": \"memo9\"}]\n}"
+            << "第 2 个对象（memo9）的类型“circle”不是 text、line 或 rect";
+        QTest::newRow("position as text") << head + "  \"objects\": [{\"name\": \"memo1\", \"x\": \"a\"}]\n}"
+                                          << "第 1 个对象（memo1）的\"x\"（左边）不是数字，而是 “a”";
+    }
+    void templateRefusalsSayWhatAndWhere() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        TestEnv env(false);
+        const QString path = env.path("t.rmf");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        Report r;
+        QVERIFY_THROWS_EXCEPTION(SilentAbort, r.loadForPrint(path));
+        const QString shown = env.ui.lastText();
+        QVERIFY2(shown.contains(message), qPrintable(shown));
+        QVERIFY2(shown.startsWith("报表模板文件无法读取：" + QFileInfo(path).absoluteFilePath()),
+                 qPrintable(shown));
+        static const QRegularExpression english("illegal|invalid|unterminated|nested|missing|garbage|must be|"
+                                                "not a |unknown|is not");
+        QVERIFY2(!shown.contains(english), qPrintable(shown));
+    }
+
+    // A paint of part of the preview's page draws the objects in that part and no others.
+    void previewPaintsOnlyWhatIsSeen_data() {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<double>("top"); // mm of the page, the part painted
+        QTest::addColumn<double>("bottom");
+        QTest::addColumn<QStringList>("painted");
+        QTest::newRow("top") << 1.0 << 1 << 0.0 << 50.0 << QStringList{"t0"};
+        QTest::newRow("between two") << 1.0 << 1 << 150.0 << 190.0 << QStringList{};
+        QTest::newRow("across two") << 1.0 << 1 << 310.0 << 410.0 << QStringList{"t3", "t4"};
+        QTest::newRow("zoomed") << 2.0 << 1 << 705.0 << 715.0 << QStringList{"t7"};
+        QTest::newRow("second copy") << 1.0 << 2 << 590.0 << 610.0 << QStringList{"t6", "t1"};
+        QTest::newRow("whole page") << 0.5 << 1 << 0.0 << 1000.0 << QStringList{"t0", "t1", "t2", "t3", "t4",
+                                                                                "t5", "t6", "t7", "t8", "t9"};
+    }
+    void previewPaintsOnlyWhatIsSeen() {
+        QFETCH(double, zoom);
+        QFETCH(int, copies);
+        QFETCH(double, top);
+        QFETCH(double, bottom);
+        QFETCH(QStringList, painted);
+        TestEnv env(false);
+        Report r;
+        r.templ() = tallPage(10, copies);
+        r.PrepareReport();
+        ReportPreview preview(&r);
+        preview.setZoom(zoom);
+        auto* view = preview.findChild<ReportPageView*>("PageView");
+        const double perMm = view->width() / 100.0;
+        QImage img(view->size(), QImage::Format_RGB32);
+        const QRect part(0, qRound(top * perMm), view->width(), qRound((bottom - top) * perMm));
+        view->render(&img, QPoint(), QRegion(part));
+        QCOMPARE(textsOf(view->lastPainted()), painted);
+    }
+
+    // Scrolling paints what comes into view; the page was laid out once, whatever is painted,
+    // scrolled or zoomed, its copies too; another page is laid out when it is shown.
+    void previewLaysThePageOutOnce() {
+        TestEnv env;
+        env.exec("insert into x_djbdy(dwmc) values('甲')");
+        env.exec("insert into x_djbdy(dwmc) values('乙')");
+        Report r;
+        r.templ() = tallPage(10, 2);
+        r.templ().dataset = "qkdst_s";
+        r.PrepareReport();
+        ReportPreview preview(&r);
+        preview.resize(600, 400);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        auto* view = preview.findChild<ReportPageView*>("PageView");
+        QScrollBar* bar = preview.findChild<QScrollArea*>()->verticalScrollBar();
+        QTRY_VERIFY(!view->lastPainted().isEmpty());
+        for (int step = 1; step <= 3; ++step) {
+            bar->setValue(qRound(step * 300 * view->width() / 100.0));
+            QCoreApplication::processEvents();
+            view->repaint();
+            // What the last paint drew lies in what is now seen.
+            const QRect seen = view->visibleRegion().boundingRect();
+            const double perMm = view->width() / 100.0;
+            for (const DrawnText& d : view->lastPainted())
+                QVERIFY2(d.rect.bottom() * perMm >= seen.top() - 2 &&
+                             d.rect.top() * perMm <= seen.bottom() + 2,
+                         qPrintable(d.text));
+        }
+        view->repaint();
+        preview.setZoom(2.0);
+        view->repaint();
+        QCOMPARE(view->textsLaidOut(), 10);
+        preview.setPage(1);
+        view->repaint();
+        QCOMPARE(view->textsLaidOut(), 20);
+    }
+
+    // A template that would take seconds to lay out and draw says so before the preview or the
+    // print starts; the shipped kind does not.
+    void heavyTemplateSaysSoBeforeItStarts_data() {
+        QTest::addColumn<int>("texts");
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("every cap reached") << 350 << 900 << 99 << true;
+        QTest::newRow("long texts, one copy") << 350 << 900 << 1 << false;
+        QTest::newRow("many copies of short texts") << 60 << 20 << 99 << false;
+        QTest::newRow("a receipt") << 55 << 18 << 2 << false;
+    }
+    void heavyTemplateSaysSoBeforeItStarts() {
+        QFETCH(int, texts);
+        QFETCH(int, characters);
+        QFETCH(int, copies);
+        QFETCH(bool, told);
+        TestEnv env(false);
+        Report r;
+        r.templ() = heavy(texts, characters, copies);
+        QStringList shownBeforePreview;
+        env.ui.dialogs.enqueue([&](QDialog*) {
+            shownBeforePreview = env.ui.texts();
+            return int(QDialog::Rejected);
+        });
+        r.ShowReport();
+        QStringList shownBeforePrint;
+        env.ui.printDialogs.enqueue([&](QPrinter*) {
+            shownBeforePrint = env.ui.texts();
+            return false;
+        });
+        env.ui.clear();
+        r.PrintReport();
+        for (const QStringList& shown : {shownBeforePreview, shownBeforePrint}) {
+            QCOMPARE(shown.size(), told ? 1 : 0);
+            if (told) QVERIFY2(shown[0].contains("秒") && shown[0].contains("请稍候"), qPrintable(shown[0]));
+        }
+    }
+
+    // Laid out once, a text is drawn where the painter's own drawText puts it: every alignment,
+    // wrapped or not, fitting or running out of its box, framed or not.
+    void laidOutTextsDrawAsThePainterDoes_data() {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<bool>("frame");
+        QTest::addColumn<QString>("value");
+        const QString longText =
+            QString("学生须知：以上费用为不含税价格，家长如需开发票需另加总额的3%。").repeated(4);
+        const QString lines = "第一行\n第二行\r\n第三行\t完";
+        for (const int align : {int(Qt::AlignLeft | Qt::AlignVCenter), int(Qt::AlignHCenter | Qt::AlignTop),
+                                int(Qt::AlignRight | Qt::AlignBottom)})
+            for (const QString& value : {QString("收据"), longText, lines})
+                for (const bool wrap : {false, true})
+                    QTest::addRow("align %x, %s, %d chars", align, wrap ? "wrapped" : "one line",
+                                  int(value.size()))
+                        << align << wrap << (value == lines) << value;
+    }
+    void laidOutTextsDrawAsThePainterDoes() {
+        QFETCH(int, align);
+        QFETCH(bool, wrap);
+        QFETCH(bool, frame);
+        QFETCH(QString, value);
+        ReportTemplate t;
+        t.pageSize = {80, 40};
+        ReportObject o = text("memo1", {3, 4, 60, 12}, "[zbz]");
+        o.align = Qt::Alignment(align);
+        o.wordWrap = wrap;
+        o.frame = frame;
+        t.objects << o;
+        const ReportDataLink::Row row{{"zbz", value}};
+        const double dotsPerMm = 8;
+        const QImage laidOut = ReportRenderer(t).image(row, dotsPerMm);
+
+        // The same text straight through drawText, in the renderer's tenths of a millimetre.
+        QImage direct(laidOut.size(), QImage::Format_RGB32);
+        direct.fill(Qt::white);
+        QPainter p(&direct);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(dotsPerMm / 10, dotsPerMm / 10);
+        const QRectF r(80, 90, 600, 120);
+        p.setPen(QPen(Qt::black, 2));
+        if (frame) p.drawRect(r);
+        QFont font(t.fontFamily);
+        font.setPixelSize(qRound(t.fontSize * 25.4 / 72 * 10));
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(frame ? r.adjusted(5, 0, -5, 0) : r, align | (wrap ? Qt::TextWordWrap : 0), value);
+        p.end();
+        QCOMPARE(laidOut, direct);
     }
 };
 

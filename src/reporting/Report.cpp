@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QtMath>
 
 Report::Report(QObject* parent) : QObject(parent) {}
 
@@ -64,8 +65,21 @@ ReportRenderer Report::renderer() const {
     return r;
 }
 
+void Report::tellWhenSlow(const QString& what, int pages) const {
+    double seconds = 0;
+    for (int i = 0; i < qMin(pages, int(m_pages.size())); ++i)
+        seconds += ReportRenderer(pageTemplate(i)).estimatedSeconds(m_pages.at(i));
+    if (seconds < SlowSeconds) return;
+    const QString file =
+        m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).fileName() + QLatin1Char(' ');
+    Ui::message(
+        QStringLiteral("报表模板 %1内容很多，%2约需 %3 秒，请稍候。").arg(file, what).arg(qCeil(seconds)),
+        QString(), MessageIcon::Information);
+}
+
 void Report::ShowReport(QWidget* parent) {
     PrepareReport();
+    tellWhenSlow(QStringLiteral("预览"), 1);
     ReportPreview preview(this, parent);
     Ui::execDialog(&preview);
 }
@@ -97,6 +111,7 @@ bool Report::PrintReport(QWidget* parent) {
     PrepareReport();
     QPrinter printer(QPrinter::HighResolution);
     setupPrinter(printer);
+    tellWhenSlow(QStringLiteral("打印"), int(m_pages.size()));
     if (!Ui::printDialog(&printer, parent)) return false;
     // Each failure has shown its message; what pressed the print must not run on as if printed.
     if (!printerReady(printer)) throw SilentAbort();

@@ -70,8 +70,14 @@ public:
     void setSaveOnPrint(std::function<void()> step) { m_saveOnPrint = std::move(step); }
     const std::function<void()>& saveOnPrint() const { return m_saveOnPrint; }
 
+    // A report that would take more than this to lay out and draw says so before it starts.
+    static constexpr double SlowSeconds = 2;
+
 private:
     ReportRenderer renderer() const;
+    // Tells how long the preview or the print (`what`) of the first `pages` pages will take,
+    // when that is long; from the template, before anything is laid out.
+    void tellWhenSlow(const QString& what, int pages) const;
 
     ReportTemplate m_tpl;
     QList<ReportTemplate> m_laidOut;

@@ -9,10 +9,19 @@ const std::pair<Qt::Alignment, const char*> HorizontalNames[] = {
 const std::pair<Qt::Alignment, const char*> VerticalNames[] = {
     {Qt::AlignTop, "top"}, {Qt::AlignVCenter, "middle"}, {Qt::AlignBottom, "bottom"}};
 
-double number(const QJsonObject& json, const char* key, double fallback) {
+// A number of the object; its key and what the designer calls it name it when it is none.
+double number(const QJsonObject& json, const char* key, const char* shown, double fallback) {
     const QJsonValue v = json.value(QLatin1String(key));
     if (v.isUndefined()) return fallback;
-    if (!v.isDouble()) throw std::runtime_error(std::string("\"") + key + "\" is not a number");
+    if (!v.isDouble()) {
+        const QString given = v.isString() ? QStringLiteral("“%1”").arg(v.toString().left(20))
+                              : v.isBool() ? QString::fromLatin1(v.toBool() ? "true" : "false")
+                              : v.isNull() ? QStringLiteral("null")
+                                           : QStringLiteral("一组内容");
+        throw std::runtime_error(QStringLiteral("\"%1\"（%2）不是数字，而是 %3")
+                                     .arg(QLatin1String(key), QString::fromUtf8(shown), given)
+                                     .toStdString());
+    }
     return v.toDouble();
 }
 } // namespace
@@ -68,12 +77,14 @@ ReportObject ReportObject::fromJson(const QJsonObject& json) {
     else if (type == "rect")
         r.kind = Rect;
     else
-        throw std::runtime_error("unknown object type \"" + type.toStdString() + "\"");
+        throw std::runtime_error(
+            QStringLiteral("类型“%1”不是 text、line 或 rect").arg(type.left(20)).toStdString());
     r.name = json.value("name").toString();
-    r.rect = QRectF(number(json, "x", 0), number(json, "y", 0), number(json, "w", 0), number(json, "h", 0));
+    r.rect = QRectF(number(json, "x", "左边", 0), number(json, "y", "上边", 0), number(json, "w", "宽", 0),
+                    number(json, "h", "高", 0));
     r.text = json.value("text").toString();
     r.fontFamily = json.value("font").toString();
-    r.fontSize = number(json, "size", 0);
+    r.fontSize = number(json, "size", "字号", 0);
     r.bold = json.value("bold").toBool();
     Qt::Alignment h = Qt::AlignLeft, v = Qt::AlignVCenter;
     const QString an = json.value("align").toString(), vn = json.value("valign").toString();
@@ -84,6 +95,6 @@ ReportObject ReportObject::fromJson(const QJsonObject& json) {
     r.align = h | v;
     r.frame = json.value("frame").toBool();
     r.wordWrap = json.value("wrap").toBool();
-    r.lineWidth = number(json, "lineWidth", 0.2);
+    r.lineWidth = number(json, "lineWidth", "线宽", 0.2);
     return r;
 }

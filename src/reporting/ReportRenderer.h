@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QList>
 #include <QRectF>
+#include <memory>
+#include <vector>
 
 class QPainter;
 class QPrinter;
@@ -15,6 +17,27 @@ struct DrawnText {
     QRectF rect;  // mm from the paper's top-left corner
     QString text;
     QRectF used; // mm, where the text's lines actually fall; outside rect when it does not fit
+};
+
+// A page whose texts were filled from its row and broken into lines once, for the paint device
+// of the painter it was made with. Painting it again, whole or in part, lays nothing out: a
+// template's copies share one layout, and a preview keeps it while it scrolls and zooms.
+class LaidOutPage {
+public:
+    LaidOutPage(const ReportTemplate& tpl, const ReportDataLink::Row& row, QPainter& painter);
+    ~LaidOutPage();
+    LaidOutPage(const LaidOutPage&) = delete;
+    LaidOutPage& operator=(const LaidOutPage&) = delete;
+
+    // The texts broken into lines: each text object once, whatever the copies.
+    int textsLaidOut() const { return m_laidOut; }
+
+private:
+    friend class ReportRenderer;
+    struct Text;
+    // One a template object; null for lines, rectangles and empty texts.
+    std::vector<std::unique_ptr<Text>> m_texts;
+    int m_laidOut = 0;
 };
 
 // The one painter of templates: the preview, printers, PDF files and images all go through here,
@@ -32,7 +55,15 @@ public:
     // units per millimetre. Appends what it drew to *drawn when given.
     void drawPage(QPainter& painter, const ReportDataLink::Row& row, double dotsPerMm,
                   QList<DrawnText>* drawn = nullptr, int pageIndex = 0) const;
+    // Draws a page laid out for this template, only what falls within `seen` (mm of the paper)
+    // when that is given: the objects, and the lines of texts, that lie elsewhere are skipped.
+    void drawPage(QPainter& painter, const LaidOutPage& page, double dotsPerMm, const QRectF& seen = {},
+                  QList<DrawnText>* drawn = nullptr, int pageIndex = 0) const;
     QImage image(const ReportDataLink::Row& row, double dotsPerMm) const;
+
+    // How long laying out and drawing the whole page takes, roughly, in seconds; from the
+    // template and its row alone, before anything is laid out.
+    double estimatedSeconds(const ReportDataLink::Row& row) const;
 
     // Paper size and orientation of the template, full-page coordinates.
     void setupPrinter(QPrinter& printer) const;
