@@ -67,7 +67,8 @@ void restorePage(benchmark::State& state, bool otherColumns) {
         if (f.ui.messages != told + 1 || dialog.result() != QDialog::Accepted)
             state.SkipWithError("not restored");
     }
-    state.counters["goal"] = 2;
+    // The goal is set for a backup of the program; a file of another program's columns is shown beside it.
+    if (!otherColumns) state.counters["goal"] = 2;
 }
 
 void restorePagesAsTheyAre(benchmark::State& state, bool otherColumns) {

@@ -366,10 +366,13 @@ void TestRestore::restoreTakesOnlyTheRows() {
     env.exec("insert into x_djb(djh,drq,dwmc,bjmc,hjje,sskje,wfkje) "
              "values('20240101001','2024-01-01','王五','一班',300,300,0)");
     const int student = env.scalar("select iid from x_dwmcb where dwmc='王五'").toInt();
+    addStudent(env, "走了");
+    env.exec("delete from x_dwmcb where dwmc='走了'");
     dbhouse->disconnectDatabase();
     const QString chosen = env.path("chosen.mdb");
     QVERIFY(QFile::copy(AppPaths::databaseFile(), chosen));
     execIn(chosen, changes);
+    const QString drawn = "select seq from sqlite_sequence where name='x_dwmcb'";
     dbhouse->connectDatabase();
     env.exec("delete from x_dwmcb");
     env.exec("delete from x_djb");
@@ -386,6 +389,8 @@ void TestRestore::restoreTakesOnlyTheRows() {
     QCOMPARE(env.count("x_dwmcb", QString("dwmc='王五' and bjmc='一班' and iid=%1").arg(student)), 1);
     QCOMPARE(env.count("x_djb", "djh='20240101001' and hjje=300 and sskje=300"), 1);
     QCOMPARE(env.count("x_djb", "wfkje > 0"), 0);
+    // A number once drawn stays drawn.
+    QCOMPARE(env.scalar(drawn).toInt(), scalarIn(chosen, drawn));
 
     EntryPage* p = w->entryPage();
     p->BitBtn1Click();
