@@ -2,6 +2,7 @@
 #include "core/data/Schema.h"
 #include "core/data/Tdbhouse.h"
 #include "core/settings/AppPaths.h"
+#include "core/settings/PasswordHash.h"
 #include "core/settings/TGlobal.h"
 
 #include <QDeadlineTimer>
@@ -70,14 +71,6 @@ QFile::Permissions permissionsFor(const QString& target) {
            QFile::ReadOther;
 }
 
-// True when the file's header says it was last used with a write-ahead log.
-bool inWalMode(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray header = f.read(20);
-    return header.size() == 20 && (header[18] == 2 || header[19] == 2);
-}
-
 qint64 pragma(sqlite3* db, const char* name) {
     sqlite3_stmt* stmt = nullptr;
     qint64 value = -1;
@@ -86,6 +79,100 @@ qint64 pragma(sqlite3* db, const char* name) {
         value = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
     return value;
+}
+
+int exec(sqlite3* db, const QString& sql) {
+    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+}
+
+// Whether the chosen file's table has the program's columns, named so in the program's order, and
+// no other.
+bool sameColumns(sqlite3* copy, const QString& table) {
+    const QStringList own = Schema::columnNames(table);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(copy, ("PRAGMA chosen.table_xinfo(" + table + ")").toUtf8().constData(), -1, &stmt,
+                           nullptr) != SQLITE_OK)
+        return false;
+    int n = 0;
+    bool same = true;
+    while (same && sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+        same = n < own.size() && name.compare(own[n], Qt::CaseInsensitive) == 0 &&
+               sqlite3_column_int(stmt, 6) == 0;
+        ++n;
+    }
+    sqlite3_finalize(stmt);
+    return same && n == own.size();
+}
+
+// The chosen file's rows in the program's own tables, made on `copy`, a new database of its own.
+// SQLite's result code.
+int copyRows(sqlite3* copy, const QString& source) {
+    // Nothing in a file that is dropped on failure needs a journal or a wait for the disk.
+    exec(copy, "PRAGMA journal_mode=OFF");
+    exec(copy, "PRAGMA synchronous=OFF");
+    // Indexes are sorted in memory rather than through temporary files.
+    exec(copy, "PRAGMA cache_size=-65536");
+    sqlite3_busy_timeout(copy, CopyWaitMilliseconds);
+    sqlite3_stmt* attach = nullptr;
+    int rc = sqlite3_prepare_v2(copy, "ATTACH DATABASE ?1 AS chosen", -1, &attach, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    // Read only: a journal the file's last writer left is not rolled back in it.
+    const QByteArray uri = QUrl::fromLocalFile(source).toString(QUrl::FullyEncoded).toUtf8() + "?mode=ro";
+    sqlite3_bind_text(attach, 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(attach);
+    sqlite3_finalize(attach);
+    if (rc != SQLITE_DONE) return rc;
+    if ((rc = exec(copy, "BEGIN")) != SQLITE_OK) return rc;
+    sqlite3_stmt* sequence = nullptr;
+    rc = sqlite3_prepare_v2(
+        copy, "select 1 from chosen.sqlite_master where type='table' and name='sqlite_sequence'", -1,
+        &sequence, nullptr);
+    const bool sequences = rc == SQLITE_OK && sqlite3_step(sequence) == SQLITE_ROW;
+    sqlite3_finalize(sequence);
+    for (const QString& table : Schema::tableNames()) {
+        if ((rc = exec(copy, Schema::createTableStatement(table))) != SQLITE_OK) return rc;
+        const QString columns = Schema::columnNames(table).join(", ");
+        // A number once drawn stays drawn, as it was in the chosen file.
+        if (sequences && columns.startsWith("iid,") &&
+            (rc = exec(copy, "insert into main.sqlite_sequence(name, seq) select '" + table +
+                                 "', seq from chosen.sqlite_sequence where name = '" + table +
+                                 "' collate nocase and typeof(seq) = 'integer' order by seq desc limit 1")) !=
+                SQLITE_OK)
+            return rc;
+        // Where the chosen table is declared as the program's, with indexes like its own, the engine
+        // moves whole records and index entries; elsewhere each value goes by its column's name, and
+        // the indexes are built once the rows are in.
+        const bool same = sameColumns(copy, table);
+        const QStringList indexes = Schema::createIndexStatements(table);
+        if (same)
+            for (const QString& statement : indexes)
+                if ((rc = exec(copy, statement)) != SQLITE_OK) return rc;
+        rc = exec(copy, same ? "insert into main." + table + " select * from chosen." + table
+                             : "insert into main." + table + " (" + columns + ") select " + columns +
+                                   " from chosen." + table);
+        if (rc != SQLITE_OK) return rc;
+        if (!same)
+            for (const QString& statement : indexes)
+                if ((rc = exec(copy, statement)) != SQLITE_OK) return rc;
+    }
+    if ((rc = exec(copy, "COMMIT")) != SQLITE_OK) return rc;
+    return exec(copy, "DETACH DATABASE chosen");
+}
+
+// One administrator "086", who logs in with a password hashed as this program hashes it.
+bool holdsOwnAdministrator(sqlite3* copy) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(copy, "select mm from zgxxb where py='086'", -1, &stmt, nullptr) != SQLITE_OK)
+        return false;
+    int rows = 0;
+    QString password;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++rows;
+        password = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    return rows == 1 && PasswordHash::isOwnHash(password);
 }
 } // namespace
 
@@ -114,34 +201,31 @@ CopyResult backUp(sqlite3* source, const QString& target) {
     return CopyResult::Done;
 }
 
-CopyResult restore(const QString& source, sqlite3* database) {
-    if (!database) return CopyResult::Failed;
-    Connection from;
-    if (from.open(source, SQLITE_OPEN_READONLY) != SQLITE_OK) return CopyResult::Failed;
-    if (!inWalMode(source)) return copyPages(from.db, database);
-    // The pages carry the file's journal mode in their header: copied as they are, every copy of the
-    // program would switch the shared file to a write-ahead log at its next read, which a network
-    // folder cannot hold. Such a file goes through a copy of its own in the rollback journal first.
-    QTemporaryFile temp(QDir::temp().filePath("feebook-restore-XXXXXX.mdb"));
-    if (!temp.open()) return CopyResult::Failed;
-    temp.close();
-    {
-        Connection copy;
-        if (copy.open(temp.fileName(), SQLITE_OPEN_READWRITE) != SQLITE_OK) return CopyResult::Failed;
-        sqlite3_exec(copy.db, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
-        const CopyResult copied = copyPages(from.db, copy.db);
-        if (copied != CopyResult::Done) return copied;
+RestoreCopy::RestoreCopy(const QString& source)
+    : m_file(QDir::temp().filePath("feebook-restore-XXXXXX.mdb")) {
+    if (!isProgramDatabase(source)) {
+        m_made = CopyResult::NotProgramDatabase;
+        return;
     }
-    {
-        // Opened anew, it reads its header as a log's and leaves the log for the rollback journal.
-        Connection copy;
-        if (copy.open(temp.fileName(), SQLITE_OPEN_READWRITE) != SQLITE_OK || !useRollbackJournal(copy.db) ||
-            inWalMode(temp.fileName()))
-            return CopyResult::Failed;
+    if (!m_file.open()) return;
+    m_file.close(); // the name stays reserved until `m_file` goes, and the file with it
+    Connection copy;
+    if (copy.open(m_file.fileName(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI) != SQLITE_OK) return;
+    const int rc = copyRows(copy.db, source);
+    if (rc != SQLITE_OK) {
+        m_made = resultOf(rc);
+        // Its own file cannot be read-only: the chosen one was, to be read.
+        if (m_made == CopyResult::ReadOnly) m_made = CopyResult::Failed;
+        return;
     }
-    Connection plain;
-    if (plain.open(temp.fileName(), SQLITE_OPEN_READONLY) != SQLITE_OK) return CopyResult::Failed;
-    return copyPages(plain.db, database);
+    m_made = holdsOwnAdministrator(copy.db) ? CopyResult::Done : CopyResult::NotProgramDatabase;
+}
+
+CopyResult RestoreCopy::writeInto(sqlite3* database) const {
+    if (!database || m_made != CopyResult::Done) return CopyResult::Failed;
+    Connection copy;
+    if (copy.open(m_file.fileName(), SQLITE_OPEN_READONLY) != SQLITE_OK) return CopyResult::Failed;
+    return copyPages(copy.db, database);
 }
 
 bool useRollbackJournal(sqlite3* database) {
@@ -174,7 +258,8 @@ bool isProgramDatabase(const QString& path) {
             QSqlQuery check(db);
             // A truncated or damaged copy would open and list its tables, yet fail on its pages.
             ok = check.exec("PRAGMA quick_check") && check.next() && check.value(0).toString() == "ok" &&
-                 Schema::hasProgramTables(db) && Schema::hasProgramColumns(db) && !Schema::hasTriggers(db);
+                 check.exec("PRAGMA encoding") && check.next() && check.value(0).toString() == "UTF-8" &&
+                 Schema::hasProgramTables(db) && Schema::hasProgramColumns(db);
             check.finish();
             db.close();
         }

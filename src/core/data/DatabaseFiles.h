@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <QTemporaryFile>
 
 struct sqlite3;
 
@@ -10,9 +11,10 @@ struct sqlite3;
 namespace DatabaseFiles {
 enum class CopyResult {
     Done,
-    FileInUse, // another copy held the file locked for longer than the copy waits
-    ReadOnly,  // the database to write into cannot be written
-    Failed,    // anything else: a full disk, a write cut short, a file that cannot be made
+    FileInUse,          // another copy held the file locked for longer than the copy waits
+    ReadOnly,           // the database to write into cannot be written
+    Failed,             // anything else: a full disk, a write cut short, a file that cannot be made
+    NotProgramDatabase, // a file to restore holds no data this program can work with
 };
 
 // How long a copy waits for a moment at which no other copy is writing.
@@ -24,11 +26,28 @@ constexpr int CopyWaitMilliseconds = 3000;
 // it was and the temporary file is gone.
 CopyResult backUp(sqlite3* source, const QString& target);
 
-// Writes the pages of the database file `source` into the database `database` holds open, in one
-// transaction under the engine's write lock: the file stays in place, and the other copies that
-// have it open read the restored data from then on. Changes nothing unless it is Done. A source
-// last used with a write-ahead log is restored in the rollback journal's form.
-CopyResult restore(const QString& source, sqlite3* database);
+// The rows of a file chosen for a restore, copied by their columns' names into a database of the
+// program's own schema (tables, column types and defaults, indexes, the rollback journal) in a
+// temporary file of its own, which goes with the object. Nothing else of the chosen file comes
+// along: its indexes, triggers, views, constraints, declared types, text encoding or page size
+// would otherwise rule every copy's saves once restored.
+class RestoreCopy {
+public:
+    explicit RestoreCopy(const QString& source);
+    // Done when the copy holds every row of the file and one administrator "086" whose password is
+    // a hash this program writes; NotProgramDatabase when the file is no database of the program
+    // (isProgramDatabase) or its administrator is missing, doubled, without a password or with a
+    // hash this program would not write; otherwise why the copy could not be made.
+    CopyResult made() const { return m_made; }
+    // Writes the copy's pages into the database `database` holds open, in one transaction under the
+    // engine's write lock: the file stays in place, and the other copies that have it open read the
+    // restored data from then on. Changes nothing unless it is Done.
+    CopyResult writeInto(sqlite3* database) const;
+
+private:
+    QTemporaryFile m_file;
+    CopyResult m_made = CopyResult::Failed;
+};
 
 // Puts the open database in the rollback journal (a shared folder on the network cannot hold a
 // write-ahead log's shared memory), turning a file left in the log's mode back. False when it
@@ -39,8 +58,8 @@ bool useRollbackJournal(sqlite3* database);
 // on this file system: pkwDemo.mdb and PKWDEMO.MDB in one folder are two files.
 bool sameFile(const QString& a, const QString& b);
 
-// True when the file is an SQLite database holding every table of this program with every column
-// the program uses, and no triggers (they would run on every copy's writes once restored).
+// True when the file is a whole SQLite database holding every table of this program with every
+// column the program uses, its text kept in the program's encoding (UTF-8).
 bool isProgramDatabase(const QString& path);
 
 // File name of the automatic backup made at the given time: yyyyMMddHH + "pkwdemo.mdb".

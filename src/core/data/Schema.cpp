@@ -144,6 +144,18 @@ QString nameOf(const QString& definition) {
 }
 } // namespace
 
+QString createTableStatement(const QString& tableName) {
+    return table(tableName, definitionsOf(tableName));
+}
+
+QStringList createIndexStatements(const QString& tableName) {
+    definitionsOf(tableName);
+    QStringList out;
+    for (const QString& sql : createStatements())
+        if (sql.startsWith("CREATE INDEX") && sql.contains(" ON " + tableName + "(")) out << sql;
+    return out;
+}
+
 QString columnDefinitions(const QString& tableName) {
     return definitionsOf(tableName).join(", ");
 }
@@ -195,7 +207,7 @@ bool hasProgramTables(QSqlDatabase& db) {
 bool hasProgramColumns(QSqlDatabase& db) {
     for (const auto& [name, definitions] : tables()) {
         QSqlQuery q(db);
-        if (!q.exec("PRAGMA table_info(" + name + ")")) return false;
+        if (!q.exec("PRAGMA table_xinfo(" + name + ")")) return false;
         QSet<QString> present;
         while (q.next())
             present.insert(q.value(1).toString().toLower());
@@ -205,10 +217,4 @@ bool hasProgramColumns(QSqlDatabase& db) {
     return true;
 }
 
-bool hasTriggers(QSqlDatabase& db) {
-    QSqlQuery q(db);
-    // Unreadable counts as holding some: nothing is taken on trust.
-    return !q.exec("select count(*) from sqlite_master where type='trigger'") || !q.next() ||
-           q.value(0).toInt() > 0;
-}
 } // namespace Schema

@@ -5,6 +5,10 @@
 // The tables of pkwDemo.mdb. Text columns ignore letter case; dates are yyyy-MM-dd text.
 namespace Schema {
 QStringList createStatements();
+// The statement that creates one table, and those that create its indexes. Throw DatabaseError
+// for a table the program does not have.
+QString createTableStatement(const QString& table);
+QStringList createIndexStatements(const QString& table);
 // Creates every table and index on an empty database, with the first dictionary values and
 // the built-in administrator "086" (whose password is set at the first start).
 void create(QSqlDatabase& db);
@@ -19,9 +23,7 @@ QStringList columnNames(const QString& table);
 // The tables a database of this program must hold (a restore checks for them).
 QStringList tableNames();
 bool hasProgramTables(QSqlDatabase& db);
-// True when every table of the program has every column the program uses.
+// True when every table of the program has every column the program uses, generated ones
+// included: a restore reads them by name.
 bool hasProgramColumns(QSqlDatabase& db);
-// True when the database holds triggers (or cannot tell): statements of the file's own that would
-// run on the program's writes.
-bool hasTriggers(QSqlDatabase& db);
 } // namespace Schema

@@ -4,7 +4,6 @@
 #include "core/Errors.h"
 #include "core/Ui.h"
 #include "core/data/DatabaseFiles.h"
-#include "core/data/Schema.h"
 #include "core/data/SqlError.h"
 #include "core/data/Tdbhouse.h"
 #include "core/settings/AppPaths.h"
@@ -24,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlDatabase>
 
 TFormxtbf* Formxtbf = nullptr;
 static const GlobalsReset resetFormxtbf([] { Formxtbf = nullptr; });
@@ -263,12 +261,20 @@ void TFormxtbf::BitBtn2Click() {
     if (!QFileInfo(source).isFile()) Ui::refuse(QStringLiteral("以前备份的路径或文件找不到,不能恢复！"), Tip);
     if (DatabaseFiles::sameFile(source, database))
         Ui::refuse(QStringLiteral("以前备份的路径或文件不对，不能备份！"), Tip);
-    // Nothing is replaced by a file the program could not work with.
-    if (!DatabaseFiles::isProgramDatabase(source))
+    // Only the chosen file's rows come back, in the program's own tables; a file the program could
+    // not work with replaces nothing.
+    const DatabaseFiles::RestoreCopy copy(source);
+    switch (copy.made()) {
+    case DatabaseFiles::CopyResult::Done:
+        break;
+    case DatabaseFiles::CopyResult::NotProgramDatabase:
         Ui::refuse(QStringLiteral("所选文件不是本软件的数据库，不能恢复！"), Tip);
+    default:
+        Ui::refuse(RestoreFailed, Tip, MessageIcon::Information);
+    }
     // No list may keep a read open on the connection the pages are written through.
     dbhouse->closeQueries();
-    switch (DatabaseFiles::restore(source, dbhouse->handle())) {
+    switch (copy.writeInto(dbhouse->handle())) {
     case DatabaseFiles::CopyResult::Done:
         break;
     case DatabaseFiles::CopyResult::ReadOnly:
@@ -277,9 +283,6 @@ void TFormxtbf::BitBtn2Click() {
         Ui::refuse(RestoreFailed, Tip, MessageIcon::Information);
     }
     dbhouse->keepRollbackJournal();
-    // A backup of an earlier version may lack the newer indexes.
-    QSqlDatabase db = QSqlDatabase::database(Tdbhouse::ConnectionName);
-    Schema::ensureIndexes(db);
     Ui::message(QStringLiteral("数据已经恢复!"), Tip, MessageIcon::Information);
     accept();
 }
