@@ -77,7 +77,7 @@ bool FileReplacement::commit(qint64 expectedSize) {
         return false;
     }
     // On the disk before it takes the old file's place, so that a crash leaves one or the other.
-    if (::fsync(m_file.handle()) != 0) {
+    if (::fdatasync(m_file.handle()) != 0) {
         fail(qt_error_string(errno));
         drop();
         return false;
