@@ -479,6 +479,33 @@ private slots:
         QVERIFY(s.env.ui.unexpected.isEmpty());
         QVERIFY(s.env.ui.shown.isEmpty());
     }
+
+    // Text the worksheet cannot hold as it is (a character without GBK bytes, more than 255 bytes)
+    // goes out changed, and the closing message says in how many cells; a cell is counted once
+    // however much of it changed.
+    void studentExportSaysHowManyCellsItChanged() {
+        PageSession s;
+        const QString longName(10000, QChar(u'长'));
+        s.env.exec(
+            "insert into x_dwmcb(dwmc,jz,pyzjh,bjmc) values ('小明😀','小明妈妈🙂','xm','一班'),"
+            "(?,'','c','二班'),('王五','王父','ww','三班')",
+            {longName});
+        s.env.exec("update x_dwmcb set xxmc=? where dwmc='王五'", {QString(200, QChar(u'校')) + "😀"});
+        s.open("TabSheet3");
+        BaseDataPage* p = s.w->baseDataPage();
+        const QString students = s.env.path("students.xls");
+        s.env.ui.fileNames.enqueue(students);
+        PageSession::press(p->BitBtn38);
+        QCOMPARE(s.env.ui.texts(),
+                 QStringList{QStringLiteral("数据导出完毕！其中4个单元格的文字无法原样保存："
+                                            "无法表示的字符已改为“?”，超过255字节的文字已截断。")});
+        const Biff2::Sheet sheet = Biff2::read(students);
+        QCOMPARE(sheet.at(1, 1), QVariant("小明?"));
+        QCOMPARE(sheet.at(1, 2), QVariant("小明妈妈?"));
+        QCOMPARE(sheet.at(2, 1), QVariant(longName.left(127)));
+        QCOMPARE(sheet.at(3, 1), QVariant("王五"));
+        QCOMPARE(sheet.at(3, 6), QVariant(QString(127, QChar(u'校'))));
+    }
 };
 
 FEEBOOK_TEST_MAIN(TestBaseData)

@@ -1,14 +1,19 @@
 #pragma once
 #include <QByteArray>
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
 
-// Writes a file that takes the place of an old one: the bytes go to a temporary file beside it,
-// which replaces the old file in one rename only when every byte was written. After any failure
-// the old file is exactly as it was and the temporary file is gone.
+// Writes a file that takes the place of whatever stands at its path: the bytes go to a temporary
+// file beside it, which is renamed into the place only when every byte was written. After any
+// failure what stood there is exactly as it was and the temporary file is gone.
+// The place is replaced, never written through: a link planted there gives way to the new file
+// and the file it led to stays as it was; a pipe there is never opened.
 class FileReplacement {
 public:
     explicit FileReplacement(const QString& path);
+    ~FileReplacement(); // drops a new file that was not committed
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
 
     bool open();
     // False when the bytes could not all be written; every later write and the commit then fail.
@@ -20,9 +25,11 @@ public:
     QString errorString() const { return m_error; }
 
 private:
-    void fail();
+    void fail(const QString& why = QString());
+    void drop();
 
-    QSaveFile m_file;
+    QString m_path;
+    QFile m_file; // the new file, under a name of its own until it is committed
     qint64 m_written = 0;
     bool m_failed = false;
     QString m_error;

@@ -159,7 +159,13 @@ void exportGridToXls(Query* dataset, DbGrid* grid, int firstColumn) {
         showWriteFailure(fileName, xls.errorString());
         return;
     }
-    Ui::message(QStringLiteral("数据导出完毕！"));
+    QString done = QStringLiteral("数据导出完毕！");
+    // The sheet holds GBK texts of 255 bytes at most: the user learns that some were changed.
+    if (const int changed = xls.changedCells())
+        done += QStringLiteral("其中%1个单元格的文字无法原样保存：无法表示的字符已改为“?”，"
+                               "超过255字节的文字已截断。")
+                    .arg(changed);
+    Ui::message(done);
     Ui::openFolder(QFileInfo(fileName).absolutePath());
 }
 } // namespace

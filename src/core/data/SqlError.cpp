@@ -1,5 +1,7 @@
 #include "core/data/SqlError.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 #include <utility>
 
@@ -39,6 +41,16 @@ DatabaseError DatabaseErrorOf(const QSqlError& error) {
     }
 }
 
+NotAFileError::NotAFileError(const QString& path)
+    : DatabaseError(
+          QStringLiteral("数据文件“%1”不是普通文件，程序不能打开它。").arg(QDir::toNativeSeparators(path))) {}
+
+void NotAFileError::refuseAt(const QString& path) {
+    const QFileInfo at(path);
+    if (at.exists() && !at.isFile()) throw NotAFileError(path);
+}
+
 QString StartUpFailureMessage(const AppError& error) {
+    if (dynamic_cast<const NotAFileError*>(&error)) return error.message();
     return error.message() == FileInUseMessage ? FileInUseMessage : QStringLiteral("data error");
 }

@@ -153,6 +153,7 @@ void Tdbhouse::connectDatabase() {
     QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
     const QString path = databasePath();
     if (!QFile::exists(path)) throw DatabaseError(QStringLiteral("数据库文件不存在：%1").arg(path));
+    NotAFileError::refuseAt(path);
     // mode=rw: never create an empty file in place of a missing one. A write that meets the file
     // locked by another copy of the program waits a moment for it, then gives up and says so,
     // rather than keep the window frozen.
@@ -226,6 +227,7 @@ bool Tdbhouse::writable() {
 
 bool Tdbhouse::createDatabaseIfMissing() {
     const QString path = databasePath();
+    NotAFileError::refuseAt(path);
     if (QFile::exists(path)) return false;
     const QString temp = path + ".new";
     QFile::remove(temp);

@@ -5,6 +5,7 @@
 #include "core/text/LineBreaks.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 constexpr int MaxValueBytes = 2047;
@@ -29,12 +30,19 @@ bool keyLine(const QByteArray& line, QByteArray* key, QByteArray* value) {
 }
 } // namespace
 
-IniFile::IniFile(QString path) : m_path(std::move(path)), m_lines(loadLines()) {}
+IniFile::IniFile(QString path) : m_path(std::move(path)) {
+    const QFileInfo at(m_path);
+    // Opening a pipe to read waits for a writer, maybe for ever.
+    m_notAFile = at.exists() && !at.isFile();
+    if (!m_notAFile) m_lines = loadLines();
+}
 
 QList<QByteArray> IniFile::loadLines() const {
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    QList<QByteArray> lines = f.readAll().split('\n');
+    QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = Gbk::encode(QString::fromUtf8(bytes.mid(3)));
+    QList<QByteArray> lines = bytes.split('\n');
     for (QByteArray& l : lines)
         if (l.endsWith('\r')) l.chop(1);
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
@@ -117,8 +125,10 @@ void IniFile::write(const QString& section, const QList<QPair<QString, QString>>
     QList<QByteArray> lines = m_lines;
     for (const auto& [key, text] : keyValues)
         setValue(lines, section, key, text);
-    // The file is replaced as a whole, which would also replace a file marked read-only.
-    const bool readOnly = QFile::exists(m_path) && !(QFile::permissions(m_path) & QFileDevice::WriteOwner);
+    // The file is replaced as a whole, which would also replace a file marked read-only. What a
+    // link leads to is not this file: the link itself is replaced.
+    const QFileInfo old(m_path);
+    const bool readOnly = !old.isSymLink() && old.isFile() && !(old.permissions() & QFileDevice::WriteOwner);
     QByteArray data;
     for (const QByteArray& l : lines)
         data += l + "\r\n";

@@ -4,6 +4,7 @@
 #include "core/settings/IniFile.h"
 #include "core/text/Gbk.h"
 
+#include <QDir>
 #include <algorithm>
 
 TGlobal* AppGlobal = nullptr;
@@ -42,6 +43,11 @@ TGlobal::~TGlobal() {
 
 void TGlobal::LoadSettings() {
     const IniFile ini(SettingsFile);
+    // Said once, at the start; the first save puts a settings file in its place.
+    if (ini.notAFile())
+        Ui::message(QStringLiteral("设置文件“%1”不是普通文件，程序不能读取它，本次按默认设置运行。")
+                        .arg(QDir::toNativeSeparators(SettingsFile)),
+                    QString(), MessageIcon::Warning);
     for (int i = 0; i < KeyCount; ++i) {
         const Key& k = Keys[i];
         m_known[i] = ini.read("judge", k.name, QString::fromUtf8(k.defaultValue));

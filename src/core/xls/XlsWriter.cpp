@@ -44,6 +44,7 @@ bool XlsWriter::XlsOpen(const QString& fileName) {
     m_size = 0;
     m_failed = false;
     m_error.clear();
+    m_changedCells = 0;
     m_attr[0] = m_attr[1] = m_attr[2] = 0;
     m_fileName = fileName;
     m_file.emplace(fileName);
@@ -143,6 +144,8 @@ quint32 XlsWriter::gbkOf(char16_t c) {
         const QChar ch(c);
         const QByteArray bytes = m_gbk.encode(QStringView(&ch, 1));
         known = KnownBit | quint32(bytes.size()) << 16;
+        // What the converter gives for a character GBK lacks does not read back as it.
+        if (QString(m_fromGbk.decode(bytes)) != QStringView(&ch, 1)) known |= LostBit;
         if (bytes.size() <= 2)
             for (int i = 0; i < bytes.size(); ++i)
                 known |= quint32(quint8(bytes[i])) << (8 * i);
@@ -154,6 +157,7 @@ bool XlsWriter::putGbk(char16_t c, char* to, int& n) {
     const quint32 known = gbkOf(c);
     const int count = int((known >> 16) & 0xFF);
     if (n + count > MaxTextBytes) return false;
+    if (known & LostBit) m_textChanged = true;
     if (count <= 2) {
         to[n] = char(known & 0xFF);
         if (count == 2) to[n + 1] = char((known >> 8) & 0xFF);
@@ -173,7 +177,8 @@ int XlsWriter::encode(QStringView text, char* to) {
     const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype length = text.size();
     int n = 0;
-    for (qsizetype i = 0; i < length; ++i) {
+    qsizetype i = 0;
+    for (; i < length; ++i) {
         const char16_t c = in[i];
         if (c < 0x80) {
             if (n == MaxTextBytes) break;
@@ -181,7 +186,8 @@ int XlsWriter::encode(QStringView text, char* to) {
         } else if (QChar::isSurrogate(c)) {
             // GBK holds nothing beyond the first plane, so a pair is one '?', and so is a broken
             // one, as the converter has it; a high half at the very end it drops as unfinished.
-            if (QChar::isHighSurrogate(c) && i + 1 == length) break;
+            m_textChanged = true;
+            if (QChar::isHighSurrogate(c) && i + 1 == length) return n;
             if (n == MaxTextBytes) break;
             to[n++] = '?';
             if (QChar::isHighSurrogate(c) && QChar::isLowSurrogate(in[i + 1])) ++i;
@@ -189,6 +195,8 @@ int XlsWriter::encode(QStringView text, char* to) {
             break;
         }
     }
+    // Stopped short of the end: cut.
+    if (i < length) m_textChanged = true;
     return n;
 }
 
@@ -196,7 +204,8 @@ int XlsWriter::encode(QLatin1StringView text, char* to) {
     const char* in = text.data();
     const qsizetype length = text.size();
     int n = 0;
-    for (qsizetype i = 0; i < length; ++i) {
+    qsizetype i = 0;
+    for (; i < length; ++i) {
         const auto c = char16_t(quint8(in[i]));
         if (c < 0x80) {
             if (n == MaxTextBytes) break;
@@ -205,6 +214,7 @@ int XlsWriter::encode(QLatin1StringView text, char* to) {
             break;
         }
     }
+    if (i < length) m_textChanged = true;
     return n;
 }
 
@@ -212,7 +222,9 @@ template <typename Text> void XlsWriter::writeLabel(int row, int column, Text te
     // The text goes straight behind the head, which learns its length after it.
     char* out = cellRecord(RecLabel, 8, row, column, 1 + MaxTextBytes);
     if (!out) return;
+    m_textChanged = false;
     const int n = encode(text, out + 1);
+    if (m_textChanged) ++m_changedCells;
     qToLittleEndian(quint16(8 + n), out - CellHeadBytes + 2);
     out[0] = char(n);
     m_used += CellHeadBytes + 1 + n;

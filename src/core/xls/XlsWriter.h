@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <optional>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     bool failed() const { return m_failed; }
     QString fileName() const { return m_fileName; }
     QString errorString() const { return m_error; }
+    // Text cells written since XlsOpen that do not hold their text as it was: a character without
+    // GBK bytes became '?', or the text was cut at 255 bytes.
+    int changedCells() const { return m_changedCells; }
 
     // The three attribute bytes apply to every cell written after them.
     void XlsSetCellProtection(bool hidden, bool locked);
@@ -56,7 +60,8 @@ public:
     // Values outside 0..65535 do not fit an INTEGER record and go out as NUMBER.
     void XlsWriteIntegerCell(int row, int column, qint64 value);
     void XlsWriteNumberCell(int row, int column, double value);
-    // GBK bytes, cut after the last whole character that fits in 255 bytes.
+    // GBK bytes, cut after the last whole character that fits in 255 bytes; a character without
+    // GBK bytes becomes '?'.
     void XlsWriteLabelCell(int row, int column, const QString& text);
     void XlsWriteLabelCell(int row, int column, QStringView text);
     void XlsWriteLabelCell(int row, int column, QLatin1StringView text);
@@ -79,16 +84,18 @@ private:
     // roomAfterHead bytes; the caller counts what it wrote into m_used. Null without a file.
     char* cellRecord(int type, int dataLength, int row, int column, int roomAfterHead);
     // GBK bytes of the text, cut after the last whole character that fits in MaxTextBytes;
-    // returns their count.
+    // returns their count. Sets m_textChanged when the bytes do not hold the whole text.
     int encode(QStringView text, char* to);
     int encode(QLatin1StringView text, char* to);
     // Adds the character's GBK bytes at to + n when they fit in MaxTextBytes; false when not.
+    // A character without GBK bytes adds the converter's stand-in and sets m_textChanged.
     bool putGbk(char16_t c, char* to, int& n);
     template <typename Text> void writeLabel(int row, int column, Text text);
-    // The character's GBK bytes as looked up once: KnownBit, the length in bits 16 to 23 and,
-    // for up to two bytes, the bytes in the low two.
+    // The character's GBK bytes as looked up once: KnownBit, LostBit when GBK lacks the
+    // character, the length in bits 16 to 23 and, for up to two bytes, the bytes in the low two.
     quint32 gbkOf(char16_t c);
     static constexpr quint32 KnownBit = 0x80000000u;
+    static constexpr quint32 LostBit = 0x40000000u;
     char* room(int n);
     void append(const char* bytes, size_t n);
     void flush();
@@ -101,8 +108,11 @@ private:
     std::vector<char> m_buffer; // records not yet handed to the file: the first m_used bytes
     qsizetype m_used = 0;
     QStringEncoder m_gbk{"GBK", QStringConverter::Flag::Stateless};
+    QStringDecoder m_fromGbk{"GBK", QStringConverter::Flag::Stateless};
     std::vector<quint32> m_gbkOf; // per UTF-16 character, 0 while not looked up
     bool m_failed = false;
     QString m_error;
+    bool m_textChanged = false;
+    int m_changedCells = 0;
     quint8 m_attr[3] = {0, 0, 0};
 };
