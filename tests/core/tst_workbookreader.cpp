@@ -1,4 +1,5 @@
 #include "AddressSpaceLimit.h"
+#include "NamedPipe.h"
 #include "TestCases.h"
 #include "core/Errors.h"
 #include "core/FileReplacement.h"
@@ -486,6 +487,17 @@ private slots:
         file.close();
         const QString error = readError(file.fileName());
         QVERIFY2(error.contains("不是可以读取的"), qPrintable(error));
+    }
+
+    // A pipe chosen as a workbook would keep the import waiting for a writer.
+    void pipeIsRefusedUnopened() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("pipe.xls");
+        NamedPipe pipe(path, QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(4096, '\0'));
+        QVERIFY(pipe.made());
+        const QString error = readError(path);
+        QVERIFY2(error.contains("不是可以读取的"), qPrintable(error));
+        QCOMPARE(pipe.readersMet(), 0);
     }
 };
 

@@ -375,6 +375,8 @@ WorkbookReader::WorkbookReader(const QString& fileName) try {
     if (fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) throw AppError(newerFormat);
     if (!QFileInfo::exists(fileName)) throw AppError(QStringLiteral("找不到文件“%1”。").arg(name));
     const QString unreadable = unreadableMessage(fileName);
+    // Opening a pipe or a device would wait for a writer, or read for ever.
+    if (!QFileInfo(fileName).isFile()) throw AppError(unreadable);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) throw AppError(unreadable);
     // The first bytes tell a workbook before the rest is looked at, which is mapped, not copied.
