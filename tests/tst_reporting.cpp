@@ -197,6 +197,26 @@ private slots:
         QVERIFY(r.pages()[0].isEmpty());
     }
 
+    // A PDF takes the place of a link planted at its name; the file the link led to stays as it was.
+    void pdfReplacesALinkAtItsPlace() {
+        TestEnv env;
+        Report r;
+        r.templ() = fixture();
+        fillPrintTable(env, "张三", "收据收据专用票据");
+        r.PrepareReport();
+        const QString linked = env.path("night.sh"), target = env.path("out.pdf");
+        QFile script(linked);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho night\n");
+        script.close();
+        QVERIFY(QFile::link(linked, target));
+        QVERIFY2(r.exportPdf(target), qPrintable(r.lastError()));
+        QVERIFY(!QFileInfo(target).isSymLink());
+        QVERIFY(pdfText(target).contains("张三"));
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        QCOMPARE(script.readAll(), QByteArray("#!/bin/sh\necho night\n"));
+    }
+
     void renderedPdfHoldsTheTextsOnTheTemplatesPaper() {
         TestEnv env;
         Report r;

@@ -2,12 +2,14 @@
 #include "reporting/ReportDesigner.h"
 #include "reporting/ReportPreview.h"
 #include "core/Errors.h"
+#include "core/FileReplacement.h"
 #include "core/Ui.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtMath>
 
 Report::Report(QObject* parent) : QObject(parent) {}
@@ -120,8 +122,38 @@ bool Report::PrintReport(QWidget* parent) {
     return true;
 }
 
+// A PDF is written aside and then takes the place of whatever stands at its name, so a link
+// planted there is replaced rather than written through, and a failed print leaves the old file.
+bool Report::printToPlace(QPrinter& printer) {
+    const QString target = printer.outputFileName();
+    if (printer.outputFormat() != QPrinter::PdfFormat || target.isEmpty())
+        return renderer().print(printer, m_pages, &m_error);
+    QTemporaryDir aside;
+    if (!aside.isValid()) {
+        m_error = QStringLiteral("无法建立临时文件：%1").arg(aside.errorString());
+        return false;
+    }
+    const QString written = aside.filePath(QStringLiteral("report.pdf"));
+    printer.setOutputFileName(written);
+    const bool printed = renderer().print(printer, m_pages, &m_error);
+    printer.setOutputFileName(target);
+    if (!printed) return false;
+    QFile pdf(written);
+    if (!pdf.open(QIODevice::ReadOnly)) {
+        m_error = pdf.errorString();
+        return false;
+    }
+    const QByteArray bytes = pdf.readAll();
+    FileReplacement place(target);
+    if (!place.open() || !place.write(bytes) || !place.commit(bytes.size())) {
+        m_error = place.errorString();
+        return false;
+    }
+    return true;
+}
+
 bool Report::printPrepared(QPrinter& printer) {
-    if (!renderer().print(printer, m_pages, &m_error)) {
+    if (!printToPlace(printer)) {
         Ui::message(QStringLiteral("打印失败：%1").arg(m_error));
         return false;
     }
@@ -135,7 +167,7 @@ bool Report::exportPdf(const QString& path) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setCreator(QStringLiteral("Feebook"));
-    return r.print(printer, m_pages, &m_error);
+    return printToPlace(printer);
 }
 
 void Report::DesignReport(QWidget* parent) {

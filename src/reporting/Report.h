@@ -75,6 +75,7 @@ public:
 
 private:
     ReportRenderer renderer() const;
+    bool printToPlace(QPrinter& printer);
     // Tells how long the preview or the print (`what`) of the first `pages` pages will take,
     // when that is long; from the template, before anything is laid out.
     void tellWhenSlow(const QString& what, int pages) const;
