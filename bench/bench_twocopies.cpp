@@ -187,7 +187,8 @@ private:
 
 // Desk A: opens the statement of the list of every receipt and reads it to its end in
 // `readMilliseconds`, as the program reading that list does: the read lock goes with the last row.
-void listAndHold(const QString& path, const QString& sql, double readMilliseconds, std::atomic<bool>& holding) {
+void listAndHold(const QString& path, const QString& sql, double readMilliseconds,
+                 std::atomic<bool>& holding) {
     sqlite3* db = OpenRaw(path);
     Tdbhouse::waitForLocksAsTheProgram(db);
     double rows = 1;
@@ -241,11 +242,12 @@ bool saveFromThisCopy(int sequence) {
                       "insert into x_djb(djh,drq,dwmc,hjje,sskje,wfkje) "
                       "values(:djh,'1998-01-01','本台',300,300,0)",
                       {{"djh", number}});
-            ExecQuery(q, "insert into x_djmxb(djh,djrq,dwmc,gg,je) values(:djh,'1998-01-01','本台','学费',300)",
-                      {{"djh", number}});
             ExecQuery(q,
-                      "insert into x_hkb(zddh,qkdh,hkje,djrq,zy) values(:zddh,:djh,300,'1998-01-01','应收款')",
-                      {{"zddh", "HK" + number}, {"djh", number}});
+                      "insert into x_djmxb(djh,djrq,dwmc,gg,je) values(:djh,'1998-01-01','本台','学费',300)",
+                      {{"djh", number}});
+            ExecQuery(
+                q, "insert into x_hkb(zddh,qkdh,hkje,djrq,zy) values(:zddh,:djh,300,'1998-01-01','应收款')",
+                {{"zddh", "HK" + number}, {"djh", number}});
         });
         return true;
     } catch (const DatabaseError&) {
@@ -315,7 +317,9 @@ void registerAll() {
                 ->Iterations(10)
                 ->Unit(benchmark::kMillisecond);
         }
-    benchmark::RegisterBenchmark("ThreeDesks/program", threeDesks)->Iterations(12)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ThreeDesks/program", threeDesks)
+        ->Iterations(12)
+        ->Unit(benchmark::kMillisecond);
 }
 [[maybe_unused]] const bool registered = (registerAll(), true);
 } // namespace

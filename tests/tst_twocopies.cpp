@@ -252,9 +252,10 @@ private slots:
         QVERIFY(saveReceipt("乙", "500"));
         QCOMPARE(restoring, QString());
         QCOMPARE(f.env->ui.texts(),
-                 (QStringList{QString("单据号 %1 已被占用，本单据已保存为 %2。").arg(shown, next),
-                              QString("单据已保存，单据号为 %1。\n准备新单据时出错：%2\n请稍后按“新增”开始新单据。")
-                                  .arg(next, FileInUse)}));
+                 (QStringList{
+                     QString("单据号 %1 已被占用，本单据已保存为 %2。").arg(shown, next),
+                     QString("单据已保存，单据号为 %1。\n准备新单据时出错：%2\n请稍后按“新增”开始新单据。")
+                         .arg(next, FileInUse)}));
         QCOMPARE(f.env->ui.errors(), QStringList());
         // Nothing of the stored receipt is left on the page to be stored again.
         for (QLineEdit* field : {f.page->Edit45, f.page->Edit2, f.page->line(1).name, f.page->line(1).price})

@@ -19,7 +19,8 @@ thread_local bool eventsUnderway = false;
 // event loop, and never inside itself.
 void keepTheWindowAlive(const QElapsedTimer& waited) {
     const QCoreApplication* app = QCoreApplication::instance();
-    if (eventsUnderway || !app || app->thread() != QThread::currentThread() || waited.elapsed() < QuietMilliseconds)
+    if (eventsUnderway || !app || app->thread() != QThread::currentThread() ||
+        waited.elapsed() < QuietMilliseconds)
         return;
     struct Underway {
         Underway() { eventsUnderway = true; }
