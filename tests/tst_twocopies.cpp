@@ -1,6 +1,7 @@
-// Two copies of the program on one file: a list left open must not keep the other copy from
-// writing, a save that meets the file locked says so and stores nothing, and receipts saved by
-// several copies are all kept, each under a number of its own.
+// Two and three copies of the program on one file: a list left open must not keep the other copy
+// from writing, a save waits for the others as long as a person would, with its window painting,
+// and when the file stays locked it says so and stores nothing; receipts saved by several copies
+// are all kept, each under a number of its own.
 #include "EntryPageFixture.h"
 #include "OtherCopyAtWork.h"
 #include "TestMain.h"
@@ -10,9 +11,11 @@
 #include "widgets/FeebookApplication.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -154,10 +157,9 @@ private slots:
         // waits for the other one as any save does, and the list keeps what it showed.
         QTest::newRow("own list still read, other copy saving")
             << true << int(OtherCopyAtWork::Saving) << 300;
-        // Another copy reads a list for longer than a save waits for a lock (a school's ten years):
-        // the save, its changes written, waits for that list to be read to its end, then stores.
-        QTest::newRow("other copy reading a long list")
-            << false << int(OtherCopyAtWork::Reading) << Tdbhouse::BusyTimeoutMilliseconds + 1000;
+        // Another copy reads a long list (a school's ten years): the save, its changes written,
+        // waits for that list to be read to its end, then stores.
+        QTest::newRow("other copy reading a long list") << false << int(OtherCopyAtWork::Reading) << 3000;
     }
     void saveWaitsForTheOtherCopy() {
         QFETCH(bool, ownListStillRead);
@@ -184,6 +186,88 @@ private slots:
         if (ownListStillRead) QCOMPARE(dbhouse->qdjcx->recordCount(), 20000);
         QCOMPARE(f.env->count("x_fzb", "nr='另一台'"), work == OtherCopyAtWork::Saving ? 1 : 0);
         f.env->exec("delete from x_fzb where nr='另一台'");
+    }
+
+    // Copy A reads a long list; copy B has its save written and waits for that list to end to
+    // commit, holding off whoever comes next. This copy then saves a receipt or opens a list: it
+    // waits for both, its window going on meanwhile, and nothing is refused.
+    void thirdCopyWaitsForTheOtherTwo_data() {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("a save") << true;
+        QTest::newRow("a list opened") << false;
+    }
+    void thirdCopyWaitsForTheOtherTwo() {
+        QFETCH(bool, save);
+        f.env->exec("insert into x_djb(djh,drq,dwmc,hjje,sskje,wfkje) "
+                    "values('20000000001',date('now','localtime'),'甲',100,100,0)");
+        OtherCopyAtWork listing(dbhouse->databasePath(), OtherCopyAtWork::Reading, 4000);
+        QVERIFY(listing.startHolding());
+        OtherCopyAtWork saving(dbhouse->databasePath(), OtherCopyAtWork::Saving, 0);
+        QVERIFY(saving.startHolding());
+        // Its commit under way: no new read may begin.
+        OtherCopy probe(dbhouse->databasePath());
+        QTRY_VERIFY(!probe.exec("select count(*) from x_djb").isEmpty());
+        int beats = 0;
+        QTimer heartbeat;
+        connect(&heartbeat, &QTimer::timeout, [&beats] { ++beats; });
+        heartbeat.start(20);
+        const QString number = f.page->Edit45->text();
+
+        if (save) {
+            QVERIFY(saveReceipt());
+        } else {
+            ReceiptQueryPage* q = f.w->receiptQueryPage();
+            QVERIFY(FeebookApplication::guarded([q] { q->BitBtn12Click(); }));
+        }
+        const int beatsWhileWaiting = beats;
+        QCOMPARE(f.env->ui.texts(), QStringList());
+        listing.wait();
+        saving.wait();
+        QCOMPARE(listing.failure(), QString());
+        QCOMPARE(saving.failure(), QString());
+        QCOMPARE(f.env->count("x_fzb", "nr='另一台'"), 1);
+        if (save)
+            QCOMPARE(f.env->count("x_djb", "djh='" + number + "'"), 1);
+        else
+            QCOMPARE(dbhouse->qdjcx->recordCount(), 1);
+        // The window's timers ran while it waited.
+        QVERIFY2(beatsWhileWaiting >= 5, qPrintable(QString::number(beatsWhileWaiting)));
+        f.env->exec("delete from x_fzb where nr='另一台'");
+    }
+
+    // The shown number was taken, so the receipt is stored under the next one; while the box that
+    // says so stands open, another copy takes the whole file for longer than anyone waits (a
+    // restore, say). The receipt is stored: the user is told so with its number, not that the
+    // save failed, and "新增" prepares the next receipt once the file is free.
+    void storedReceiptSaysSoWhenTheNextCannotBePrepared() {
+        const QString shown = f.page->Edit45->text();
+        const QString next = following(shown);
+        OtherCopy other(dbhouse->databasePath());
+        QCOMPARE(other.exec("insert into x_djb(djh,drq,dwmc,hjje,sskje,wfkje) values('" + shown +
+                            "',date('now','localtime'),'甲',300,300,0)"),
+                 QString());
+        QString restoring = "not begun";
+        f.env->ui.whileNextMessageShows = [&] { restoring = other.exec("begin exclusive"); };
+
+        QVERIFY(saveReceipt("乙", "500"));
+        QCOMPARE(restoring, QString());
+        QCOMPARE(f.env->ui.texts(),
+                 (QStringList{
+                     QString("单据号 %1 已被占用，本单据已保存为 %2。").arg(shown, next),
+                     QString("单据已保存，单据号为 %1。\n准备新单据时出错：%2\n请稍后按“新增”开始新单据。")
+                         .arg(next, FileInUse)}));
+        QCOMPARE(f.env->ui.errors(), QStringList());
+        // Nothing of the stored receipt is left on the page to be stored again.
+        for (QLineEdit* field : {f.page->Edit45, f.page->Edit2, f.page->line(1).name, f.page->line(1).price})
+            QCOMPARE(field->text(), QString());
+        QVERIFY(f.page->Edit101->text().isEmpty() || f.page->Edit101->text() == "0");
+        QCOMPARE(other.exec("rollback"), QString());
+        QCOMPARE(f.env->count("x_djb", "djh='" + next + "' and dwmc='乙' and sskje=500"), 1);
+        QCOMPARE(f.env->count("x_hkb", "qkdh='" + next + "'"), 1);
+        f.env->ui.clear();
+        QVERIFY(FeebookApplication::guarded([this] { f.page->BitBtn1Click(); }));
+        QCOMPARE(f.page->Edit45->text(), following(next));
+        QCOMPARE(f.env->ui.texts(), QStringList());
     }
 
     // Both copies showed the same number; the other one stored under it first.

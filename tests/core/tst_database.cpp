@@ -1,11 +1,15 @@
 #include "DatabaseEnv.h"
+#include "OtherCopyAtWork.h"
 #include "TestCases.h"
 #include "core/Errors.h"
+#include "core/data/QueryCalls.h"
 #include "core/data/Schema.h"
+#include "core/data/SqlError.h"
 #include "core/data/Tdbhouse.h"
 #include "core/settings/AppPaths.h"
 
 #include <QFile>
+#include <QTimer>
 #include <QtTest>
 
 class TestDatabase : public TestCases {
@@ -128,6 +132,35 @@ private slots:
         QVERIFY(dbhouse->qzg->active());
         dbhouse->disconnectDatabase();
         QVERIFY(!dbhouse->qzg->active());
+    }
+
+    // Another copy holds the write lock for longer than a moment: this copy's write waits for it,
+    // its timers run meanwhile, and a statement one of them starts is refused rather than run
+    // inside the wait (SQLite's wait is not re-entrant).
+    void aWaitForALockRunsTimersButNoStatement() {
+        DatabaseEnv env;
+        OtherCopyAtWork other(dbhouse->databasePath(), OtherCopyAtWork::Saving, 2500);
+        QVERIFY(other.startHolding());
+        int ticks = 0;
+        QStringList fromTimer;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&] {
+            if (ticks++ > 0) return;
+            try {
+                OpenQuery(dbhouse->qcx, "select count(*) as expr1001 from x_fzb");
+                fromTimer << "ran";
+            } catch (const DatabaseError& e) {
+                fromTimer << e.message();
+            }
+        });
+        timer.start(20);
+        InTransaction([] { ExecQuery(dbhouse->qup, "insert into x_fzb(bz,nr) values('学期','本台')"); });
+        timer.stop();
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        QCOMPARE(fromTimer, QStringList{FileInUseMessage});
+        other.wait();
+        QCOMPARE(other.failure(), QString());
+        QCOMPARE(env.count("x_fzb", "nr in ('本台','另一台')"), 2);
     }
 };
 

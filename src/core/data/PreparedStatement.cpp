@@ -1,5 +1,6 @@
 #include "core/data/PreparedStatement.h"
 #include "core/Errors.h"
+#include "core/data/LockWait.h"
 #include "core/data/SqlError.h"
 #include "core/data/Tdbhouse.h"
 
@@ -26,6 +27,7 @@ PreparedStatement& PreparedStatement::bind(const QString& name, const QVariant& 
 }
 
 void PreparedStatement::exec() {
+    LockWait::refuseInsideAWait();
     // Lists open on the connection keep the rows they showed, as before any write.
     Query::readInLiveResults(Tdbhouse::ConnectionName);
     if (!m_query.exec()) throw DatabaseErrorOf(m_query.lastError());

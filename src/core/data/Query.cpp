@@ -1,5 +1,6 @@
 #include "core/data/Query.h"
 #include "core/Errors.h"
+#include "core/data/LockWait.h"
 #include "core/data/SqlError.h"
 #include "core/text/Numbers.h"
 
@@ -163,6 +164,8 @@ void Query::finishStatement() {
 }
 
 void Query::readOnWhileIdle() {
+    // The connection waits for a lock further down this thread's stack: the rows can wait too.
+    if (LockWait::underway()) return;
     QElapsedTimer step;
     step.start();
     try {
@@ -189,6 +192,7 @@ void Query::readInLiveResults(const QString& connection) {
 }
 
 void Query::run(bool select) {
+    LockWait::refuseInsideAWait();
     close();
     // A list opened before a write keeps the rows it had: see the class comment.
     if (!select) readInLiveResults(m_connection);
@@ -273,16 +277,18 @@ void Query::readRows(int rows, bool notify) {
 }
 
 void Query::fetchMore(int rows) {
-    if (m_statementLive) readRows(rows, true);
+    // A grid scrolled or painted during a wait for a lock shows the rows read so far.
+    if (m_statementLive && !LockWait::underway()) readRows(rows, true);
 }
 
 void Query::fetchAll() {
+    if (m_statementLive) LockWait::refuseInsideAWait();
     while (m_statementLive)
         readRows(ChunkRows * 16, true);
 }
 
 void Query::fetchTo(int row) const {
-    if (row < fetchedCount() || !m_statementLive) return;
+    if (row < fetchedCount() || !m_statementLive || LockWait::underway()) return;
     // A loop reading on row by row takes ever larger steps: each step also tells the grids,
     // and a grid takes in a few large steps much faster than many small ones.
     const int step = qMax(qMax(ChunkRows, row + 1 - fetchedCount()), fetchedCount() / 2);

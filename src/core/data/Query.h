@@ -33,7 +33,7 @@ struct sqlite3_stmt;
 //
 // A live statement also holds a read lock on the file, and while any reader holds one, another
 // copy of the program on the same file cannot commit a write (it waits for the read to end, see
-// Tdbhouse::ReadersWaitMilliseconds). So once the event loop runs again, an open result is read on
+// LockWait). So once the event loop runs again, an open result is read on
 // to its end in short steps between events, and its statement is then let go: a list left standing
 // holds no lock for longer than it takes to read it. This copy's own writes read the rest in first
 // (InTransaction too): a connection holding a read is refused the write lock without waiting.

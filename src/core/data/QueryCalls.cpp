@@ -1,6 +1,7 @@
 #include "core/data/QueryCalls.h"
 #include "core/Ui.h"
 #include "core/Errors.h"
+#include "core/data/LockWait.h"
 #include "core/data/SqlError.h"
 #include "core/data/Tdbhouse.h"
 #include "core/text/Numbers.h"
@@ -59,6 +60,7 @@ qint64 CountOnQcx(const QString& sql, const QueryParams& params) {
 void RunTransaction(const QString& begin, const std::function<void()>& statements) {
     QSqlDatabase db = QSqlDatabase::database(Tdbhouse::ConnectionName, false);
     if (!db.isOpen()) throw DatabaseError(QStringLiteral("数据库连接未打开"));
+    LockWait::refuseInsideAWait();
     QSqlQuery start(db);
     if (!start.exec(begin)) throw DatabaseErrorOf(start.lastError());
     try {

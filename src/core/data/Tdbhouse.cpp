@@ -2,6 +2,7 @@
 #include "core/Errors.h"
 #include "core/Ui.h"
 #include "core/data/DatabaseFiles.h"
+#include "core/data/LockWait.h"
 #include "core/data/PrintTables.h"
 #include "core/data/Schema.h"
 #include "core/data/RowsAsRead.h"
@@ -10,7 +11,6 @@
 #include "core/settings/PasswordHash.h"
 #include "core/settings/TGlobal.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -48,32 +48,8 @@ void ResetGlobals() {
         reset();
 }
 
-namespace {
-// SQLite's busy handler: called again and again while the lock the statement needs is held by
-// another connection, until it returns 0. A connection that holds the write lock already waits
-// only for readers to finish (no other writer can hold anything then); each of those is a list
-// read on to its end in the other copy, and no new reader starts meanwhile, so it may wait longer.
-int waitForLock(void* connection, int attempt) {
-    // One wait is one run of calls with counts one after the other, each soon after the last.
-    thread_local QElapsedTimer waited, sinceLastCall;
-    thread_local int lastAttempt = -1;
-    if (attempt == 0 || attempt != lastAttempt + 1 || !sinceLastCall.isValid() ||
-        sinceLastCall.elapsed() > 250)
-        waited.start();
-    lastAttempt = attempt;
-    const bool holdsWriteLock =
-        sqlite3_txn_state(static_cast<sqlite3*>(connection), "main") == SQLITE_TXN_WRITE;
-    const int limit = holdsWriteLock ? Tdbhouse::ReadersWaitMilliseconds : Tdbhouse::BusyTimeoutMilliseconds;
-    if (waited.elapsed() >= limit) return 0;
-    // Short steps: the lock is taken within a few milliseconds of its release.
-    sqlite3_sleep(attempt < 5 ? 1 + attempt : 5);
-    sinceLastCall.start();
-    return 1;
-}
-} // namespace
-
 void Tdbhouse::waitForLocksAsTheProgram(sqlite3* connection) {
-    if (connection) sqlite3_busy_handler(connection, waitForLock, connection);
+    LockWait::install(connection);
 }
 
 Tdbhouse::Tdbhouse(QObject* parent) : QObject(parent) {

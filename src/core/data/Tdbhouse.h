@@ -14,14 +14,12 @@ public:
     ~Tdbhouse() override;
 
     static constexpr const char* ConnectionName = "democnn";
-    // How long a statement waits for a file another program holds locked.
-    static constexpr int BusyTimeoutMilliseconds = 1500;
-    // How long a write that holds the write lock waits for the other copies' reads to end before
-    // it may store its pages. Our lists read on to their end by themselves (a school's ten years
-    // take about two seconds), and while the writer waits no new read begins, so this wait ends
-    // as soon as the reads under way have ended; only a reader that never lets go meets the limit.
-    static constexpr int ReadersWaitMilliseconds = 10000;
-    // Makes a connection wait for locks as the program's own does (see above); also for the
+    // How long any statement waits for a file another copy of the program holds, reading a list,
+    // writing or restoring, before the user is told the file is in use: as long as a person waits
+    // for a save whose window goes on painting (see LockWait). A list of a school's ten years takes
+    // a few seconds to read, and a save behind another save behind such a list waits for both.
+    static constexpr int BusyTimeoutMilliseconds = 15000;
+    // Makes a connection wait for locks as the program's own does (LockWait); also for the
     // connections of tools and benchmarks that stand for another copy.
     static void waitForLocksAsTheProgram(sqlite3* connection);
 

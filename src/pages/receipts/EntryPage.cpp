@@ -441,10 +441,9 @@ void EntryPage::BitBtn1Click() {
         clearLine(k);
     Edit45->clear();
     reloaded = false;
-    // Today's date and the next free number.
     Edit1->setText(Numbers::formatDate(QDate::currentDate()));
-    Edit45->setText(NextReceiptNumber());
-    // The rest of the receipt: totals, hidden lines, memo, contact fields, discounts and payment.
+    // The rest of the receipt: totals, hidden lines, memo, contact fields, discounts and payment;
+    // all of it before the file is read, so a page the file refused holds nothing of the last one.
     Edit46->clear();
     Edit60->clear();
     clearLine(7);
@@ -456,6 +455,8 @@ void EntryPage::BitBtn1Click() {
     // Emptying counts as a change even where the field was empty already, so the amounts and the
     // total always end as "0".
     comjeClick();
+    // The next free number.
+    Edit45->setText(NextReceiptNumber());
 
     // Payment methods and staff lists afresh; the payee and preparer stay those of the last save.
     refill(ListKind::PaymentMethod);

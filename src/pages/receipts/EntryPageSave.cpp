@@ -37,6 +37,13 @@ void saveReceipt(EntryPage& p) {
     } catch (const SilentAbort&) {
         // The day's numbers are used up, and the new receipt said so. This one is stored all the
         // same, so a print that pressed the save goes on.
+    } catch (const AppError& e) {
+        // Stored all the same: said so, lest the user type the receipt again. The page keeps
+        // nothing of it, and "新增" prepares the next receipt once the file is free.
+        Ui::message(
+            QStringLiteral("单据已保存，单据号为 %1。\n准备新单据时出错：%2\n请稍后按“新增”开始新单据。")
+                .arg(save.number(), e.message()),
+            QStringLiteral("提示"), MessageIcon::Warning);
     }
 }
 

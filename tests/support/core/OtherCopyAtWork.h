@@ -1,6 +1,9 @@
 #pragma once
 // Another copy of the program at work on the same file, on a thread of its own, so that the
-// program can wait for it meanwhile: it takes a lock, holds it for a while, then lets it go.
+// program can wait for it meanwhile: it takes a lock, holds it for a while, then lets it go. It
+// waits for the program's locks as the program waits for its.
+#include "core/data/Tdbhouse.h"
+
 #include <QFile>
 #include <QMutex>
 #include <QString>
@@ -11,7 +14,7 @@
 class OtherCopyAtWork : public QThread {
 public:
     enum Work {
-        Saving,  // holds the write lock with a row written, then commits
+        Saving,  // holds the write lock with a row written, then commits (waiting for readers)
         Reading, // holds a read lock, as a list being read does, then ends it
     };
     OtherCopyAtWork(QString path, Work work, int holdMilliseconds)
@@ -34,6 +37,7 @@ protected:
         sqlite3* db = nullptr;
         sqlite3_stmt* reading = nullptr;
         sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        Tdbhouse::waitForLocksAsTheProgram(db);
         const auto step = [&](const char* sql) {
             if (!m_failure.isEmpty()) return;
             if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 // A failure of the running test function; outside one (the test object's own members ending
@@ -60,6 +61,7 @@ QStringList ScriptedUi::leftovers() const {
     if (!dialogs.isEmpty()) out << QString("%1 dialog script(s)").arg(dialogs.size());
     if (!printDialogs.isEmpty()) out << QString("%1 print dialog script(s)").arg(printDialogs.size());
     if (!inputs.isEmpty()) out << "inputs " + QStringList(inputs.begin(), inputs.end()).join(", ");
+    if (whileNextMessageShows) out << "a step while a message shows";
     return out;
 }
 
@@ -76,6 +78,7 @@ void ScriptedUi::emptyQueues() {
     dialogs.clear();
     printDialogs.clear();
     inputs.clear();
+    whileNextMessageShows = nullptr;
 }
 
 int ScriptedUi::overrideShape() {
@@ -109,6 +112,7 @@ void ScriptedUi::clear() {
 void ScriptedUi::message(const QString& text, const QString& title, MessageIcon icon) {
     failInsideTransaction(text);
     shown.append({"message", text, title.isEmpty() ? Ui::AppTitle : title, icon, overrideShape()});
+    if (const std::function<void()> meanwhile = std::exchange(whileNextMessageShows, nullptr)) meanwhile();
 }
 
 void ScriptedUi::error(const QString& text) {

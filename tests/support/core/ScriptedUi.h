@@ -33,6 +33,8 @@ public:
     QQueue<std::function<int(QDialog*)>> dialogs;        // for execDialog
     QQueue<std::function<bool(QPrinter*)>> printDialogs; // for printDialog
     QQueue<QString> inputs;                              // for inputText
+    // What happens elsewhere while the next message stands open (another copy at work, say).
+    std::function<void()> whileNextMessageShows;
 
     // The shape of the program's override cursor now; -1: none.
     static int overrideShape();
