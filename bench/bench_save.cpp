@@ -1,16 +1,21 @@
 // The receipt save on a large school's file: a new receipt with its first payment, and a stored
 // receipt saved again (replaced header and lines, first payment updated); each beside the same
 // statements run straight through SQLite's C API in one transaction. Each save commits, so the
-// figures include the file system's flush of the journal. On a busy machine,
+// figures on disk include the file system's flush of the journal; the same file in memory
+// (/dev/shm) shows what the save itself costs, without the flush. On a busy machine,
 // --benchmark_enable_random_interleaving=true lets the load weigh on both alike.
 #include "BenchMain.h"
 #include "BenchProgram.h"
 #include "RawStatement.h"
 #include "pages/receipts/ReceiptSave.h"
 #include "core/Errors.h"
+#include "core/settings/AppPaths.h"
 #include "core/text/Pinyin.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
 #include <vector>
 
@@ -66,35 +71,73 @@ QString newNumber(const char* day) {
     return QStringLiteral("%1%2").arg(QLatin1String(day)).arg(sequence++, 3, 10, QChar('0'));
 }
 
-// A program folder with 100,000 receipts, connected, logged in as the administrator, and a
-// writable connection of its own straight on the file.
+// Where the file lies: on the disk of the temporary folder, or in memory.
+enum class Place { Disk, Memory };
+
+// A program folder with 100,000 receipts, connected, logged in as the administrator, and a copy of
+// it in memory; the data module works on the file of the benchmark running, and each file has a
+// writable connection of its own straight on it.
 struct SaveFixture : BenchProgram {
-    sqlite3* raw = nullptr;
+    QTemporaryDir memory{QStringLiteral("/dev/shm/feebook-bench-XXXXXX")};
+    sqlite3* raw[2] = {nullptr, nullptr};
+    Place connected = Place::Disk;
 
     SaveFixture() : BenchProgram(Receipts) {
         CurrentOperator = QStringLiteral("086");
         // The program builds the pinyin transliterators while the login dialog shows.
         PinyinInitials(QStringLiteral("张三"));
-        raw = OpenRaw(data.databasePath(), true);
-        sqlite3_busy_timeout(raw, 5000);
+        data.disconnectDatabase();
+        if (!memory.isValid() || !QFile::copy(AppPaths::databaseFile(), memory.filePath(databaseName())))
+            throw DatabaseError(QStringLiteral("no copy of the file in /dev/shm"));
+        data.connectDatabase();
+        raw[0] = openRaw(dir.path());
+        raw[1] = openRaw(memory.path());
     }
-    ~SaveFixture() { sqlite3_close(raw); }
+    ~SaveFixture() {
+        sqlite3_close(raw[0]);
+        sqlite3_close(raw[1]);
+        data.disconnectDatabase();
+    }
+
+    static QString databaseName() { return QFileInfo(AppPaths::databaseFile()).fileName(); }
+    QString folder(Place place) const { return place == Place::Disk ? dir.path() : memory.path(); }
+    sqlite3* openRaw(const QString& folder) {
+        sqlite3* db = OpenRaw(QDir(folder).filePath(databaseName()), true);
+        sqlite3_busy_timeout(db, 5000);
+        return db;
+    }
+    sqlite3* rawOn(Place place) const { return raw[place == Place::Disk ? 0 : 1]; }
+    void use(Place place) {
+        if (place == connected) return;
+        data.disconnectDatabase();
+        AppPaths::setProgramFolder(folder(place), QStringLiteral("Feebook"));
+        data.connectDatabase();
+        connected = place;
+    }
 };
 
-SaveFixture& fixture() {
-    return sharedFixture<SaveFixture>();
+SaveFixture& fixture(Place place) {
+    SaveFixture& f = sharedFixture<SaveFixture>();
+    f.use(place);
+    return f;
 }
 
-void newPage(benchmark::State& state, const char* day) {
-    fixture();
+// A case: the receipt number (a day of its own for a new receipt) and where the file lies.
+struct Case {
+    const char* number;
+    Place place;
+};
+
+void newPage(benchmark::State& state, Case c) {
+    fixture(c.place);
     for (auto _ : state)
-        ReceiptSave(receipt(newNumber(day))).write();
+        ReceiptSave(receipt(newNumber(c.number))).write();
     state.counters["goal"] = 1.3;
 }
 
-void storedPage(benchmark::State& state, const char* number) {
-    fixture();
-    ReceiptSave::Texts texts = receipt(QString::fromLatin1(number));
+void storedPage(benchmark::State& state, Case c) {
+    fixture(c.place);
+    ReceiptSave::Texts texts = receipt(QString::fromLatin1(c.number));
     ReceiptSave(texts).write();
     // Saved again as the reload for change leaves it; each save after the first finds what the one
     // before it stored.
@@ -270,33 +313,37 @@ void saveRaw(sqlite3* db, const RawReceipt& r, const QString& number, bool store
     }
 }
 
-void newRaw(benchmark::State& state, const char* day) {
-    SaveFixture& f = fixture();
+void newRaw(benchmark::State& state, Case c) {
+    sqlite3* db = fixture(c.place).rawOn(c.place);
     const RawReceipt r = rawReceipt(receipt());
     for (auto _ : state)
-        saveRaw(f.raw, r, newNumber(day), false);
+        saveRaw(db, r, newNumber(c.number), false);
 }
 
-void storedRaw(benchmark::State& state, const char* number) {
-    SaveFixture& f = fixture();
+void storedRaw(benchmark::State& state, Case c) {
+    sqlite3* db = fixture(c.place).rawOn(c.place);
     const RawReceipt r = rawReceipt(receipt());
-    const QString stored = QString::fromLatin1(number);
-    saveRaw(f.raw, r, stored, false);
+    const QString stored = QString::fromLatin1(c.number);
+    saveRaw(db, r, stored, false);
     for (auto _ : state)
-        saveRaw(f.raw, r, stored, true);
+        saveRaw(db, r, stored, true);
 }
 
 void registerAll() {
-    const auto add = [](const char* name, void (*body)(benchmark::State&, const char*), const char* number) {
-        benchmark::RegisterBenchmark(name, body, number)
+    const auto add = [](const char* name, void (*body)(benchmark::State&, Case), Case c) {
+        benchmark::RegisterBenchmark(name, body, c)
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(9)
             ->ReportAggregatesOnly(true);
     };
-    add("Save/page/new receipt", newPage, "20991231");
-    add("Save/raw/new receipt", newRaw, "20991229");
-    add("Save/page/stored again", storedPage, "20991230001");
-    add("Save/raw/stored again", storedRaw, "20991228001");
+    add("Save/page/new receipt", newPage, {"20991231", Place::Disk});
+    add("Save/raw/new receipt", newRaw, {"20991229", Place::Disk});
+    add("Save/page/stored again", storedPage, {"20991230001", Place::Disk});
+    add("Save/raw/stored again", storedRaw, {"20991228001", Place::Disk});
+    add("Save/page/new receipt in memory", newPage, {"20991227", Place::Memory});
+    add("Save/raw/new receipt in memory", newRaw, {"20991225", Place::Memory});
+    add("Save/page/stored again in memory", storedPage, {"20991226001", Place::Memory});
+    add("Save/raw/stored again in memory", storedRaw, {"20991224001", Place::Memory});
 }
 
 [[maybe_unused]] const bool registered = (registerAll(), true);

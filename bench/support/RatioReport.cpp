@@ -41,7 +41,7 @@ public:
             const double page = m_medians[name], direct = m_medians[raw];
             char goal[16] = "";
             if (m_goals.count(name) != 0) std::snprintf(goal, sizeof goal, "%5.2f", m_goals[name]);
-            std::snprintf(line, sizeof line, "%-24s %-14s %12.3f %12.3f %8.2f %6s",
+            std::snprintf(line, sizeof line, "%-24s %-26s %12.3f %12.3f %8.2f %6s",
                           name.substr(0, at).c_str(), name.substr(at + m_left.size()).c_str(), page, direct,
                           direct > 0 ? page / direct : 0.0, goal);
             rows.push_back(line);
@@ -51,7 +51,7 @@ public:
         char head[256];
         const std::string left = std::string(m_sides.left) + " ms",
                           right = std::string(m_sides.right) + " ms";
-        std::snprintf(head, sizeof head, "%-24s %-14s %12s %12s %8s %6s", "action", "case", left.c_str(),
+        std::snprintf(head, sizeof head, "%-24s %-26s %12s %12s %8s %6s", "action", "case", left.c_str(),
                       right.c_str(), "ratio", "goal");
         out << "\nMedians: " << m_sides.heading << '\n' << head << '\n';
         for (const std::string& row : rows)

@@ -1,8 +1,11 @@
 #include "ManyReceipts.h"
 #include "TestCases.h"
 #include "core/Errors.h"
+#include "core/data/QueryCalls.h"
 #include "core/data/Tdbhouse.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -146,6 +149,40 @@ private slots:
         dbhouse->connectDatabase();
         insert("三");
         QCOMPARE(env.scalar("select group_concat(zymc,',') from x_zyb").toString(), QString("一,二,三"));
+    }
+
+    // Statements taken in turn by one query, more than it keeps prepared, one of them failing:
+    // each runs as given with its own values, and none kept prepared holds the file from another
+    // copy's write.
+    void statementsTakenInTurn() {
+        DatabaseEnv env;
+        constexpr int Kinds = 20;
+        QStringList counts;
+        for (int i = 0; i < Kinds; ++i)
+            counts << "select count(*) as expr1001 from x_zyb where zymc= :zymc " + QString(i, ' ');
+        for (int round = 1; round <= 3; ++round)
+            for (int i = 0; i < Kinds; ++i) {
+                const QString name = QStringLiteral("摘要%1").arg(i);
+                ExecQuery(dbhouse->qcx, "insert into x_zyb(zymc) values( :zymc )", {{"zymc", name}});
+                QCOMPARE(CountOnQcx(counts[i], {{"zymc", name}}), round);
+                QCOMPARE(CountOnQcx(counts[0], {{"zymc", name}}), round);
+                QVERIFY_THROWS_EXCEPTION(DatabaseError, OpenQuery(dbhouse->qcx, "select * from x_nosuchtable"));
+            }
+
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other copy");
+        other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        other.setDatabaseName(dbhouse->databasePath());
+        QVERIFY(other.open());
+        {
+            QSqlQuery write(other);
+            QVERIFY2(write.exec("BEGIN IMMEDIATE"), qPrintable(write.lastError().text()));
+            QVERIFY(write.exec("insert into x_zyb(zymc) values('另一台')"));
+            QVERIFY2(other.commit(), qPrintable(other.lastError().text()));
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("other copy");
+        QCOMPARE(env.count("x_zyb"), Kinds * 3 + 1);
     }
 };
 

@@ -83,7 +83,7 @@ void Query::closeConnection(const QString& connection) {
     for (Query* q : all)
         if (q->m_connection == connection) {
             q->close();
-            q->dropStatement();
+            q->dropStatements();
         }
 }
 
@@ -132,27 +132,47 @@ QSqlQuery& Query::prepared() {
     if (!db.isOpen()) throw DatabaseError(QStringLiteral("数据库连接未打开"));
     const QString text = sql();
     QStringList names;
+    names.reserve(m_params.size());
     for (const auto& p : m_params)
         names.append(p.first);
     const void* handle = handleOf(db);
-    if (m_statement && m_statementSql == text && m_statementParams == names && m_statementHandle == handle)
-        return *m_statement;
-    dropStatement();
+    if (m_statementHandle != handle) {
+        // Prepared on a connection closed since.
+        dropStatements();
+        m_statementHandle = handle;
+    }
+    finishStatement();
+    m_statement = nullptr;
+    for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
+        if (it->sql == text && it->params == names) {
+            std::rotate(m_prepared.begin(), it, it + 1);
+            m_statement = m_prepared.front().query.get();
+            return *m_statement;
+        }
     auto q = std::make_unique<QSqlQuery>(db);
     q->setForwardOnly(true);
     if (!q->prepare(text)) throw DatabaseErrorOf(q->lastError());
-    m_statement = std::move(q);
-    m_statementSql = text;
-    m_statementParams = names;
-    m_statementHandle = handle;
+    if (m_prepared.size() >= KeptStatements) m_prepared.pop_back();
+    m_prepared.insert(m_prepared.begin(), Prepared{text, names, std::move(q)});
+    m_statement = m_prepared.front().query.get();
     return *m_statement;
 }
 
+// The statement that failed is prepared anew when it runs again.
 void Query::dropStatement() {
     finishStatement();
-    m_statement.reset();
-    m_statementSql.clear();
-    m_statementParams.clear();
+    if (m_statement) {
+        const QSqlQuery* failed = m_statement;
+        m_prepared.erase(std::find_if(m_prepared.begin(), m_prepared.end(),
+                                      [failed](const Prepared& p) { return p.query.get() == failed; }));
+    }
+    m_statement = nullptr;
+}
+
+void Query::dropStatements() {
+    finishStatement();
+    m_statement = nullptr;
+    m_prepared.clear();
     m_statementHandle = nullptr;
 }
 

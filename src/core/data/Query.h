@@ -39,6 +39,8 @@ struct sqlite3_stmt;
 // (InTransaction too): a connection holding a read is refused the write lock without waiting.
 //
 // A statement run again with the same text keeps its prepared form; only the parameters change.
+// A query keeps the last few statements it ran prepared, so a save that gives one query several
+// statements in turn, save after save, prepares each only once.
 class Query : public QObject {
     Q_OBJECT
 public:
@@ -125,6 +127,7 @@ private:
     QString countedSql() const;
     QSqlQuery& prepared();
     void dropStatement();
+    void dropStatements();
     void finishStatement();
     void readRows(int rows, bool notify);
     // Reads the next row into the store; false at the end or, with error set, on a failure.
@@ -142,9 +145,16 @@ private:
     QStringList m_lines;
     QList<QPair<QString, QVariant>> m_params;
 
-    std::unique_ptr<QSqlQuery> m_statement;
-    QString m_statementSql;
-    QStringList m_statementParams;
+    // The statements prepared on the connection of m_statementHandle, the one run last first; at
+    // most KeptStatements, finished (holding no lock) but for the one running.
+    struct Prepared {
+        QString sql;
+        QStringList params;
+        std::unique_ptr<QSqlQuery> query;
+    };
+    static constexpr size_t KeptStatements = 12;
+    std::vector<Prepared> m_prepared;
+    QSqlQuery* m_statement = nullptr;
     const void* m_statementHandle = nullptr;
     bool m_statementLive = false;
     // Once the driver has handed over a result's first row (which it reads ahead while running

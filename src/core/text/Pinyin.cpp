@@ -36,6 +36,21 @@ public:
             const auto it = surnameOverrides().constFind(c);
             if (it != surnameOverrides().constEnd()) return *it;
         }
+        // A school writes the same few names again and again, and a transliteration costs far more
+        // than a lookup. Only a surname's reading depends on the character after it.
+        const quint64 key = quint64(c) | (surname ? quint64(next) << 21 | quint64(1) << 42 : 0);
+        const auto known = m_known.constFind(key);
+        if (known != m_known.constEnd()) return *known;
+        if (m_known.size() >= KnownReadings) m_known.clear();
+        const QChar letter = transliterated(c, next, surname);
+        m_known.insert(key, letter);
+        return letter;
+    }
+
+private:
+    static constexpr qsizetype KnownReadings = 65536;
+
+    QChar transliterated(char32_t c, char32_t next, bool surname) const {
         icu::UnicodeString s(static_cast<UChar32>(c));
         if (surname && next) s.append(static_cast<UChar32>(next));
         (surname ? m_names : m_plain)->transliterate(s);
@@ -47,7 +62,6 @@ public:
         return letter >= 'a' && letter <= 'z' ? letter : QChar();
     }
 
-private:
     Readings() : m_names(create("Han-Latin/Names")), m_plain(create("Han-Latin")) {}
 
     static std::unique_ptr<icu::Transliterator> create(const char* id) {
@@ -61,6 +75,7 @@ private:
 
     std::unique_ptr<icu::Transliterator> m_names;
     std::unique_ptr<icu::Transliterator> m_plain;
+    mutable QHash<quint64, QChar> m_known;
 };
 } // namespace
 
