@@ -21,10 +21,10 @@ public:
     // Dictionary lists "其它参数设置".
     DictionaryBox* dictionaryBox() const { return m_dictionary; }
     // Backup, clearing, help (SettingsPageMaintenance.cpp).
-    void SpeedButton36Click();
-    void SpeedButton1Click();
-    void BitBtn72Click();
-    void SpeedButton27Click();
+    void SpeedButton36Click(); // "数据备份"
+    void SpeedButton1Click(); // "清除缴费数据"
+    void BitBtn72Click(); // "软件操作说明"
+    void SpeedButton27Click(); // "在线帮助"
 
 private:
     ReceiptSettingsBox* m_receipt;

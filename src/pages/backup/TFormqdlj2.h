@@ -6,5 +6,5 @@ class TFormqdlj2 : public FolderChooser {
     Q_OBJECT
 public:
     explicit TFormqdlj2(QWidget* parent = nullptr);
-    void BitBtn2Click() override;
+    void BitBtn2Click() override; // "确定&Y"
 };

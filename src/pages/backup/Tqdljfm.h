@@ -6,5 +6,5 @@ class Tqdljfm : public FolderChooser {
     Q_OBJECT
 public:
     explicit Tqdljfm(QWidget* parent = nullptr);
-    void BitBtn2Click() override;
+    void BitBtn2Click() override; // "确定&Y"
 };

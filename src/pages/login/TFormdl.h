@@ -16,8 +16,8 @@ public:
     bool run();
     // False (after "data error") when the database cannot be opened.
     bool FormShow();
-    void BitBtn1Click();
-    void BitBtn2Click();
+    void BitBtn1Click(); // "确定"
+    void BitBtn2Click(); // "退出"
 
     QComboBox* ComboBox1;
     QLineEdit* Edit1;

@@ -9,7 +9,7 @@ class TFormmmxg : public QDialog {
     Q_OBJECT
 public:
     explicit TFormmmxg(QWidget* parent = nullptr);
-    void BitBtn1Click();
+    void BitBtn1Click(); // "确定"
 
     QLineEdit* Edit1;
     QLineEdit* Edit2;

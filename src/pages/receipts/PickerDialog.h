@@ -41,9 +41,9 @@ public:
     void FormShow();
     void Edit1Change();
     // Runs the query again with the filter as prefix.
-    void BitBtn1Click();
+    void BitBtn1Click(); // "查询"
     // Chooses the current row, when there is one.
-    void BitBtn2Click();
+    void BitBtn2Click(); // "选择"
 
 protected:
     void showEvent(QShowEvent* event) override;

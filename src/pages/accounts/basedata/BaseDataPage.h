@@ -33,17 +33,17 @@ public:
     QProgressBar* ppgg1;
     DbGrid* DBGrid2;
 
-    void BitBtn19Click();
+    void BitBtn19Click(); // 学生 "保存"
     void DBGrid2CellClick();
     // The student clicked last; a change lists the students again at that row.
     int selectedIid = 0;
-    void BitBtn61Click();
-    void BitBtn68Click();
-    void BitBtn78Click();
-    void BitBtn79Click();
-    void BitBtn38Click();
+    void BitBtn61Click(); // 学生 "新增"
+    void BitBtn68Click(); // 学生 "修改"
+    void BitBtn78Click(); // 学生 "查询"
+    void BitBtn79Click(); // 学生 "刷新所有"
+    void BitBtn38Click(); // 学生 "导出数据"
     // Promotion of a grade and class (BaseDataPageImport.cpp).
-    void BitBtn80Click();
+    void BitBtn80Click(); // 学生 "学生升级"
 
     // Fee items (BaseDataPageItems.cpp).
     QGroupBox* GroupBox3;
@@ -51,12 +51,12 @@ public:
     QPushButton *BitBtn21, *BitBtn22, *BitBtn69, *BitBtn39, *BitBtn37;
     DbGrid* DBGrid3;
 
-    void BitBtn21Click();
-    void BitBtn22Click();
-    void BitBtn69Click();
-    void BitBtn39Click();
+    void BitBtn21Click(); // 收费项目 "保存"
+    void BitBtn22Click(); // 收费项目 "删除"
+    void BitBtn69Click(); // 收费项目 "修改"
+    void BitBtn39Click(); // 收费项目 "导出数据"
     // The import dialog (BaseDataPageImport.cpp).
-    void BitBtn37Click();
+    void BitBtn37Click(); // 收费项目 "导入数据"
 
     // Operators (BaseDataPageOperators.cpp).
     QGroupBox *GroupBox7, *GroupBox14;
@@ -65,10 +65,10 @@ public:
     DbGrid* DBGrid4;
     PermissionBoxes& permissions() { return *m_permissions; }
 
-    void SpeedButton17Click();
-    void SpeedButton18Click();
-    void SpeedButton25Click();
-    void SpeedButton3Click();
+    void SpeedButton17Click(); // 操作员 "保存"
+    void SpeedButton18Click(); // 操作员 "删除"
+    void SpeedButton25Click(); // 操作员 "密码修改"
+    void SpeedButton3Click(); // 操作员 "权限信息及修改"
     void DBGrid4CellClick();
     void DBGrid4DblClick();
     // The number of the operator clicked last; a change of permissions lists them again at that row.

@@ -21,7 +21,7 @@ public:
     // Lists every stored value; runs none of the buttons' click actions.
     void activate();
 
-    void BitBtn49Click();
-    void BitBtn50Click();
-    void BitBtn70Click();
+    void BitBtn49Click(); // "保存"
+    void BitBtn50Click(); // "删除"
+    void BitBtn70Click(); // "刷新所有"
 };

@@ -16,8 +16,8 @@ public:
     void spSkinButton1Click(); // 导入姓名
     void spSkinButton2Click(); // 导入项目名称
     // Both open the folder of sample workbooks beside the program.
-    void Label1Click();
-    void Label2Click();
+    void Label1Click(); // "导入项目名称信息格式"
+    void Label2Click(); // "姓名导入格式"
 
     QLabel *Label1, *Label2, *Label5, *Label6;
     QPushButton *spSkinButton1, *spSkinButton2, *spSkinButton5;
