@@ -3,7 +3,6 @@
 #include "core/Ui.h"
 #include "core/data/PrintTables.h"
 #include "core/data/QueryCalls.h"
-#include "core/data/SqlError.h"
 #include "core/data/Tdbhouse.h"
 #include "core/text/Numbers.h"
 #include "widgets/GridExport.h"
@@ -18,23 +17,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVBoxLayout>
-
-namespace {
-// Prepared once for all the groups of a run.
-QSqlQuery prepared(const QSqlDatabase& db, const QString& sql) {
-    QSqlQuery q(db);
-    if (!q.prepare(sql)) throw DatabaseErrorOf(q.lastError());
-    return q;
-}
-
-void exec(QSqlQuery& q) {
-    if (!q.exec()) throw DatabaseErrorOf(q.lastError());
-}
-} // namespace
 
 ItemStatsPage::ItemStatsPage(QWidget* parent) : PageBase("TabSheet13", parent) {
     beginGroup(QStringLiteral("查询条件"));
@@ -123,28 +106,25 @@ void ItemStatsPage::refillWorkTable(const QDate& from, const QDate& to) {
     pgxm->setRange(0, qMax(1, groups->recordCount()));
     pgxm->setValue(0);
 
-    {
-        const QSqlDatabase db = QSqlDatabase::database(Tdbhouse::ConnectionName, false);
-        QSqlQuery insert = prepared(db, QStringLiteral("insert into x_xmtjb(gg,njmc,bjmc,rs,je)\n"
-                                                       " values( :gg,:njmc,:bjmc,:rs,:je ) "));
-        QSqlQuery count = prepared(
-            db,
-            QStringLiteral("select count(*) as expr1001 from x_dwmcb where njmc= :njmc and bjmc= :bjmc "));
-        for (groups->first(); !groups->eof(); groups->next()) {
-            // setValue repaints at once whenever the bar visibly moves.
-            pgxm->setValue(pgxm->value() + 1);
-            const QVariant grade = BoundValue(groups->asText("njmc"));
-            const QVariant className = BoundValue(groups->asText("bjmc"));
-            insert.bindValue(":gg", BoundValue(groups->asText("gg")));
-            insert.bindValue(":njmc", grade);
-            insert.bindValue(":bjmc", className);
-            insert.bindValue(":je", RoundToCents(groups->asFloat("expr1001")));
-            count.bindValue(":njmc", grade);
-            count.bindValue(":bjmc", className);
-            exec(count);
-            insert.bindValue(":rs", count.next() ? count.value(0).toLongLong() : 0);
-            exec(insert);
-        }
+    // Each statement keeps its text from group to group, so the query runs it prepared once.
+    Query* insert = dbhouse->qin;
+    Query* count = dbhouse->qsum;
+    for (groups->first(); !groups->eof(); groups->next()) {
+        // setValue repaints at once whenever the bar visibly moves.
+        pgxm->setValue(pgxm->value() + 1);
+        const QVariant grade = groups->asText("njmc");
+        const QVariant className = groups->asText("bjmc");
+        OpenQuery(count, "select count(*) as expr1001 from x_dwmcb where njmc= :njmc and bjmc= :bjmc ",
+                  {{"njmc", grade}, {"bjmc", className}});
+        const qint64 students = count->isEmpty() ? 0 : count->asInt("expr1001");
+        ExecQuery(insert,
+                  "insert into x_xmtjb(gg,njmc,bjmc,rs,je)\n"
+                  " values( :gg,:njmc,:bjmc,:rs,:je ) ",
+                  {{"gg", groups->asText("gg")},
+                   {"njmc", grade},
+                   {"bjmc", className},
+                   {"rs", students},
+                   {"je", RoundToCents(groups->asFloat("expr1001"))}});
     }
     groups->close();
     dbhouse->qsum->close();
