@@ -61,7 +61,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     m_receiptQuery = new ReceiptQueryPage(m_entry);
     m_lineQuery = new LineQueryPage;
     m_summary = new SummaryStatsPage;
-    m_receivables = new ReceivablesPage(m_entry, m_receiptQuery);
+    m_receivables = new ReceivablesPage(m_entry);
     m_cardIssue = new CardIssuePage;
     m_cardQuery = new CardQueryPage;
     m_classStats = new ClassStatsPage;

@@ -1,4 +1,5 @@
 #pragma once
+#include "pages/receipts/MakeUpEntry.h"
 #include "pages/receipts/ReceiptSave.h"
 #include "widgets/PageBase.h"
 
@@ -11,17 +12,9 @@ class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 
-// What a make-up receipt prints in place of its receipt's own amounts: the later payment, what
-// the receipt owes after it, and the payment's day. Amounts as typed; empty ones print as 0.
-struct MakeUpAmounts {
-    QString amount;
-    QString remaining;
-    QDate day; // none: the day of the page's last print
-};
-
 // TabSheet1 "单据录入": the receipt being entered. Other code reads and writes the receipt as a
 // whole through texts() and load(); the controls stay reachable for the tests and the keyboard.
-class EntryPage : public PageBase {
+class EntryPage : public PageBase, public MakeUpEntry {
     Q_OBJECT
 public:
     explicit EntryPage(QWidget* parent = nullptr);
@@ -92,6 +85,8 @@ public:
     // texts' own (a reloaded receipt's as stored), or else the total less the received one, to
     // the cent.
     void load(const ReceiptSave::Texts& t);
+    // The stored receipt at the row, as "修改或重打印" and a make-up receipt reload it.
+    void loadStored(const Query* row) override { load(ReceiptSave::reloadedFrom(row)); }
 
     // "新增": a new receipt number, today's date, cleared fields, refilled lists.
     void BitBtn1Click();
@@ -128,13 +123,16 @@ public:
     // make-up road stops there.
     void prtClick();
     // The direct print of the page's receipt as the make-up receipt of a later payment.
-    void printMakeUp(const MakeUpAmounts& makeUp);
+    void printMakeUp(const MakeUpAmounts& makeUp) override;
     void BitBtn23Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // bini and "新增" as a later payment presses them, through MakeUpEntry.
+    void fillEmptyAmounts() override { biniClick(); }
+    void startNew() override { BitBtn1Click(); }
     // prtClick and printMakeUp: the receipt, or its make-up receipt, printed without preview.
     void directPrint(const MakeUpAmounts* makeUp);
     // Refills the lists of a kind on every page of the window.

@@ -294,18 +294,21 @@ void ReceiptQueryPage::BitBtn15Click() {
 }
 
 void ReceiptQueryPage::BitBtn15Click(bool showEntry) {
-    CheckPermission(QStringLiteral("修改删除"));
-    Query* row = dbhouse->qdjcx;
-    // Silent, yet the make-up print that pressed this must stop too, as after a refusal.
-    if (row->isEmpty() || row->eof()) throw SilentAbort();
-    if (row->asText("shf") == Audited) Ui::refuse(QStringLiteral("此记录已审核，不能执行此操作！"));
-
+    const Query* row = rowToReload();
     EntryPage* entry = m_entry;
     // A switch by code: none of the steps of the user's page change run.
     if (showEntry) emit showPageByCode(entry);
-
     // The amounts and the total come out of the loaded quantities, prices and discounts.
-    entry->load(ReceiptSave::reloadedFrom(row));
+    entry->loadStored(row);
+}
+
+const Query* ReceiptQueryPage::rowToReload() {
+    CheckPermission(QStringLiteral("修改删除"));
+    const Query* row = dbhouse->qdjcx;
+    // Silent, yet a make-up receipt reloading this row must stop too, as after a refusal.
+    if (row->isEmpty() || row->eof()) throw SilentAbort();
+    if (row->asText("shf") == Audited) Ui::refuse(QStringLiteral("此记录已审核，不能执行此操作！"));
+    return row;
 }
 
 void ReceiptQueryPage::BitBtn13Click() {

@@ -3,6 +3,7 @@
 
 class EntryPage;
 class ListedRows;
+class Query;
 struct GridColumn;
 class QAction;
 class QLabel;
@@ -45,11 +46,14 @@ public:
     void DBGrid1CellClick();
     // The receipt number clicked last; each new list goes back to the row it begins.
     QString selectedKey;
-    // "修改或重打印": the current row back into the entry page, which comes to the front. Also
-    // pressed by code by the receivables page's make-up print, which stays in front (showEntry
-    // false) and to which refusals, errors and a closed or empty list pass on.
+    // "修改或重打印": the current row back into the entry page, which comes to the front, or
+    // with showEntry false stays behind the page in front.
     void BitBtn15Click();
     void BitBtn15Click(bool showEntry);
+    // The list's current row as "修改或重打印" reloads it, after its checks: refused without the
+    // permission and for an audited receipt, ended silently when the list has no current row. The
+    // make-up receipt reloads through these checks too, and its road stops at each of them.
+    static const Query* rowToReload();
     void BitBtn13Click();
     void BitBtn14Click();
     // Open the audit and cancel menus at the mouse.

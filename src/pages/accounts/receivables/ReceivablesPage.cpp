@@ -1,7 +1,7 @@
 #include "pages/accounts/receivables/ReceivablesPage.h"
 #include "pages/accounts/queries/ReceiptQueryPage.h"
 #include "pages/accounts/receivables/TFormxzhk.h"
-#include "pages/receipts/EntryPage.h"
+#include "pages/receipts/MakeUpEntry.h"
 #include "pages/receipts/ReceiptAsRead.h"
 #include "core/Errors.h"
 #include "core/Ui.h"
@@ -49,8 +49,8 @@ bool MovePaymentOnReceipt(const QString& djh, double amount, double* owed) {
     return true;
 }
 
-ReceivablesPage::ReceivablesPage(EntryPage* entry, ReceiptQueryPage* receiptQuery, QWidget* parent)
-    : PageBase("TabSheet9", parent), m_entry(entry), m_receiptQuery(receiptQuery) {
+ReceivablesPage::ReceivablesPage(MakeUpEntry* entry, QWidget* parent)
+    : PageBase("TabSheet9", parent), m_entry(entry) {
     Edit103 = addEdit("Edit103", QStringLiteral("单据号"));
     Edit104 = addEdit("Edit104", QStringLiteral("交款人"));
     Edit105 = addDateEdit("Edit105", QStringLiteral("填单日期从"));
@@ -288,9 +288,16 @@ void ReceivablesPage::BitBtn60Click() {
 }
 
 void ReceivablesPage::printMakeUp(const MakeUpAmounts& makeUp) {
+    // 1. qdjcx is the receipt query page's own list, borrowed here: it is given the one receivable
+    //    at this list's cursor, so its current row is the one "修改或重打印" reloads. That page
+    //    lists only this receipt until it is queried again.
     OpenQuery(dbhouse->qdjcx, "select * from x_djb where djh= :djh ",
               {{"djh", dbhouse->qyscx->asText("djh")}});
-    m_receiptQuery->BitBtn15Click(false);
+    // 2. "修改或重打印" into the entry page, this page staying in front: refused without the
+    //    permission and for an audited receipt, silent when the receipt is no longer stored.
+    m_entry->loadStored(ReceiptQueryPage::rowToReload());
+    // 3. prt in make-up mode: printed with the payment's amounts and day, without preview.
     m_entry->printMakeUp(makeUp);
-    m_entry->BitBtn1Click();
+    // 4. "新增": the loaded receipt leaves the entry page.
+    m_entry->startNew();
 }

@@ -1,19 +1,18 @@
 #pragma once
 #include "widgets/PageBase.h"
 
-class EntryPage;
+class MakeUpEntry;
 struct MakeUpAmounts;
 class QLabel;
 class PanelStatusBar;
-class ReceiptQueryPage;
 
 // TabSheet9 "应收款管理": receipts with what is still owed on them, the payments of the receipt
 // clicked last, later payments through TFormxzhk with their make-up receipts, and payment deletes.
 class ReceivablesPage : public PageBase {
     Q_OBJECT
 public:
-    // The make-up receipt goes through the query page into the entry page, and prints there.
-    ReceivablesPage(EntryPage* entry, ReceiptQueryPage* receiptQuery, QWidget* parent = nullptr);
+    // entry: the page a make-up receipt is reloaded into and printed from.
+    explicit ReceivablesPage(MakeUpEntry* entry, QWidget* parent = nullptr);
 
     QLineEdit *Edit103, *Edit104, *Edit105, *Edit106;
     QPushButton *BitBtn55, *BitBtn56, *BitBtn51, *BitBtn52, *BitBtn53, *BitBtn60, *BitBtn54, *BitBtn58,
@@ -41,9 +40,10 @@ public:
     void BitBtn59Click();
     // Hidden: the make-up receipt of the receivable at the list's cursor, without amounts.
     void BitBtn60Click();
-    // The repayment dialog's make-up receipt of the receivable at the list's cursor: reloaded
-    // into the entry page while this page stays in front, printed with the payment's amounts and
-    // day, then the entry page holds a new receipt.
+    // The repayment dialog's make-up receipt of the receivable at the list's cursor, the whole
+    // road in one place: reloaded into the entry page while this page stays in front, printed
+    // with the payment's amounts and day, then the entry page holds a new receipt. A refusal or
+    // error of a step ends the road there and reaches the caller.
     void printMakeUp(const MakeUpAmounts& makeUp);
 
 private:
@@ -51,8 +51,7 @@ private:
     // Reopens the receivables list with its statement and puts the cursor on selectedIid's row.
     void reopenAtSelected();
 
-    EntryPage* m_entry;
-    ReceiptQueryPage* m_receiptQuery;
+    MakeUpEntry* m_entry;
 };
 
 // Moves amount from what the receipt djh owes to what it received, each stored to the cent; runs

@@ -1,7 +1,7 @@
 #include "pages/accounts/receivables/TFormxzhk.h"
 #include "pages/accounts/phrases/SummaryPhrases.h"
 #include "pages/accounts/receivables/ReceivablesPage.h"
-#include "pages/receipts/EntryPage.h"
+#include "pages/receipts/MakeUpEntry.h"
 #include "pages/receipts/ReceiptAsRead.h"
 #include "core/Errors.h"
 #include "core/Ui.h"
@@ -33,7 +33,7 @@ bool amountCharacter(QChar c) {
 }
 } // namespace
 
-TFormxzhk::TFormxzhk(ReceivablesPage* receivables, EntryPage* entry)
+TFormxzhk::TFormxzhk(ReceivablesPage* receivables, MakeUpEntry* entry)
     : QDialog(receivables->window(),
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       m_receivables(receivables), m_entry(entry) {
@@ -125,7 +125,7 @@ void TFormxzhk::BitBtn2Click() {
     // After a make-up receipt that failed, the stored payment is printed again, not stored twice.
     if (!m_stored) {
         if (!Ui::ask(QStringLiteral("您确定要保存还款吗？"))) return;
-        m_entry->biniClick();
+        m_entry->fillEmptyAmounts();
         for (QLineEdit* e : {Edit4, Edit5})
             if (e->text().isEmpty()) e->setText(QStringLiteral("0"));
         storePayment();

@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-class EntryPage;
+class MakeUpEntry;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -15,7 +15,7 @@ class TFormxzhk : public QDialog {
     Q_OBJECT
 public:
     // Runs over the receivables page's window; the entry page fills the empty amounts before a save.
-    TFormxzhk(ReceivablesPage* receivables, EntryPage* entry);
+    TFormxzhk(ReceivablesPage* receivables, MakeUpEntry* entry);
     ~TFormxzhk() override;
 
     QLineEdit *Edit1, *Edit2, *Edit12, *Edit4, *Edit5, *Edit11, *Edit6, *Edit9, *Edit8, *Edit10, *Edit3,
@@ -38,7 +38,7 @@ public:
 private:
     void storePayment();
     ReceivablesPage* m_receivables;
-    EntryPage* m_entry;
+    MakeUpEntry* m_entry;
     bool m_stored = false;
     // What the receipt owed as stored right after the payment.
     QString m_remaining;
