@@ -56,17 +56,11 @@ QStringList rows(const QString& sql, const QVariantList& params = {}, const QStr
 
 // The receipt's texts field by field, each with its name, so a comparison names what differs.
 QStringList described(const ReceiptSave::Texts& t) {
-    QStringList d{"number=" + t.number,     "date=" + t.date,
-                  "student=" + t.student,   "parent=" + t.parent,
-                  "phone=" + t.phone,       "qq=" + t.qq,
-                  "sex=" + t.sex,           "school=" + t.school,
-                  "grade=" + t.grade,       "className=" + t.className,
-                  "term=" + t.term,         "method=" + t.method,
-                  "payee=" + t.payee,       "preparer=" + t.preparer,
-                  "type=" + t.type,         "memo=" + t.memo,
-                  "examNo=" + t.examNo,     "idNo=" + t.idNo,
-                  "total=" + t.total,       "totalQuantity=" + t.totalQuantity,
-                  "received=" + t.received, "owed=" + t.owed};
+    QStringList d{"number=" + t.number, "date=" + t.date};
+    for (const ReceiptSave::Field& f : ReceiptSave::fields())
+        d << QLatin1String(f.column) + "=" + t.*f.text;
+    d << "total=" + t.total << "totalQuantity=" + t.totalQuantity << "received=" + t.received
+      << "owed=" + t.owed;
     for (int s = 0; s < ReceiptSave::SlotCount; ++s) {
         const ReceiptSave::Slot& l = t.items[s];
         d << QStringLiteral("line %1: %2|%3|%4|%5|%6|%7|%8|%9")
@@ -74,6 +68,15 @@ QStringList described(const ReceiptSave::Texts& t) {
                  .arg(l.name, l.model, l.remark, l.unit, l.quantity, l.price, l.amount, l.discount);
     }
     return d;
+}
+
+// What the control of a field of the receipt's table shows, found by its objectName.
+QString shown(const EntryPage* p, const ReceiptSave::Field& f) {
+    const QWidget* control = p->findChild<QWidget*>(f.control);
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->text();
+    if (const auto* combo = qobject_cast<const QComboBox*>(control)) return combo->currentText();
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(control)) return memo->toPlainText();
+    return QStringLiteral("no control ") + f.control;
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -1033,6 +1036,11 @@ private slots:
             QVERIFY2(p->line(k).amount->text() != "0", qPrintable(QString::number(k)));
         const ReceiptSave::Texts saved = p->texts();
         const QString number = saved.number;
+        // Every field of the table carries a value of its own, so one the round trip loses shows.
+        for (const ReceiptSave::Field& f : ReceiptSave::fields()) {
+            QVERIFY2(!(saved.*f.text).isEmpty(), f.column);
+            QCOMPARE(shown(p, f), saved.*f.text);
+        }
         QVERIFY(pressSave(p));
 
         const auto stored = [&] {
@@ -1051,6 +1059,8 @@ private slots:
 
         QVERIFY(reload(p, number));
         QCOMPARE(described(p->texts()), described(saved));
+        for (const ReceiptSave::Field& f : ReceiptSave::fields())
+            QCOMPARE(shown(p, f), saved.*f.text);
         QVERIFY(pressSave(p));
         QCOMPARE(env.ui.texts(), QStringList());
         const QList<QStringList> second = stored();

@@ -31,6 +31,7 @@ EntryPage::EntryPage(QWidget* parent) : PageBase("TabSheet1", parent) {
     buildHidden();
     m_layout->addStretch(1);
     limitMemo();
+    findFieldControls();
     connectReactions();
     buildNavigation();
 }

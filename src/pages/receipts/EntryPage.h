@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <array>
 #include <functional>
 
 class DateButton;
@@ -146,6 +147,8 @@ private:
     QLineEdit* hiddenEdit(const QString& name);
     QLineEdit* lineEdit(const QString& name, int width);
     void limitMemo();
+    // The controls of ReceiptSave::fields(), in its order, by their objectName.
+    void findFieldControls();
     void pickItem(int k);
     void clearLine(int k);
     // The received-amount field's own keys; true when the key is consumed.
@@ -155,6 +158,7 @@ private:
     static QString owedText(const QString& total, const QString& received);
 
     ReceiptLine m_lines[LineCount];
+    std::array<QWidget*, ReceiptSave::FieldCount> m_fieldControls{};
     DateButton* m_dateButton = nullptr;
     // What Enter does in each field of the entry order.
     QHash<QObject*, std::function<void()>> m_enter;

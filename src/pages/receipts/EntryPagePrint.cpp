@@ -99,27 +99,19 @@ void fillPrintTable(EntryPage* page, bool direct, const QDate& printDay = QDate(
         put("je" + n, unlessZero(slot.amount));
         if (k <= ReceiptSave::DiscountSlots) put("zk" + n, unlessZero(slot.discount));
     }
-    put("zdr", t.preparer);
-    put("crkr", t.payee);
-    put("dwmc", t.student);
+    for (const ReceiptSave::Field& f : ReceiptSave::fields()) {
+        // The direct print writes no payment method.
+        if (!f.printed || (direct && f.text == &ReceiptSave::Texts::method)) continue;
+        put(f.column, t.*f.text);
+    }
     const QDate day = direct ? printDay : Numbers::toDate(t.date);
     put("drq", direct ? QDate::currentDate() : day);
-    put("crkbz", t.type);
     put("zjedx", Numbers::toFloat(t.total) >= 0 ? AmountToChineseCapitals(t.total) : QString());
     put("nf", day.toString("yyyy"));
     put("yf", day.toString("MM"));
     put("rr", day.toString("dd"));
     put("hjsl", t.totalQuantity);
     put("hjje", money(t.total));
-    put("zbz", t.memo);
-    put("jz", t.parent);
-    put("lxdh", t.phone);
-    put("zkzh", t.examNo);
-    put("sfzh", t.idNo);
-    put("qqhm", t.qq);
-    put("xb", t.sex);
-    put("xxmc", t.school);
-    put("njmc", t.grade);
     if (makeUp) {
         const QString& amount = makeUp->amount;
         const QString& remaining = makeUp->remaining;
@@ -136,8 +128,6 @@ void fillPrintTable(EntryPage* page, bool direct, const QDate& printDay = QDate(
         put("bt", AppGlobal->strbtr);
     }
     if (!direct) put("ewje", QStringLiteral("0"));
-    put("bjmc", t.className);
-    if (!direct) put("skfs", t.method);
 
     // This copy's own table (PrintTables): the row replaces the last one whole or not at all.
     PrintTables::inTransaction([&] {

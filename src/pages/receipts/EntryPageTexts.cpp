@@ -6,26 +6,44 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+namespace {
+// What a field of the receipt's table shows, and writing it as the reload does: a line, an
+// editable list or the memo.
+QString shownText(const QWidget* control) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->text();
+    if (const auto* combo = qobject_cast<const QComboBox*>(control)) return combo->currentText();
+    return qobject_cast<const QPlainTextEdit*>(control)->toPlainText();
+}
+
+void showText(QWidget* control, const QString& text) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(text);
+    else if (auto* combo = qobject_cast<QComboBox*>(control))
+        combo->setEditText(text);
+    else
+        qobject_cast<QPlainTextEdit*>(control)->setPlainText(text);
+}
+} // namespace
+
+void EntryPage::findFieldControls() {
+    const auto& fields = ReceiptSave::fields();
+    for (int i = 0; i < ReceiptSave::FieldCount; ++i) {
+        QWidget* control = findChild<QWidget*>(QLatin1String(fields[i].control));
+        // A table naming a control the page lacks is a fault of the build, found on the first page.
+        if (!qobject_cast<QLineEdit*>(control) && !qobject_cast<QComboBox*>(control) &&
+            !qobject_cast<QPlainTextEdit*>(control))
+            qFatal("The entry page has no field control %s", fields[i].control);
+        m_fieldControls[i] = control;
+    }
+}
+
 ReceiptSave::Texts EntryPage::texts() const {
     ReceiptSave::Texts t;
     t.number = Edit45->text();
     t.date = Edit1->text();
-    t.student = Edit2->text();
-    t.parent = Edit78->text();
-    t.phone = Edit79->text();
-    t.qq = Edit93->text();
-    t.sex = ComboBox10->currentText();
-    t.school = ComboBox11->currentText();
-    t.grade = ComboBox12->currentText();
-    t.className = ComboBox17->currentText();
-    t.term = cbxq->currentText();
-    t.method = ComboBox25->currentText();
-    t.payee = ComboBox2->currentText();
-    t.preparer = ComboBox3->currentText();
-    t.type = ComboBox1->currentText();
-    t.memo = Memo1->toPlainText();
-    t.examNo = Edit55->text();
-    t.idNo = Edit90->text();
+    const auto& fields = ReceiptSave::fields();
+    for (int i = 0; i < ReceiptSave::FieldCount; ++i)
+        t.*fields[i].text = shownText(m_fieldControls[i]);
     t.total = Edit46->text();
     t.totalQuantity = Edit60->text();
     t.received = Edit101->text();
@@ -48,10 +66,10 @@ ReceiptSave::Texts EntryPage::texts() const {
 }
 
 void EntryPage::load(const ReceiptSave::Texts& t) {
-    // The order matters where the reactions run: the discounts come after the quantities and
-    // prices (a quantity written over an empty discount sets it to "0"), the received amount after
-    // the total it is taken from, and the owed amount last, over what the received amount's own
-    // reaction wrote.
+    // The table's fields run no reaction and take any order; the amounts do, and keep theirs
+    // below: the discounts come after the quantities and prices (a quantity written over an
+    // empty discount sets it to "0"), the received amount after the total it is taken from, and
+    // the owed amount last, over what the received amount's own reaction wrote.
     for (int k = 1; k <= LineCount; ++k) {
         const ReceiptLine& l = line(k);
         const ReceiptSave::Slot& slot = t.items[k - 1];
@@ -64,29 +82,16 @@ void EntryPage::load(const ReceiptSave::Texts& t) {
         l.amount->setText(slot.amount);
     }
     Edit1->setText(t.date);
-    Edit2->setText(t.student);
     Edit45->setText(t.number);
     reloaded = t.reloaded;
     asRead = t.asRead;
-    ComboBox1->setEditText(t.type);
-    ComboBox2->setEditText(t.payee);
-    ComboBox3->setEditText(t.preparer);
-    Edit79->setText(t.phone);
-    Memo1->setPlainText(t.memo);
-    Edit78->setText(t.parent);
-    Edit55->setText(t.examNo);
-    Edit90->setText(t.idNo);
-    Edit93->setText(t.qq);
-    ComboBox10->setEditText(t.sex);
-    ComboBox11->setEditText(t.school);
-    ComboBox12->setEditText(t.grade);
-    cbxq->setEditText(t.term);
-    for (int k = 1; k <= 6; ++k)
+    const auto& fields = ReceiptSave::fields();
+    for (int i = 0; i < ReceiptSave::FieldCount; ++i)
+        showText(m_fieldControls[i], t.*fields[i].text);
+    for (int k = 1; k <= ReceiptSave::DiscountSlots; ++k)
         line(k).discount->setText(t.items[k - 1].discount);
-    ComboBox25->setEditText(t.method);
     Edit101->setText(t.received);
     Edit102->setText(t.owed.isEmpty() ? owedText(Edit46->text(), Edit101->text()) : t.owed);
-    ComboBox17->setEditText(t.className);
 }
 
 QString EntryPage::owedText(const QString& total, const QString& received) {

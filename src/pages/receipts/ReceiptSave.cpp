@@ -16,15 +16,6 @@ QString num(int slot) {
     return QString::number(slot + 1);
 }
 
-// The header's text columns and the fields that hold them, besides the number and the date: what
-// the insert binds is what the reload reads back.
-const QPair<const char*, QString Texts::*> HeaderTexts[] = {
-    {"zdr", &Texts::preparer}, {"crkr", &Texts::payee},     {"dwmc", &Texts::student},
-    {"crkbz", &Texts::type},   {"zbz", &Texts::memo},       {"jz", &Texts::parent},
-    {"lxdh", &Texts::phone},   {"sfzh", &Texts::idNo},      {"zkzh", &Texts::examNo},
-    {"qqhm", &Texts::qq},      {"xb", &Texts::sex},         {"xxmc", &Texts::school},
-    {"njmc", &Texts::grade},   {"bjmc", &Texts::className}, {"skfs", &Texts::method},
-    {"xqmc", &Texts::term}};
 // A slot's columns in the header, numbered with the slot: its texts, and the numbers read back as
 // the text the list gives (the discount aside, which reads as a number).
 const QPair<const char*, QString Slot::*> SlotTexts[] = {
@@ -53,8 +44,8 @@ void emptyNotNull(QString& text) {
 ReceiptSave::ReceiptSave(const Texts& texts) : m_t(texts) {
     emptyNotNull(m_t.number);
     emptyNotNull(m_t.date);
-    for (const auto& [column, field] : HeaderTexts)
-        emptyNotNull(m_t.*field);
+    for (const Field& f : fields())
+        emptyNotNull(m_t.*f.text);
     for (Slot& slot : m_t.items)
         for (const auto& [column, field] : SlotTexts)
             emptyNotNull(slot.*field);
@@ -82,13 +73,35 @@ ReceiptSave::ReceiptSave(const Texts& texts) : m_t(texts) {
     m_owed = amount(m_t.owed);
 }
 
+const std::array<ReceiptSave::Field, ReceiptSave::FieldCount>& ReceiptSave::fields() {
+    static const std::array<Field, FieldCount> table{{
+        {"zdr", &Texts::preparer, "ComboBox3", true},
+        {"crkr", &Texts::payee, "ComboBox2", true},
+        {"dwmc", &Texts::student, "Edit2", true},
+        {"crkbz", &Texts::type, "ComboBox1", true},
+        {"zbz", &Texts::memo, "Memo1", true},
+        {"jz", &Texts::parent, "Edit78", true},
+        {"lxdh", &Texts::phone, "Edit79", true},
+        {"sfzh", &Texts::idNo, "Edit90", true},
+        {"zkzh", &Texts::examNo, "Edit55", true},
+        {"qqhm", &Texts::qq, "Edit93", true},
+        {"xb", &Texts::sex, "ComboBox10", true},
+        {"xxmc", &Texts::school, "ComboBox11", true},
+        {"njmc", &Texts::grade, "ComboBox12", true},
+        {"bjmc", &Texts::className, "ComboBox17", true},
+        {"skfs", &Texts::method, "ComboBox25", true},
+        {"xqmc", &Texts::term, "cbxq", false},
+    }};
+    return table;
+}
+
 Texts ReceiptSave::reloadedFrom(const Query* header) {
     Texts t;
     t.number = header->asText("djh");
     t.date = header->asText("drq");
     // Saved again, the receipt keeps its semester rather than what the page shows.
-    for (const auto& [column, field] : HeaderTexts)
-        t.*field = header->asText(column);
+    for (const Field& f : fields())
+        t.*f.text = header->asText(f.column);
     for (int s = 0; s < SlotCount; ++s) {
         Slot& slot = t.items[s];
         for (const auto& [column, field] : SlotTexts)
@@ -228,8 +241,8 @@ QueryParams ReceiptSave::headerValues() const {
         v.append({slotColumn("je", s), m_values[s].amount});
         if (s < DiscountSlots) v.append({slotColumn("zk", s), m_values[s].discount});
     }
-    for (const auto& [column, field] : HeaderTexts)
-        v.append({column, m_t.*field});
+    for (const Field& f : fields())
+        v.append({f.column, m_t.*f.text});
     v.append({{"drq", m_date},
               {"hjsl", m_totalQuantity},
               {"hjje", m_total},

@@ -41,6 +41,21 @@ public:
         ReceiptAsRead asRead;
     };
 
+    // One text field of the receipt: its column in the header (the print table's too), its
+    // member of Texts, and the objectName of the entry page's control that shows it. The one
+    // list the page, the save, the reload and the print go through, so a field is never kept by
+    // some and lost by others. The number, the date and the amounts are converted or computed,
+    // and each of those takes its own steps.
+    struct Field {
+        const char* column;
+        QString Texts::*text;
+        const char* control;
+        // The print table has no column for the term.
+        bool printed;
+    };
+    static constexpr int FieldCount = 16;
+    static const std::array<Field, FieldCount>& fields();
+
     // Throws ConversionError for the first number or date that does not convert, and for a
     // total that could not be printed in capitals.
     explicit ReceiptSave(const Texts& texts);
