@@ -3,12 +3,12 @@
 #include "BenchMain.h"
 #include "BenchProgram.h"
 #include "BenchUi.h"
-#include "pages/accounts/queries/ReceiptAudit.h"
-#include "pages/accounts/queries/ReceiptQueryPage.h"
 #include "core/data/ListedRows.h"
 #include "core/data/Query.h"
 #include "core/data/QueryCalls.h"
 #include "core/data/Tdbhouse.h"
+#include "pages/accounts/queries/ReceiptAudit.h"
+#include "pages/accounts/queries/ReceiptQueryPage.h"
 
 #include <QAction>
 #include <QDate>

@@ -7,10 +7,10 @@
 #include "BenchMain.h"
 #include "BenchProgram.h"
 #include "RawStatement.h"
-#include "pages/receipts/ReceiptSave.h"
 #include "core/Errors.h"
 #include "core/settings/AppPaths.h"
 #include "core/text/Pinyin.h"
+#include "pages/receipts/ReceiptSave.h"
 
 #include <QDate>
 #include <QDir>

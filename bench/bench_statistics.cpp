@@ -6,13 +6,13 @@
 #include "BenchProgram.h"
 #include "BenchUi.h"
 #include "RawStatement.h"
+#include "core/Errors.h"
+#include "core/data/Tdbhouse.h"
+#include "frame/TFormmain.h"
 #include "pages/accounts/queries/LineQueryPage.h"
 #include "pages/accounts/statistics/ClassStatsPage.h"
 #include "pages/accounts/statistics/ItemStatsPage.h"
 #include "pages/accounts/statistics/SummaryStatsPage.h"
-#include "core/Errors.h"
-#include "core/data/Tdbhouse.h"
-#include "frame/TFormmain.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -18,9 +18,9 @@
 #include "BenchProgram.h"
 #include "BenchUi.h"
 #include "RawStatement.h"
-#include "pages/accounts/queries/ReceiptQueryPage.h"
 #include "core/Errors.h"
 #include "core/data/QueryCalls.h"
+#include "pages/accounts/queries/ReceiptQueryPage.h"
 #include "widgets/DbGrid.h"
 
 #include <QElapsedTimer>

@@ -29,9 +29,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <malloc.h>
 #include <map>
 

@@ -1,10 +1,10 @@
 #pragma once
 // Scripts for the backup, restore and clear-data dialogs, shared by their test programs.
 #include "TestEnv.h"
-#include "pages/backup/FolderChooser.h"
-#include "pages/backup/TFormxtbf.h"
 #include "frame/SettingsPage.h"
 #include "frame/TFormmain.h"
+#include "pages/backup/FolderChooser.h"
+#include "pages/backup/TFormxtbf.h"
 #include "widgets/FeebookApplication.h"
 
 #include <QCryptographicHash>

@@ -1,11 +1,11 @@
 #include "FileSizeLimit.h"
 #include "MaintenanceScripts.h"
 #include "TestMain.h"
-#include "pages/backup/Tqdljfm.h"
 #include "core/data/DatabaseFiles.h"
 #include "core/data/Tdbhouse.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/TGlobal.h"
+#include "pages/backup/Tqdljfm.h"
 
 #include <QInputMethodEvent>
 #include <QLineEdit>

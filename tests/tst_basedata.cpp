@@ -2,12 +2,12 @@
 #include "KeyTyping.h"
 #include "PageSession.h"
 #include "TestMain.h"
+#include "core/data/Tdbhouse.h"
 #include "pages/accounts/basedata/BaseDataPage.h"
 #include "pages/accounts/basedata/TFormcxtj.h"
 #include "pages/accounts/basedata/TFormxgnr.h"
 #include "pages/accounts/basedata/TFormxgxs.h"
 #include "pages/receipts/EntryPage.h"
-#include "core/data/Tdbhouse.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,12 +2,12 @@
 #include "OtherCopyAtWork.h"
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "pages/accounts/queries/ReceiptQueryPage.h"
-#include "pages/backup/TFormqcsj.h"
 #include "core/data/Tdbhouse.h"
 #include "core/settings/AppPaths.h"
 #include "frame/SettingsPage.h"
 #include "frame/TFormmain.h"
+#include "pages/accounts/queries/ReceiptQueryPage.h"
+#include "pages/backup/TFormqcsj.h"
 
 #include <QLineEdit>
 #include <QProgressBar>

@@ -1,11 +1,11 @@
 #include "KeyTyping.h"
 #include "PageSession.h"
 #include "TestMain.h"
+#include "core/data/Tdbhouse.h"
+#include "frame/SettingsPage.h"
 #include "pages/accounts/basedata/BaseDataPage.h"
 #include "pages/accounts/basedata/TFormcxtj.h"
 #include "pages/receipts/EntryPage.h"
-#include "core/data/Tdbhouse.h"
-#include "frame/SettingsPage.h"
 #include "widgets/GbkLengthLimit.h"
 
 #include <QApplication>

@@ -2,11 +2,11 @@
 #include "KeyTyping.h"
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "pages/receipts/EntryPage.h"
 #include "core/data/DocNumbers.h"
 #include "core/data/Tdbhouse.h"
 #include "core/settings/TGlobal.h"
 #include "frame/TFormmain.h"
+#include "pages/receipts/EntryPage.h"
 #include "widgets/TBrDateForm.h"
 
 #include <QComboBox>

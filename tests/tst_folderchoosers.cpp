@@ -1,9 +1,9 @@
 #include "MaintenanceScripts.h"
 #include "TestMain.h"
-#include "pages/backup/TFormqdlj2.h"
-#include "pages/backup/Tqdljfm.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/TGlobal.h"
+#include "pages/backup/TFormqdlj2.h"
+#include "pages/backup/Tqdljfm.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "EntryPageFixture.h"
 #include "TestCases.h"
-#include "pages/receipts/EntryPage.h"
 #include "core/Errors.h"
 #include "core/Ui.h"
 #include "core/data/Query.h"
+#include "pages/receipts/EntryPage.h"
 #include "widgets/DbGrid.h"
 #include "widgets/GuardedSlot.h"
 
@@ -54,8 +54,7 @@ public:
 };
 
 std::function<void()> failureOf(const QString& kind, const QString& text) {
-    if (kind == "error" && text.startsWith("database"))
-        return [text] { throw DatabaseError(text); };
+    if (kind == "error" && text.startsWith("database")) return [text] { throw DatabaseError(text); };
     if (kind == "error") return [text] { throw ConversionError(text); };
     return [text] { Ui::refuse(text); };
 }
@@ -88,9 +87,12 @@ private slots:
     void thrownByAClickedHandler_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
-        QTest::newRow("conversion error") << "error" << "“12a”不是有效的数字";
-        QTest::newRow("database error") << "error" << "database is locked";
-        QTest::newRow("refusal") << "message" << "请先选择一条记录！";
+        QTest::newRow("conversion error") << "error"
+                                          << "“12a”不是有效的数字";
+        QTest::newRow("database error") << "error"
+                                        << "database is locked";
+        QTest::newRow("refusal") << "message"
+                                 << "请先选择一条记录！";
     }
     void thrownByAClickedHandler() {
         QFETCH(QString, kind);

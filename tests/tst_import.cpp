@@ -1,11 +1,11 @@
 #include "PageSession.h"
 #include "TestMain.h"
-#include "pages/accounts/basedata/BaseDataPage.h"
-#include "pages/accounts/basedata/TFormdyzl.h"
 #include "core/Errors.h"
 #include "core/data/Tdbhouse.h"
 #include "core/xls/WorkbookReader.h"
 #include "core/xls/WorkbookWriter.h"
+#include "pages/accounts/basedata/BaseDataPage.h"
+#include "pages/accounts/basedata/TFormdyzl.h"
 
 #include <QApplication>
 #include <QFile>
@@ -273,8 +273,9 @@ private slots:
         QCOMPARE(s.env.ui.texts(), (QStringList{"您确定要导入客户信息吗", "导入成功！",
                                                 "工作簿中这些单元格的内容无法读取，已按空白导入：G2"}));
         QVERIFY(s.env.ui.shown.last().icon == MessageIcon::Warning);
-        QCOMPARE(s.env.scalar("select group_concat(dwmc||'/'||length(jz)||'/'||xxmc, ',') from "
-                              "(select * from x_dwmcb order by iid)")
+        QCOMPARE(s.env
+                     .scalar("select group_concat(dwmc||'/'||length(jz)||'/'||xxmc, ',') from "
+                             "(select * from x_dwmcb order by iid)")
                      .toString(),
                  "张三/8500/,李四/9000/" + QString("长").repeated(8200));
     }
@@ -307,13 +308,15 @@ private slots:
         s.open("TabSheet3");
         importFile(s, "spSkinButton1", testData(file));
         QCOMPARE(s.env.ui.texts(), (QStringList{"您确定要导入客户信息吗", "导入成功！"}));
-        QCOMPARE(s.env.scalar("select group_concat(dwmc||lxdh||bjmc, ',') from (select * from x_dwmcb "
-                              "order by iid)")
+        QCOMPARE(s.env
+                     .scalar("select group_concat(dwmc||lxdh||bjmc, ',') from (select * from x_dwmcb "
+                             "order by iid)")
                      .toString(),
                  QString("张三13800138001一班,李四13800138002一班,王五13800138003一班,"
                          "赵六13800138004一班,孙七13800138005一班,周八13800138006一班"));
-        QCOMPARE(s.env.scalar("select count(*) from x_dwmcb where jz=?", {QString("家长").repeated(600)}).toInt(),
-                 6);
+        QCOMPARE(
+            s.env.scalar("select count(*) from x_dwmcb where jz=?", {QString("家长").repeated(600)}).toInt(),
+            6);
     }
 
     void studentRowsReplaceByNameAndClass() {

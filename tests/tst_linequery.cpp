@@ -1,8 +1,8 @@
 #include "QueryPageChecks.h"
 #include "TestMain.h"
+#include "core/data/Tdbhouse.h"
 #include "pages/accounts/queries/LineQueryPage.h"
 #include "pages/accounts/statistics/SummaryStatsPage.h"
-#include "core/data/Tdbhouse.h"
 #include "widgets/DbGrid.h"
 #include "widgets/PanelStatusBar.h"
 

@@ -1,10 +1,10 @@
 #include "PageSession.h"
 #include "TestMain.h"
+#include "core/data/Tdbhouse.h"
+#include "core/settings/PasswordHash.h"
 #include "pages/accounts/basedata/BaseDataPage.h"
 #include "pages/accounts/basedata/PermissionBoxes.h"
 #include "pages/accounts/basedata/TFormxgqx.h"
-#include "core/data/Tdbhouse.h"
-#include "core/settings/PasswordHash.h"
 #include "pages/login/TFormdl.h"
 #include "pages/login/TFormmmxg.h"
 

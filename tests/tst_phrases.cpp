@@ -1,9 +1,9 @@
 #include "DialogScript.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "core/data/Tdbhouse.h"
 #include "pages/accounts/phrases/SummaryPhrases.h"
 #include "pages/accounts/phrases/TFormdczyxx.h"
-#include "core/data/Tdbhouse.h"
 #include "widgets/DbGrid.h"
 
 #include <QLineEdit>

@@ -2,12 +2,12 @@
 #include "KeyTyping.h"
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "pages/receipts/EntryPage.h"
-#include "pages/receipts/TFormdcdw.h"
-#include "pages/receipts/TFormdcsp.h"
 #include "core/data/Tdbhouse.h"
 #include "core/settings/TGlobal.h"
 #include "frame/TFormmain.h"
+#include "pages/receipts/EntryPage.h"
+#include "pages/receipts/TFormdcdw.h"
+#include "pages/receipts/TFormdcsp.h"
 
 #include <QComboBox>
 #include <QLabel>

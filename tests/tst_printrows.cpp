@@ -8,6 +8,8 @@
 #include "PdfText.h"
 #include "QueryPageChecks.h"
 #include "TestMain.h"
+#include "core/data/Tdbhouse.h"
+#include "core/settings/TGlobal.h"
 #include "pages/accounts/receivables/ReceivablesPage.h"
 #include "pages/accounts/receivables/TFormxzhk.h"
 #include "pages/accounts/refunds/RefundPage.h"
@@ -16,8 +18,6 @@
 #include "pages/receipts/EntryPage.h"
 #include "reporting/Report.h"
 #include "reporting/ReportPreview.h"
-#include "core/data/Tdbhouse.h"
-#include "core/settings/TGlobal.h"
 #include "widgets/FeebookApplication.h"
 #include "widgets/PanelStatusBar.h"
 
@@ -58,7 +58,8 @@ public:
     // The rows of a print table as "column/column", in the order written.
     QStringList rows(const QString& table, const QString& columns) const {
         QSqlQuery q(QSqlDatabase::database(Name));
-        q.exec(QString("select %1 from %2 order by rowid").arg(QString(columns).replace(',', "||'/'||"), table));
+        q.exec(
+            QString("select %1 from %2 order by rowid").arg(QString(columns).replace(',', "||'/'||"), table));
         QStringList out;
         while (q.next())
             out << q.value(0).toString();
@@ -70,9 +71,11 @@ public:
     }
     void printReceipt(const QString& number, const QString& student, const QString& owed) {
         QCOMPARE(exec("delete from x_djbdy  "), QString());
-        QCOMPARE(exec("insert into x_djbdy(djh,dwmc,hjje,sskje,wfkje,bt) values(?,?,'100.00','实收金额:23.00',?,?)",
-                      {number, student, owed, AppGlobal->strbtr}),
-                 QString());
+        QCOMPARE(
+            exec(
+                "insert into x_djbdy(djh,dwmc,hjje,sskje,wfkje,bt) values(?,?,'100.00','实收金额:23.00',?,?)",
+                {number, student, owed, AppGlobal->strbtr}),
+            QString());
     }
     void printVoucher(const QString& student, double amount, const QString& capitals) {
         QCOMPARE(exec("delete from x_tkdyb  "), QString());
@@ -234,7 +237,8 @@ private slots:
             after = shownPages(report);
             return int(QDialog::Rejected);
         });
-        Meanwhile m("select * from  x_djbdy", [&] { other.printReceipt(following(stored), "C1_3", "66.00"); });
+        Meanwhile m("select * from  x_djbdy",
+                    [&] { other.printReceipt(following(stored), "C1_3", "66.00"); });
         FeebookApplication::guarded([e] { e->BitBtn2Click(); });
 
         QVERIFY(m.ran());
@@ -248,7 +252,8 @@ private slots:
         QVERIFY2(text.contains("C1_1") && text.contains(stored) && text.contains("实收金额:100.00") &&
                      text.contains("200.00"),
                  qPrintable(text));
-        QVERIFY2(!text.contains("C1_2") && !text.contains("C1_3") && !text.contains("77.00"), qPrintable(text));
+        QVERIFY2(!text.contains("C1_2") && !text.contains("C1_3") && !text.contains("77.00"),
+                 qPrintable(text));
         // The file's table holds the other copy's row as it wrote it.
         QCOMPARE(other.rows("x_djbdy", "djh,dwmc,wfkje"), QStringList{shown + "/C1_2/77.00"});
     }
@@ -327,11 +332,13 @@ private slots:
         QCOMPARE(other.exec("insert into x_fzb(bz,nr) values('学期','2030春')"), QString());
         QElapsedTimer took;
         took.start();
-        if (action == "receipt") QCOMPARE(previewReceipt("C1_1"), QStringList{s->w->entryPage()->Edit45->text() + "/C1_1"});
+        if (action == "receipt")
+            QCOMPARE(previewReceipt("C1_1"), QStringList{s->w->entryPage()->Edit45->text() + "/C1_1"});
         if (action == "voucher") QCOMPARE(previewVoucher("C1_1").value(0).section('/', 1), QString("C1_1"));
         if (action == "statistics") QCOMPARE(runStatistics().size(), 4);
         QCOMPARE(env->ui.texts(), QStringList());
-        QVERIFY2(took.elapsed() < Tdbhouse::BusyTimeoutMilliseconds, qPrintable(QString::number(took.elapsed())));
+        QVERIFY2(took.elapsed() < Tdbhouse::BusyTimeoutMilliseconds,
+                 qPrintable(QString::number(took.elapsed())));
         QCOMPARE(other.exec("commit"), QString());
         QCOMPARE(env->count("x_fzb", "nr='2030春'"), 1);
     }

@@ -1,8 +1,8 @@
 #include "PageSession.h"
 #include "TestMain.h"
+#include "core/data/Tdbhouse.h"
 #include "pages/accounts/basedata/BaseDataPage.h"
 #include "pages/accounts/basedata/TFormxssj.h"
-#include "core/data/Tdbhouse.h"
 
 #include <QApplication>
 #include <QComboBox>

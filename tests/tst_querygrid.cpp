@@ -2,9 +2,9 @@
 #include "ManyReceipts.h"
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "pages/receipts/ReceiptSave.h"
 #include "core/Errors.h"
 #include "core/data/Tdbhouse.h"
+#include "pages/receipts/ReceiptSave.h"
 #include "widgets/DbGrid.h"
 
 #include <QScrollBar>

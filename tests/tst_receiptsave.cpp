@@ -1,13 +1,13 @@
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "pages/accounts/queries/ReceiptQueryPage.h"
-#include "pages/receipts/EntryPage.h"
 #include "core/Errors.h"
 #include "core/data/Tdbhouse.h"
 #include "core/settings/TGlobal.h"
 #include "core/text/Numbers.h"
 #include "core/text/Pinyin.h"
 #include "frame/TFormmain.h"
+#include "pages/accounts/queries/ReceiptQueryPage.h"
+#include "pages/receipts/EntryPage.h"
 #include "widgets/FeebookApplication.h"
 
 #include <QComboBox>

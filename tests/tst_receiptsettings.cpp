@@ -1,9 +1,9 @@
 #include "TestEnv.h"
 #include "TestMain.h"
-#include "pages/receipts/EntryPage.h"
 #include "core/settings/TGlobal.h"
 #include "frame/SettingsPage.h"
 #include "frame/TFormmain.h"
+#include "pages/receipts/EntryPage.h"
 
 #include <QCheckBox>
 #include <QClipboard>

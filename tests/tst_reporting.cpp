@@ -2,6 +2,8 @@
 #include "PdfText.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "core/Errors.h"
+#include "core/data/Tdbhouse.h"
 #include "reporting/Report.h"
 #include "reporting/ReportDesignCanvas.h"
 #include "reporting/ReportDesigner.h"
@@ -9,8 +11,6 @@
 #include "reporting/ReportPageView.h"
 #include "reporting/ReportPreview.h"
 #include "reporting/ReportRenderer.h"
-#include "core/Errors.h"
-#include "core/data/Tdbhouse.h"
 #include "widgets/FeebookApplication.h"
 
 #include <QCheckBox>

@@ -91,9 +91,9 @@ protected:
         copy.exec("PRAGMA cache_size=50");
         for (int generation = 1; !stop; ++generation) {
             const QString g = QString::number(generation);
-            for (const QString& sql : {QString("begin immediate"), QString("delete from x_djmxb where je>0"),
-                                       insertLines(g), "update x_fzb set nr='" + g + "' where bz='代'",
-                                       QString("commit")}) {
+            for (const QString& sql :
+                 {QString("begin immediate"), QString("delete from x_djmxb where je>0"), insertLines(g),
+                  "update x_fzb set nr='" + g + "' where bz='代'", QString("commit")}) {
                 const QString error = copy.exec(sql);
                 if (!error.isEmpty()) {
                     failure = error;

@@ -1,10 +1,10 @@
 // The settings file as two desks on one program folder share it, and texts it cannot hold.
 #include "MaintenanceScripts.h"
 #include "TestMain.h"
-#include "pages/backup/TFormqdlj2.h"
 #include "core/data/Tdbhouse.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/TGlobal.h"
+#include "pages/backup/TFormqdlj2.h"
 #include "pages/login/TFormdl.h"
 
 #include <QComboBox>

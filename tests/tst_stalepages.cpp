@@ -7,6 +7,7 @@
 #include "PageSession.h"
 #include "PdfText.h"
 #include "TestMain.h"
+#include "core/data/Tdbhouse.h"
 #include "pages/accounts/basedata/TFormxgnr.h"
 #include "pages/accounts/basedata/TFormxgxs.h"
 #include "pages/accounts/phrases/SummaryPhrases.h"
@@ -18,7 +19,6 @@
 #include "pages/accounts/refunds/TFormxzysk.h"
 #include "pages/receipts/EntryPage.h"
 #include "reporting/ReportPreview.h"
-#include "core/data/Tdbhouse.h"
 #include "widgets/FeebookApplication.h"
 
 #include <QComboBox>

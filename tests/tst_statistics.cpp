@@ -1,9 +1,9 @@
 #include "QueryPageChecks.h"
 #include "TestMain.h"
+#include "core/data/Tdbhouse.h"
 #include "pages/accounts/statistics/ClassStatsPage.h"
 #include "pages/accounts/statistics/ItemStatsPage.h"
 #include "pages/receipts/EntryPage.h"
-#include "core/data/Tdbhouse.h"
 #include "widgets/DbGrid.h"
 #include "widgets/PanelStatusBar.h"
 

@@ -5,8 +5,8 @@
 #include "EntryPageFixture.h"
 #include "OtherCopyAtWork.h"
 #include "TestMain.h"
-#include "pages/accounts/queries/ReceiptQueryPage.h"
 #include "core/data/Tdbhouse.h"
+#include "pages/accounts/queries/ReceiptQueryPage.h"
 #include "widgets/DbGrid.h"
 #include "widgets/FeebookApplication.h"
 

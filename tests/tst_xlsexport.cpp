@@ -6,9 +6,9 @@
 #include "core/data/Tdbhouse.h"
 #include "core/xls/WorkbookWriter.h"
 #include "core/xls/XlsWriter.h"
-#include "widgets/GridExport.h"
 #include "frame/QtUi.h"
 #include "widgets/DbGrid.h"
+#include "widgets/GridExport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

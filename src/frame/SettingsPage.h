@@ -22,8 +22,8 @@ public:
     DictionaryBox* dictionaryBox() const { return m_dictionary; }
     // Backup, clearing, help (SettingsPageMaintenance.cpp).
     void SpeedButton36Click(); // "数据备份"
-    void SpeedButton1Click(); // "清除缴费数据"
-    void BitBtn72Click(); // "软件操作说明"
+    void SpeedButton1Click();  // "清除缴费数据"
+    void BitBtn72Click();      // "软件操作说明"
     void SpeedButton27Click(); // "在线帮助"
 
 private:

@@ -1,9 +1,9 @@
 // Backup, clearing of data and help on the settings page.
-#include "pages/backup/TFormqcsj.h"
-#include "pages/backup/TFormxtbf.h"
 #include "core/Ui.h"
 #include "core/settings/AppPaths.h"
 #include "frame/SettingsPage.h"
+#include "pages/backup/TFormqcsj.h"
+#include "pages/backup/TFormxtbf.h"
 #include "pages/support/TFormzxbz.h"
 
 void SettingsPage::SpeedButton36Click() {

@@ -1,9 +1,9 @@
 #include "reporting/Report.h"
-#include "reporting/ReportDesigner.h"
-#include "reporting/ReportPreview.h"
 #include "core/Errors.h"
 #include "core/FileReplacement.h"
 #include "core/Ui.h"
+#include "reporting/ReportDesigner.h"
+#include "reporting/ReportPreview.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "reporting/ReportDesigner.h"
+#include "core/Ui.h"
 #include "reporting/ReportDesignCanvas.h"
 #include "reporting/ReportPageSetup.h"
-#include "core/Ui.h"
 #include "widgets/GuardedSlot.h"
 
 #include <QCheckBox>

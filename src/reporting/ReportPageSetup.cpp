@@ -1,6 +1,6 @@
 #include "reporting/ReportPageSetup.h"
-#include "reporting/ReportTemplate.h"
 #include "core/Ui.h"
+#include "reporting/ReportTemplate.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

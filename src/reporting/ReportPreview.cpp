@@ -1,8 +1,8 @@
 #include "reporting/ReportPreview.h"
+#include "core/Ui.h"
 #include "reporting/Report.h"
 #include "reporting/ReportPageView.h"
 #include "reporting/ReportRenderer.h"
-#include "core/Ui.h"
 #include "widgets/GuardedSlot.h"
 
 #include <QComboBox>

@@ -89,7 +89,8 @@ void writeCell(XlsWriter& xls, const Query* dataset, int record, const ExportCol
     const int row = record + 1;
     const RowStore::Cell cell = dataset->cellAt(record, c.field);
     if (isIntegerType(c.type)) {
-        if (cell.kind == RowStore::Cell::Integer) return xls.XlsWriteIntegerCell(row, c.gridIndex, cell.integer);
+        if (cell.kind == RowStore::Cell::Integer)
+            return xls.XlsWriteIntegerCell(row, c.gridIndex, cell.integer);
         if (cell.kind == RowStore::Cell::Null) return xls.XlsWriteIntegerCell(row, c.gridIndex, 0);
     } else if (c.type == QMetaType::Double || c.type == QMetaType::Float) {
         if (cell.kind == RowStore::Cell::Number) return xls.XlsWriteNumberCell(row, c.gridIndex, cell.number);

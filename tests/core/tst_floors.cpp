@@ -10,10 +10,12 @@ const QString SourceRoot = QStringLiteral(FEEBOOK_SOURCE_DIR "/src/");
 
 // One top folder of src/ a floor, from the ground up; a unit may include its own floor and those
 // below it. main.cpp alone is the roof.
-const QList<QPair<QString, int>> Floors = {
-    {"core", 0}, {"widgets", 1}, {"reporting", 2}, {"pages", 3}, {"frame", 4}, {"main.cpp", 5}};
+const QList<QPair<QString, int>> Floors = {{"core", 0},  {"widgets", 1}, {"reporting", 2},
+                                           {"pages", 3}, {"frame", 4},   {"main.cpp", 5}};
 
-QString topOf(const QString& path) { return path.section('/', 0, 0); }
+QString topOf(const QString& path) {
+    return path.section('/', 0, 0);
+}
 
 int floorOf(const QString& path) {
     for (const auto& [top, floor] : Floors)
@@ -66,8 +68,7 @@ private slots:
     void nothingBelowTheFrameIncludesIt() {
         QStringList offending;
         for (const Include& i : includesOfTheSources())
-            if (topOf(i.header) == "frame" && floorOf(i.file) < 4)
-                offending << i.file + " -> " + i.header;
+            if (topOf(i.header) == "frame" && floorOf(i.file) < 4) offending << i.file + " -> " + i.header;
         QVERIFY2(offending.isEmpty(), qPrintable(offending.join('\n')));
     }
 

@@ -97,10 +97,10 @@ private slots:
                                          << "A😀" << int(QMetaType::QString) << -1.0;
         // Bytes that are no UTF-8, and a character UTF-8 holds but SQLite will not hand out, read
         // as SQLite's own conversion has them.
-        QTest::newRow("broken UTF-8") << "cast(x'41ff42' as text)"
-                                      << QString::fromUtf16(u"A\uFFFDB") << int(QMetaType::QString) << -1.0;
-        QTest::newRow("noncharacter") << QString::fromUtf16(u"'a\uFFFF'")
-                                      << QString::fromUtf16(u"a\uFFFD") << int(QMetaType::QString) << -1.0;
+        QTest::newRow("broken UTF-8") << "cast(x'41ff42' as text)" << QString::fromUtf16(u"A\uFFFDB")
+                                      << int(QMetaType::QString) << -1.0;
+        QTest::newRow("noncharacter") << QString::fromUtf16(u"'a\uFFFF'") << QString::fromUtf16(u"a\uFFFD")
+                                      << int(QMetaType::QString) << -1.0;
         QTest::newRow("empty text") << "''"
                                     << "" << int(QMetaType::QString) << -1.0;
         QTest::newRow("null") << "null"
@@ -166,7 +166,8 @@ private slots:
                 ExecQuery(dbhouse->qcx, "insert into x_zyb(zymc) values( :zymc )", {{"zymc", name}});
                 QCOMPARE(CountOnQcx(counts[i], {{"zymc", name}}), round);
                 QCOMPARE(CountOnQcx(counts[0], {{"zymc", name}}), round);
-                QVERIFY_THROWS_EXCEPTION(DatabaseError, OpenQuery(dbhouse->qcx, "select * from x_nosuchtable"));
+                QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                         OpenQuery(dbhouse->qcx, "select * from x_nosuchtable"));
             }
 
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other copy");

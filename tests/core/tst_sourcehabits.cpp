@@ -74,7 +74,8 @@ QList<QPair<QString, QString>> sourcesOf(const QString& folder) {
     while (it.hasNext()) {
         QFile f(it.next());
         if (!f.open(QIODevice::ReadOnly)) continue;
-        found.append({it.filePath().mid(SourceRoot.size()), withoutLineComments(QString::fromUtf8(f.readAll()))});
+        found.append(
+            {it.filePath().mid(SourceRoot.size()), withoutLineComments(QString::fromUtf8(f.readAll()))});
     }
     return found;
 }
@@ -145,7 +146,8 @@ private slots:
     void theRuleTellsHandlersFromTheRest_data() {
         QTest::addColumn<QString>("call");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("qt slot") << "connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject)" << false;
+        QTest::newRow("qt slot") << "connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject)"
+                                 << false;
         QTest::newRow("closing lambda")
             << "connect(BitBtn53, &QPushButton::clicked, this, [this] { window()->close(); })" << false;
         QTest::newRow("listed handler")

@@ -412,7 +412,8 @@ private slots:
         QTest::addColumn<QString>("shows");
         QTest::newRow("one byte, no-break spaces")
             << le16(7) + '\0' + QByteArray("\xA0 abc\t\xA0", 7) << "abc";
-        QTest::newRow("one byte, accented") << le16(4) + '\0' + QByteArray("\xE9t\xE9 ", 4) << "\u00E9t\u00E9";
+        QTest::newRow("one byte, accented")
+            << le16(4) + '\0' + QByteArray("\xE9t\xE9 ", 4) << "\u00E9t\u00E9";
         QTest::newRow("two bytes, ideographic spaces")
             << le16(5) + '\x01' + utf16("\u3000张 三\u3000") << "张 三";
         QTest::newRow("two bytes, Latin-1 only") << le16(3) + '\x01' + utf16(" ab") << "ab";

@@ -1,8 +1,8 @@
 #pragma once
 #include "TestEnv.h"
-#include "pages/receipts/EntryPage.h"
 #include "core/settings/TGlobal.h"
 #include "frame/TFormmain.h"
+#include "pages/receipts/EntryPage.h"
 
 #include <QLineEdit>
 #include <QTest>

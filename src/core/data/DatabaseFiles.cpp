@@ -196,7 +196,8 @@ CopyResult backUp(sqlite3* source, const QString& target) {
     }
     // A write cut short shows in the size, should the engine not have noticed it.
     if (expected <= 0 || QFileInfo(temp.fileName()).size() != expected) return CopyResult::Failed;
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) !=
+        0)
         return CopyResult::Failed;
     return CopyResult::Done;
 }

@@ -1,6 +1,6 @@
 #include "core/data/QueryCalls.h"
-#include "core/Ui.h"
 #include "core/Errors.h"
+#include "core/Ui.h"
 #include "core/data/LockWait.h"
 #include "core/data/SqlError.h"
 #include "core/data/Tdbhouse.h"

@@ -44,10 +44,10 @@ public:
     struct Cell {
         enum Kind { Missing, Null, Integer, Number, Latin1, Utf16, Other };
         Kind kind = Missing;
-        qint64 integer = 0;   // Integer
-        double number = 0;    // Number
+        qint64 integer = 0;         // Integer
+        double number = 0;          // Number
         const char* text = nullptr; // Latin1: bytes; Utf16: UTF-16 units, not aligned
-        qsizetype length = 0; // characters
+        qsizetype length = 0;       // characters
     };
     Cell peek(int row, int column) const;
 

@@ -75,7 +75,8 @@ void CellTexts::end() {
         ++first;
     while (last > first && at(last - 1).isSpace())
         --last;
-    if (first > 0) std::memmove(m_bytes.data() + m_start, text + first * width, size_t((last - first) * width));
+    if (first > 0)
+        std::memmove(m_bytes.data() + m_start, text + first * width, size_t((last - first) * width));
     m_bytes.resize(m_start + (last - first) * width);
     // Starts are kept in 31 bits.
     if (m_start >= qsizetype(Wide)) throw std::bad_alloc();

@@ -100,7 +100,8 @@ private:
         std::vector<quint32> sectors;
         if (size > 0) sectors.reserve(size_t((size + unit - 1) / unit));
         std::vector<bool> seen(size_t(next.size()), false);
-        for (quint32 s = start; size < 0 ? s != EndOfChain : qint64(sectors.size()) * unit < size; s = next[s]) {
+        for (quint32 s = start; size < 0 ? s != EndOfChain : qint64(sectors.size()) * unit < size;
+             s = next[s]) {
             // A sector outside the table, or one met twice, is a broken chain.
             if (s >= quint32(next.size()) || seen[s]) throw Damaged{};
             seen[s] = true;

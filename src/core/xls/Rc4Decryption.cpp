@@ -166,7 +166,13 @@ private:
 
 // Records left in the clear, so that a reader finds its way before it has the key.
 bool inTheClear(quint16 type) {
-    enum : quint16 { UsrExcl = 0x0194, FileLock = 0x0195, InterfaceHdr = 0x00E1, RrdInfo = 0x0196, RrdHead = 0x0138 };
+    enum : quint16 {
+        UsrExcl = 0x0194,
+        FileLock = 0x0195,
+        InterfaceHdr = 0x00E1,
+        RrdInfo = 0x0196,
+        RrdHead = 0x0138
+    };
     switch (type) {
     case Bof:
     case FilePass:

@@ -19,9 +19,9 @@ public:
     // The last used row; 0 for an empty sheet.
     int rowCount() const { return m_rows; }
     // A cell as it shows, as text trimmed of blanks: a number at 15 significant digits in its
-    // shortest decimal form (12.5, 100, 13800138000, 0.3 for =0.1+0.2), a date as yyyy-MM-dd, a truth value as TRUE or FALSE, a
-    // formula its result as last calculated; empty for an empty cell, an error value such as
-    // #DIV/0!, or a cell outside the sheet.
+    // shortest decimal form (12.5, 100, 13800138000, 0.3 for =0.1+0.2), a date as yyyy-MM-dd, a truth value
+    // as TRUE or FALSE, a formula its result as last calculated; empty for an empty cell, an error value such
+    // as #DIV/0!, or a cell outside the sheet.
     QString text(int row, int column) const;
     // Cells whose stored text could not be read, such as C2; they read as empty.
     const QStringList& unreadableCells() const { return m_unreadable; }

@@ -1,6 +1,6 @@
 #include "pages/backup/TFormqdlj2.h"
-#include "pages/backup/TFormxtbf.h"
 #include "core/settings/TGlobal.h"
+#include "pages/backup/TFormxtbf.h"
 
 #include <QLabel>
 #include <QLineEdit>

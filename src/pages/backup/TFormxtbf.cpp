@@ -1,6 +1,4 @@
 #include "pages/backup/TFormxtbf.h"
-#include "pages/backup/TFormqdlj2.h"
-#include "pages/backup/Tqdljfm.h"
 #include "core/Errors.h"
 #include "core/Ui.h"
 #include "core/data/DatabaseFiles.h"
@@ -8,6 +6,8 @@
 #include "core/data/Tdbhouse.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/TGlobal.h"
+#include "pages/backup/TFormqdlj2.h"
+#include "pages/backup/Tqdljfm.h"
 #include "widgets/DialogButton.h"
 #include "widgets/GuardedSlot.h"
 

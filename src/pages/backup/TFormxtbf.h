@@ -19,11 +19,11 @@ public:
     void RadioButton1Click(); // "备份到系统默认路径"
     void RadioButton2Click(); // "备份到指定路径"
     void rb3Click();          // "数据恢复时需选择的源数据路径"
-    void BitBtn1Click();   // "备份"
-    void BitBtn2Click();   // "恢复"
-    void BitBtn4Click();   // "...": the backup folder chooser
-    void BitBtn5Click();   // "...": the file to restore from
-    void BitBtn151Click(); // "选择备份目录": the automatic-backup folder chooser
+    void BitBtn1Click();      // "备份"
+    void BitBtn2Click();      // "恢复"
+    void BitBtn4Click();      // "...": the backup folder chooser
+    void BitBtn5Click();      // "...": the file to restore from
+    void BitBtn151Click();    // "选择备份目录": the automatic-backup folder chooser
 
     QRadioButton *RadioButton1, *RadioButton2, *rb3;
     QLabel* Label1;

@@ -1,6 +1,4 @@
 // Printing the receipt on the entry page, and its template design.
-#include "pages/receipts/EntryPage.h"
-#include "reporting/Report.h"
 #include "core/Errors.h"
 #include "core/Ui.h"
 #include "core/data/PrintTables.h"
@@ -11,6 +9,8 @@
 #include "core/text/Capitals.h"
 #include "core/text/Numbers.h"
 #include "pages/login/Permissions.h"
+#include "pages/receipts/EntryPage.h"
+#include "reporting/Report.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 // Saving the receipt on the entry page.
-#include "pages/receipts/EntryPage.h"
-#include "pages/receipts/ReceiptSave.h"
 #include "core/Errors.h"
 #include "core/Ui.h"
 #include "core/settings/TGlobal.h"
 #include "core/text/Numbers.h"
 #include "pages/login/Permissions.h"
+#include "pages/receipts/EntryPage.h"
+#include "pages/receipts/ReceiptSave.h"
 
 #include <QComboBox>
 #include <QLineEdit>

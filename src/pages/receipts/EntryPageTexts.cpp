@@ -1,6 +1,6 @@
 // The entry page's receipt as a whole: read for the save and the printing, written by the reload.
-#include "pages/receipts/EntryPage.h"
 #include "core/text/Numbers.h"
+#include "pages/receipts/EntryPage.h"
 
 #include <QComboBox>
 #include <QLineEdit>

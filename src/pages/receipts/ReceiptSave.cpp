@@ -182,7 +182,8 @@ void ReceiptSave::checkStoredHeader() {
     Query* q = dbhouse->qcx;
     OpenQuery(q, "select dwmc,shf from x_djb where djh= :djh ", {{"djh", m_t.number}});
     if (q->isEmpty()) return;
-    if (q->asText("shf") == QStringLiteral("是")) Ui::refuse(QStringLiteral("此记录已审核，不能执行此操作！"));
+    if (q->asText("shf") == QStringLiteral("是"))
+        Ui::refuse(QStringLiteral("此记录已审核，不能执行此操作！"));
     // A corrected name still finds the payment made out to the name stored.
     m_paymentStudent = q->asText("dwmc");
 }

@@ -1,7 +1,7 @@
 #include "pages/receipts/ReceiptSettingsBox.h"
-#include "pages/receipts/EntryPage.h"
 #include "core/Ui.h"
 #include "core/settings/TGlobal.h"
+#include "pages/receipts/EntryPage.h"
 #include "widgets/GuardedSlot.h"
 
 #include <QGridLayout>

@@ -20,8 +20,8 @@ public:
     // Shows the stored title, notices and layout; runs none of the controls' click actions.
     void activate();
 
-    void BitBtn57Click(); // "保存" beside the title
-    void BitBtn71Click(); // "保存" beside the notices
+    void BitBtn57Click();      // "保存" beside the title
+    void BitBtn71Click();      // "保存" beside the notices
     void rrbbClick(int index); // 1..4
 
 private:

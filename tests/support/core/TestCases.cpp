@@ -7,7 +7,7 @@ namespace {
 // Each case's wall time, its own steps included, goes to the output, so the slow ones show in a
 // test run. One test class runs per program, one case at a time.
 QElapsedTimer caseTime;
-}
+} // namespace
 
 void TestCases::init() {
     caseTime.start();

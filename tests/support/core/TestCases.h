@@ -21,5 +21,5 @@ private slots:
 
 // QTEST_GUILESS_MAIN for a class that checks its cases as above.
 #define FEEBOOK_CORE_TEST_MAIN(TestClass)                                                                    \
-    static_assert(std::is_base_of_v<TestCases, TestClass>, "a test class derives from TestCases");          \
+    static_assert(std::is_base_of_v<TestCases, TestClass>, "a test class derives from TestCases");           \
     QTEST_GUILESS_MAIN(TestClass)

@@ -68,7 +68,7 @@ public:
     void SpeedButton17Click(); // 操作员 "保存"
     void SpeedButton18Click(); // 操作员 "删除"
     void SpeedButton25Click(); // 操作员 "密码修改"
-    void SpeedButton3Click(); // 操作员 "权限信息及修改"
+    void SpeedButton3Click();  // 操作员 "权限信息及修改"
     void DBGrid4CellClick();
     void DBGrid4DblClick();
     // The number of the operator clicked last; a change of permissions lists them again at that row.

@@ -1,11 +1,11 @@
 // The import dialog of the fee-item group and the promotion of the student group.
+#include "core/Ui.h"
+#include "core/data/QueryCalls.h"
+#include "core/data/Tdbhouse.h"
 #include "pages/accounts/basedata/BaseDataPage.h"
 #include "pages/accounts/basedata/StudentStatements.h"
 #include "pages/accounts/basedata/TFormdyzl.h"
 #include "pages/accounts/basedata/TFormxssj.h"
-#include "core/Ui.h"
-#include "core/data/QueryCalls.h"
-#include "core/data/Tdbhouse.h"
 #include "pages/login/Permissions.h"
 #include "widgets/WaitCursor.h"
 

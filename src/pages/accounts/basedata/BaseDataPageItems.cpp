@@ -1,17 +1,17 @@
 // The fee-item group of the base-data page.
-#include "pages/accounts/basedata/BaseDataPage.h"
-#include "pages/accounts/basedata/TFormxgnr.h"
-#include "pages/accounts/statistics/ItemStatsPage.h"
 #include "core/Ui.h"
 #include "core/data/ListedRows.h"
 #include "core/data/QueryCalls.h"
 #include "core/data/Tdbhouse.h"
 #include "core/text/Numbers.h"
 #include "core/text/Pinyin.h"
-#include "widgets/GridExport.h"
+#include "pages/accounts/basedata/BaseDataPage.h"
+#include "pages/accounts/basedata/TFormxgnr.h"
+#include "pages/accounts/statistics/ItemStatsPage.h"
 #include "pages/login/Permissions.h"
 #include "widgets/ComboFill.h"
 #include "widgets/DbGrid.h"
+#include "widgets/GridExport.h"
 
 #include <QComboBox>
 #include <QLineEdit>

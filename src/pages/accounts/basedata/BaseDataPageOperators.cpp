@@ -1,11 +1,11 @@
 // The operator group of the base-data page: operators, their passwords and permissions.
-#include "pages/accounts/basedata/BaseDataPage.h"
-#include "pages/accounts/basedata/PermissionBoxes.h"
-#include "pages/accounts/basedata/TFormxgqx.h"
 #include "core/Ui.h"
 #include "core/data/QueryCalls.h"
 #include "core/data/Tdbhouse.h"
 #include "core/settings/PasswordHash.h"
+#include "pages/accounts/basedata/BaseDataPage.h"
+#include "pages/accounts/basedata/PermissionBoxes.h"
+#include "pages/accounts/basedata/TFormxgqx.h"
 #include "pages/login/Permissions.h"
 #include "pages/login/TFormmmxg.h"
 

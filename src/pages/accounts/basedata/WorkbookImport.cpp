@@ -1,11 +1,11 @@
 #include "pages/accounts/basedata/WorkbookImport.h"
-#include "pages/accounts/basedata/StudentStatements.h"
 #include "core/Errors.h"
 #include "core/data/PreparedStatement.h"
 #include "core/data/QueryCalls.h"
 #include "core/text/Numbers.h"
 #include "core/text/Pinyin.h"
 #include "core/xls/WorkbookReader.h"
+#include "pages/accounts/basedata/StudentStatements.h"
 
 namespace {
 // Columns 3 to 9: parent, telephone, QQ number, sex, school, grade, class; column 2 is not read.

@@ -1,10 +1,10 @@
 #include "pages/accounts/cards/CardIssuePage.h"
-#include "pages/receipts/PickerQuery.h"
-#include "pages/receipts/TFormdcdw.h"
 #include "core/Ui.h"
 #include "core/data/ListedRows.h"
 #include "core/data/Tdbhouse.h"
 #include "core/text/Numbers.h"
+#include "pages/receipts/PickerQuery.h"
+#include "pages/receipts/TFormdcdw.h"
 #include "widgets/DbGrid.h"
 #include "widgets/GuardedSlot.h"
 

@@ -1,7 +1,7 @@
 #include "pages/accounts/cards/TFormgzsckbbtong1.h"
+#include "core/data/Tdbhouse.h"
 #include "reporting/Report.h"
 #include "reporting/ReportBands.h"
-#include "core/data/Tdbhouse.h"
 
 namespace {
 constexpr double RowHeight = 7; // mm

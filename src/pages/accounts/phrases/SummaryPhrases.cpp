@@ -1,8 +1,8 @@
 #include "pages/accounts/phrases/SummaryPhrases.h"
-#include "pages/accounts/phrases/TFormdczyxx.h"
 #include "core/Ui.h"
 #include "core/data/QueryCalls.h"
 #include "core/data/Tdbhouse.h"
+#include "pages/accounts/phrases/TFormdczyxx.h"
 
 #include <QLineEdit>
 

@@ -1,5 +1,4 @@
 #include "pages/accounts/refunds/RefundPage.h"
-#include "pages/accounts/refunds/TFormxzysk.h"
 #include "core/Errors.h"
 #include "core/Ui.h"
 #include "core/data/DateRange.h"
@@ -8,10 +7,11 @@
 #include "core/data/RowsAsRead.h"
 #include "core/data/Tdbhouse.h"
 #include "core/text/Numbers.h"
-#include "widgets/GridExport.h"
+#include "pages/accounts/refunds/TFormxzysk.h"
 #include "pages/login/Permissions.h"
 #include "widgets/DateButton.h"
 #include "widgets/DbGrid.h"
+#include "widgets/GridExport.h"
 #include "widgets/GuardedSlot.h"
 #include "widgets/PanelStatusBar.h"
 

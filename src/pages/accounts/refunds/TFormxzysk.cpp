@@ -1,7 +1,4 @@
 #include "pages/accounts/refunds/TFormxzysk.h"
-#include "pages/accounts/phrases/SummaryPhrases.h"
-#include "pages/receipts/TFormdcdw.h"
-#include "reporting/Report.h"
 #include "core/Errors.h"
 #include "core/Ui.h"
 #include "core/data/DocNumbers.h"
@@ -12,6 +9,9 @@
 #include "core/settings/TGlobal.h"
 #include "core/text/Capitals.h"
 #include "core/text/Numbers.h"
+#include "pages/accounts/phrases/SummaryPhrases.h"
+#include "pages/receipts/TFormdcdw.h"
+#include "reporting/Report.h"
 #include "widgets/ComboFill.h"
 #include "widgets/DateButton.h"
 #include "widgets/DialogButton.h"
@@ -172,7 +172,8 @@ void TFormxzysk::BitBtn6Click() {
     bool gone = false;
     InTransaction([&] {
         if (forChange) {
-            const RowsAsRead stored = RowsAsRead::stored("select * from x_tkb where djh= :djh ", "djh", shown);
+            const RowsAsRead stored =
+                RowsAsRead::stored("select * from x_tkb where djh= :djh ", "djh", shown);
             gone = stored.rowCount() == 0;
             if (gone) return;
             // Changed by another copy since the list was read: that change is not written over.

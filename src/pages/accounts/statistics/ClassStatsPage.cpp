@@ -3,10 +3,10 @@
 #include "core/data/QueryCalls.h"
 #include "core/data/Tdbhouse.h"
 #include "core/text/Numbers.h"
-#include "widgets/GridExport.h"
 #include "pages/login/Permissions.h"
 #include "widgets/DateButton.h"
 #include "widgets/DbGrid.h"
+#include "widgets/GridExport.h"
 #include "widgets/GuardedSlot.h"
 #include "widgets/WaitCursor.h"
 
