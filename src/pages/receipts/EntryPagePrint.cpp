@@ -198,8 +198,10 @@ void EntryPage::BitBtn2Click() {
         page->onlysaveClick();
         if (!report || page->lastSavedNumber == printed) return;
         // Stored under another number than the one shown: what prints is the number stored.
-        ExecQuery(dbhouse->qup, QStringLiteral("update x_djbdy set djh= :djh "),
-                  {{QStringLiteral("djh"), page->lastSavedNumber}});
+        PrintTables::inTransaction([&] {
+            ExecQuery(dbhouse->qup, QStringLiteral("update x_djbdy set djh= :djh "),
+                      {{QStringLiteral("djh"), page->lastSavedNumber}});
+        });
         report->PrepareReport();
     });
     rmkdst.ShowReport(window());
