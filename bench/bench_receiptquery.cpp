@@ -9,6 +9,7 @@
 #include "core/data/Tdbhouse.h"
 #include "pages/accounts/queries/ReceiptAudit.h"
 #include "pages/accounts/queries/ReceiptQueryPage.h"
+#include "widgets/NamedChild.h"
 
 #include <QAction>
 #include <QDate>
@@ -30,9 +31,11 @@ struct QueryFixture : BenchProgram {
     }
     ~QueryFixture() { delete page; }
     void setRange(int daysBack) {
-        page->Edit49->setText(daysBack < 0 ? QString()
-                                           : QDate::currentDate().addDays(-daysBack).toString("yyyy-MM-dd"));
-        page->Edit50->setText(daysBack < 0 ? QString() : QDate::currentDate().toString("yyyy-MM-dd"));
+        namedChild<QLineEdit>(page, "Edit49")
+            ->setText(daysBack < 0 ? QString()
+                                   : QDate::currentDate().addDays(-daysBack).toString("yyyy-MM-dd"));
+        namedChild<QLineEdit>(page, "Edit50")
+            ->setText(daysBack < 0 ? QString() : QDate::currentDate().toString("yyyy-MM-dd"));
     }
 };
 
@@ -57,8 +60,8 @@ void BM_AuditAllListed(benchmark::State& state) {
     f.setRange(int(state.range(0)));
     f.page->BitBtn12Click();
     for (auto _ : state) {
-        f.page->N3->trigger();
-        f.page->MenuItem3->trigger();
+        namedChild<QAction>(f.page, "N3")->trigger();
+        namedChild<QAction>(f.page, "MenuItem3")->trigger();
     }
     state.counters["rows"] = dbhouse->qdjcx->recordCount();
 }

@@ -7,6 +7,7 @@
 #include "RawStatement.h"
 #include "pages/accounts/statistics/PaymentMethodStatsPage.h"
 #include "pages/accounts/statistics/ReconciliationPage.h"
+#include "widgets/NamedChild.h"
 
 #include <QLineEdit>
 #include <memory>
@@ -45,14 +46,14 @@ struct Statements {
 };
 
 Statements statementsOf(Fixture& f, const Range& r) {
-    f.reconciliation->Edit112->setText(r.from);
-    f.reconciliation->Edit113->setText(r.to);
+    namedChild<QLineEdit>(f.reconciliation, "Edit112")->setText(r.from);
+    namedChild<QLineEdit>(f.reconciliation, "Edit113")->setText(r.to);
     f.reconciliation->BitBtn85Click();
     Statements s;
     s.list = dbhouse->qsscx->sql();
     s.sum = dbhouse->qsum->sql();
-    f.methods->Edit114->setText(r.from);
-    f.methods->Edit115->setText(r.to);
+    namedChild<QLineEdit>(f.methods, "Edit114")->setText(r.from);
+    namedChild<QLineEdit>(f.methods, "Edit115")->setText(r.to);
     f.methods->BitBtn74Click();
     s.methods = dbhouse->qskfstj->sql();
     s.methodsSum = dbhouse->qsum->sql();
@@ -61,8 +62,8 @@ Statements statementsOf(Fixture& f, const Range& r) {
 
 void reconciliationPage(benchmark::State& state, const Range& r) {
     Fixture& f = fixture();
-    f.reconciliation->Edit112->setText(r.from);
-    f.reconciliation->Edit113->setText(r.to);
+    namedChild<QLineEdit>(f.reconciliation, "Edit112")->setText(r.from);
+    namedChild<QLineEdit>(f.reconciliation, "Edit113")->setText(r.to);
     for (auto _ : state)
         f.reconciliation->BitBtn85Click();
     state.counters["first"] = dbhouse->qsscx->recordCount();
@@ -82,8 +83,8 @@ void reconciliationRaw(benchmark::State& state, const Range& r) {
 
 void methodsPage(benchmark::State& state, const Range& r) {
     Fixture& f = fixture();
-    f.methods->Edit114->setText(r.from);
-    f.methods->Edit115->setText(r.to);
+    namedChild<QLineEdit>(f.methods, "Edit114")->setText(r.from);
+    namedChild<QLineEdit>(f.methods, "Edit115")->setText(r.to);
     for (auto _ : state)
         f.methods->BitBtn74Click();
     state.counters["groups"] = dbhouse->qskfstj->recordCount();

@@ -10,6 +10,7 @@
 #include "core/settings/AppPaths.h"
 #include "core/settings/PasswordHash.h"
 #include "pages/backup/TFormxtbf.h"
+#include "widgets/NamedChild.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,8 +60,8 @@ RestoreFixture& fixture() {
 void restorePage(benchmark::State& state, bool otherColumns) {
     RestoreFixture& f = fixture();
     TFormxtbf dialog;
-    dialog.rb3->setChecked(true);
-    dialog.Edit2->setText(f.chosen(otherColumns));
+    namedChild<QRadioButton>(dialog, "rb3")->setChecked(true);
+    namedChild<QLineEdit>(dialog, "Edit2")->setText(f.chosen(otherColumns));
     for (auto _ : state) {
         const int told = f.ui.messages;
         dialog.BitBtn2Click();

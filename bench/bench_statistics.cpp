@@ -13,6 +13,7 @@
 #include "pages/accounts/statistics/ClassStatsPage.h"
 #include "pages/accounts/statistics/ItemStatsPage.h"
 #include "pages/accounts/statistics/SummaryStatsPage.h"
+#include "widgets/NamedChild.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -34,7 +35,7 @@ struct Fixture : BenchProgram {
     Fixture() : BenchProgram(Receipts) {
         window = std::make_unique<TFormmain>();
         Formmain = window.get();
-        window->Memo2->setPlainText(QStringLiteral("所有"));
+        namedChild<QPlainTextEdit>(window, "Memo2")->setPlainText(QStringLiteral("所有"));
         window->control<QComboBox>("ComboBox26")->setEditText(QStringLiteral("所有"));
         window->control<QComboBox>("cbmc")->setEditText(QStringLiteral("所有"));
         raw = OpenRaw(data.databasePath(), true);
@@ -54,32 +55,32 @@ Fixture& fixture() {
 
 int lineQuery(const BenchRange& r) {
     LineQueryPage* p = fixture().window->lineQueryPage();
-    p->Edit76->setText(r.from);
-    p->Edit77->setText(r.to);
+    namedChild<QLineEdit>(p, "Edit76")->setText(r.from);
+    namedChild<QLineEdit>(p, "Edit77")->setText(r.to);
     p->BitBtn27Click();
     return dbhouse->qmxcx->recordCount();
 }
 
 int summaryByItem(const BenchRange& r) {
     SummaryStatsPage* p = fixture().window->summaryStatsPage();
-    p->Edit80->setText(r.from);
-    p->Edit81->setText(r.to);
+    namedChild<QLineEdit>(p, "Edit80")->setText(r.from);
+    namedChild<QLineEdit>(p, "Edit81")->setText(r.to);
     p->BitBtn30Click();
     return dbhouse->qtj->recordCount();
 }
 
 int gradeAndClass(const BenchRange& r) {
     ClassStatsPage* p = fixture().window->classStatsPage();
-    p->Edit92->setText(r.from);
-    p->Edit109->setText(r.to);
+    namedChild<QLineEdit>(p, "Edit92")->setText(r.from);
+    namedChild<QLineEdit>(p, "Edit109")->setText(r.to);
     p->BitBtn62Click();
     return dbhouse->qbjtj->recordCount();
 }
 
 int byFeeItem(const BenchRange& r) {
     ItemStatsPage* p = fixture().window->itemStatsPage();
-    p->Edit116->setText(r.from);
-    p->Edit117->setText(r.to);
+    namedChild<QLineEdit>(p, "Edit116")->setText(r.from);
+    namedChild<QLineEdit>(p, "Edit117")->setText(r.to);
     p->BitBtn82Click();
     return dbhouse->qxmtj->recordCount();
 }

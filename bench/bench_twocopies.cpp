@@ -22,6 +22,7 @@
 #include "core/data/QueryCalls.h"
 #include "pages/accounts/queries/ReceiptQueryPage.h"
 #include "widgets/DbGrid.h"
+#include "widgets/NamedChild.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -47,8 +48,8 @@ struct TwoCopiesFixture : BenchProgram {
         page = new ReceiptQueryPage(nullptr);
         // Every receipt: no date range. Shown as on the desk, so that the grid takes in and paints
         // what is read.
-        page->Edit49->clear();
-        page->Edit50->clear();
+        namedChild<QLineEdit>(page, "Edit49")->clear();
+        namedChild<QLineEdit>(page, "Edit50")->clear();
         page->resize(1280, 800);
         page->show();
         lines.setQuery(data.qmxcx);

@@ -7,6 +7,7 @@
 #include "pages/accounts/statistics/ReconciliationPage.h"
 #include "pages/accounts/statistics/SummaryStatsPage.h"
 #include "widgets/DbGrid.h"
+#include "widgets/NamedChild.h"
 #include "widgets/PanelStatusBar.h"
 
 #include <QComboBox>
@@ -66,41 +67,49 @@ protected:
 private slots:
     void summaryAndClassStatistics() {
         SummaryStatsPage* summary = s->w->summaryStatsPage();
-        runForTheDay(summary->Edit80, summary->Edit81, summary->BitBtn30);
-        QCOMPARE(shown(summary->DBGrid6, "je"), Sum);
+        runForTheDay(namedChild<QLineEdit>(summary, "Edit80"), namedChild<QLineEdit>(summary, "Edit81"),
+                     namedChild<QPushButton>(summary, "BitBtn30"));
+        QCOMPARE(shown(namedChild<DbGrid>(summary, "DBGrid6"), "je"), Sum);
 
         ClassStatsPage* classes = s->w->classStatsPage();
-        runForTheDay(classes->Edit92, classes->Edit109, classes->BitBtn62);
-        QCOMPARE(shown(classes->DBGrid11, "expr1001"), Sum);
+        runForTheDay(namedChild<QLineEdit>(classes, "Edit92"), namedChild<QLineEdit>(classes, "Edit109"),
+                     namedChild<QPushButton>(classes, "BitBtn62"));
+        QCOMPARE(shown(namedChild<DbGrid>(classes, "DBGrid11"), "expr1001"), Sum);
     }
 
     void itemStatistics() {
         ItemStatsPage* items = s->w->itemStatsPage();
-        items->cbmc->setEditText("所有");
-        runForTheDay(items->Edit116, items->Edit117, items->BitBtn82);
-        QCOMPARE(shown(items->DBGrid16, "je"), Sum);
-        QCOMPARE(items->sbxm->panelText(3), Sum);
+        namedChild<QComboBox>(items, "cbmc")->setEditText("所有");
+        runForTheDay(namedChild<QLineEdit>(items, "Edit116"), namedChild<QLineEdit>(items, "Edit117"),
+                     namedChild<QPushButton>(items, "BitBtn82"));
+        QCOMPARE(shown(namedChild<DbGrid>(items, "DBGrid16"), "je"), Sum);
+        QCOMPARE(namedChild<PanelStatusBar>(items, "sbxm")->panelText(3), Sum);
     }
 
     void lineQueryTotal() {
         LineQueryPage* lines = s->w->lineQueryPage();
-        lines->ComboBox26->setEditText("所有");
-        runForTheDay(lines->Edit76, lines->Edit77, lines->BitBtn27);
-        QCOMPARE(PageSession::column(lines->DBGrid5, "je").size(), Amounts.size());
-        QCOMPARE(lines->sb2->panelText(1), Sum);
+        namedChild<QComboBox>(lines, "ComboBox26")->setEditText("所有");
+        runForTheDay(namedChild<QLineEdit>(lines, "Edit76"), namedChild<QLineEdit>(lines, "Edit77"),
+                     namedChild<QPushButton>(lines, "BitBtn27"));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(lines, "DBGrid5"), "je").size(), Amounts.size());
+        QCOMPARE(namedChild<PanelStatusBar>(lines, "sb2")->panelText(1), Sum);
     }
 
     void paymentsPerMethodAndReconciliation() {
         PaymentMethodStatsPage* methods = s->w->paymentMethodStatsPage();
-        runForTheDay(methods->Edit114, methods->Edit115, methods->BitBtn74);
-        QCOMPARE(shown(methods->DBGrid15, "expr1001"), Sum);
-        QCOMPARE(methods->sbsk->panelText(1), Sum);
+        runForTheDay(namedChild<QLineEdit>(methods, "Edit114"), namedChild<QLineEdit>(methods, "Edit115"),
+                     namedChild<QPushButton>(methods, "BitBtn74"));
+        QCOMPARE(shown(namedChild<DbGrid>(methods, "DBGrid15"), "expr1001"), Sum);
+        QCOMPARE(namedChild<PanelStatusBar>(methods, "sbsk")->panelText(1), Sum);
 
         ReconciliationPage* reconciliation = s->w->reconciliationPage();
-        runForTheDay(reconciliation->Edit112, reconciliation->Edit113, reconciliation->BitBtn85);
-        QCOMPARE(PageSession::column(reconciliation->DBGrid12, "hkje").value(0), QString("0.43"));
-        QCOMPARE(reconciliation->zsb1->panelText(1), Sum);
-        QCOMPARE(reconciliation->Label98->text(), "合计实收金额：" + Sum);
+        runForTheDay(namedChild<QLineEdit>(reconciliation, "Edit112"),
+                     namedChild<QLineEdit>(reconciliation, "Edit113"),
+                     namedChild<QPushButton>(reconciliation, "BitBtn85"));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(reconciliation, "DBGrid12"), "hkje").value(0),
+                 QString("0.43"));
+        QCOMPARE(namedChild<PanelStatusBar>(reconciliation, "zsb1")->panelText(1), Sum);
+        QCOMPARE(namedChild<QLabel>(reconciliation, "Label98")->text(), "合计实收金额：" + Sum);
     }
 };
 

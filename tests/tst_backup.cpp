@@ -6,6 +6,7 @@
 #include "core/settings/AppPaths.h"
 #include "core/settings/TGlobal.h"
 #include "pages/backup/Tqdljfm.h"
+#include "widgets/NamedChild.h"
 
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -47,18 +48,18 @@ void TestBackup::openingAndClosingKeepTheAutomaticFolder() {
     AppGlobal->strautopath.clear();
     runBackupDialog(env, [&](TFormxtbf* d) {
         QCOMPARE(d->windowTitle(), QString("数据备份与恢复"));
-        QCOMPARE(d->Edit1->text(), env.folder() + "backup");
-        QCOMPARE(d->Edit213->text(), env.folder() + "backup");
-        QVERIFY(!d->BitBtn5->isHidden());
+        QCOMPARE(namedChild<QLineEdit>(d, "Edit1")->text(), env.folder() + "backup");
+        QCOMPARE(namedChild<QLineEdit>(d, "Edit213")->text(), env.folder() + "backup");
+        QVERIFY(!namedChild<QPushButton>(d, "BitBtn5")->isHidden());
         // Saved at once, before anything else happens.
         QCOMPARE(TGlobal(AppPaths::settingsFile()).strautopath, env.folder() + "backup");
-        d->Edit213->clear();
-        d->BitBtn3->click();
+        namedChild<QLineEdit>(d, "Edit213")->clear();
+        namedChild<QPushButton>(d, "BitBtn3")->click();
     });
     QCOMPARE(AppGlobal->strautopath, env.folder() + "backup");
 
     runBackupDialog(env, [&](TFormxtbf* d) {
-        d->Edit213->setText(env.path("auto"));
+        namedChild<QLineEdit>(d, "Edit213")->setText(env.path("auto"));
         d->reject();
     });
     QCOMPARE(AppGlobal->strautopath, env.path("auto"));
@@ -70,33 +71,41 @@ void TestBackup::modesAndTheFolderField() {
     TestEnv env;
     env.startMainWindow();
     runBackupDialog(env, [&](TFormxtbf* d) {
-        QVERIFY(d->RadioButton1->isChecked());
-        QVERIFY(!d->Edit1->isEnabled() && !d->BitBtn4->isEnabled() && !d->Edit2->isEnabled());
-        d->RadioButton2->click();
-        QVERIFY(d->Edit1->isEnabled() && d->BitBtn4->isEnabled() && !d->Edit2->isEnabled());
-        d->Edit1->clear();
-        QTest::keyClicks(d->Edit1, "ab/1-c.:");
-        QCOMPARE(d->Edit1->text(), QString("ab1c"));
-        QTest::keyClick(d->Edit1, Qt::Key_Backspace);
-        QCOMPARE(d->Edit1->text(), QString("ab1"));
+        QVERIFY(namedChild<QRadioButton>(d, "RadioButton1")->isChecked());
+        QVERIFY(!namedChild<QLineEdit>(d, "Edit1")->isEnabled() &&
+                !namedChild<QPushButton>(d, "BitBtn4")->isEnabled() &&
+                !namedChild<QLineEdit>(d, "Edit2")->isEnabled());
+        namedChild<QRadioButton>(d, "RadioButton2")->click();
+        QVERIFY(namedChild<QLineEdit>(d, "Edit1")->isEnabled() &&
+                namedChild<QPushButton>(d, "BitBtn4")->isEnabled() &&
+                !namedChild<QLineEdit>(d, "Edit2")->isEnabled());
+        namedChild<QLineEdit>(d, "Edit1")->clear();
+        QTest::keyClicks(namedChild<QLineEdit>(d, "Edit1"), "ab/1-c.:");
+        QCOMPARE(namedChild<QLineEdit>(d, "Edit1")->text(), QString("ab1c"));
+        QTest::keyClick(namedChild<QLineEdit>(d, "Edit1"), Qt::Key_Backspace);
+        QCOMPARE(namedChild<QLineEdit>(d, "Edit1")->text(), QString("ab1"));
         QInputMethodEvent typed;
         typed.setCommitString(QString::fromUtf8("备份2"));
-        QApplication::sendEvent(d->Edit1, &typed);
-        QCOMPARE(d->Edit1->text(), QString("ab12"));
-        QTest::keyClick(d->Edit1, Qt::Key_Home);
+        QApplication::sendEvent(namedChild<QLineEdit>(d, "Edit1"), &typed);
+        QCOMPARE(namedChild<QLineEdit>(d, "Edit1")->text(), QString("ab12"));
+        QTest::keyClick(namedChild<QLineEdit>(d, "Edit1"), Qt::Key_Home);
         // The Delete key as X11 and Wayland deliver it, with the DEL character as its text.
-        QTest::sendKeyEvent(QTest::Click, d->Edit1, Qt::Key_Delete, QString(QChar(0x7F)), Qt::NoModifier);
-        QCOMPARE(d->Edit1->text(), QString("b12"));
-        QTest::keyClick(d->Edit1, Qt::Key_Tab);
-        QVERIFY(d->focusWidget() != d->Edit1);
-        d->rb3->click();
-        QVERIFY(d->Edit2->isEnabled() && !d->Edit1->isEnabled());
-        d->RadioButton1->click();
-        QCOMPARE(d->Edit1->text(), env.folder() + "backup");
-        QVERIFY(!d->Edit1->isEnabled() && !d->Edit2->isEnabled() && !d->BitBtn4->isEnabled());
+        QTest::sendKeyEvent(QTest::Click, namedChild<QLineEdit>(d, "Edit1"), Qt::Key_Delete,
+                            QString(QChar(0x7F)), Qt::NoModifier);
+        QCOMPARE(namedChild<QLineEdit>(d, "Edit1")->text(), QString("b12"));
+        QTest::keyClick(namedChild<QLineEdit>(d, "Edit1"), Qt::Key_Tab);
+        QVERIFY(d->focusWidget() != namedChild<QLineEdit>(d, "Edit1"));
+        namedChild<QRadioButton>(d, "rb3")->click();
+        QVERIFY(namedChild<QLineEdit>(d, "Edit2")->isEnabled() &&
+                !namedChild<QLineEdit>(d, "Edit1")->isEnabled());
+        namedChild<QRadioButton>(d, "RadioButton1")->click();
+        QCOMPARE(namedChild<QLineEdit>(d, "Edit1")->text(), env.folder() + "backup");
+        QVERIFY(!namedChild<QLineEdit>(d, "Edit1")->isEnabled() &&
+                !namedChild<QLineEdit>(d, "Edit2")->isEnabled() &&
+                !namedChild<QPushButton>(d, "BitBtn4")->isEnabled());
         env.ui.fileNames.enqueue(env.path("old/pkwDemo.mdb"));
         d->BitBtn5Click();
-        QCOMPARE(d->Edit2->text(), env.path("old/pkwDemo.mdb"));
+        QCOMPARE(namedChild<QLineEdit>(d, "Edit2")->text(), env.path("old/pkwDemo.mdb"));
         QVERIFY(env.ui.lastFilter.contains("*.mdb"));
         d->reject();
     });
@@ -125,10 +134,10 @@ void TestBackup::backupRefusals() {
     dbhouse->connectDatabase();
     const int result = runBackupDialog(env, [&](TFormxtbf* d) {
         if (folder == "-") {
-            d->rb3->click();
+            namedChild<QRadioButton>(d, "rb3")->click();
         } else {
-            d->RadioButton2->click();
-            d->Edit1->setText(QDir::cleanPath(env.path(folder)));
+            namedChild<QRadioButton>(d, "RadioButton2")->click();
+            namedChild<QLineEdit>(d, "Edit1")->setText(QDir::cleanPath(env.path(folder)));
         }
         env.ui.clear();
         press([d] { d->BitBtn1Click(); });
@@ -168,21 +177,22 @@ void TestBackup::backupIntoAFolderPickedInTheChooser() {
     env.startMainWindow();
     QDir().mkpath(env.path("stick/keep"));
     runBackupDialog(env, [&](TFormxtbf* d) {
-        d->RadioButton2->click();
+        namedChild<QRadioButton>(d, "RadioButton2")->click();
         onChooser(env, [&](FolderChooser* chooser) {
             QVERIFY(qobject_cast<Tqdljfm*>(chooser));
             chooser->openFolder(env.path("stick"));
             // The tree offers the folders inside the opened one; a double click opens one.
-            QTreeWidgetItem* current = chooser->DirectoryListBox1->currentItem();
+            QTreeWidgetItem* current = namedChild<QTreeWidget>(chooser, "DirectoryListBox1")->currentItem();
             QCOMPARE(current->childCount(), 1);
             QCOMPARE(current->child(0)->text(0), QString("keep"));
-            emit chooser->DirectoryListBox1->itemDoubleClicked(current->child(0), 0);
+            emit namedChild<QTreeWidget>(chooser, "DirectoryListBox1")
+                ->itemDoubleClicked(current->child(0), 0);
             QCoreApplication::processEvents();
             QCOMPARE(chooser->folder(), env.path("stick/keep"));
-            chooser->BitBtn2->click();
+            namedChild<QPushButton>(chooser, "BitBtn2")->click();
         });
-        d->BitBtn4->click();
-        QCOMPARE(d->Edit1->text(), env.path("stick/keep"));
+        namedChild<QPushButton>(d, "BitBtn4")->click();
+        QCOMPARE(namedChild<QLineEdit>(d, "Edit1")->text(), env.path("stick/keep"));
         press([d] { d->BitBtn1Click(); });
     });
     QVERIFY(DatabaseFiles::isProgramDatabase(env.path("stick/keep/pkwDemo.mdb")));
@@ -201,8 +211,8 @@ void TestBackup::backupIntoTheProgramFolderNameInOtherLetterCase() {
     const QString folder = QFileInfo(program.absolutePath()).dir().filePath(name);
     QVERIFY(!QFileInfo::exists(folder));
     runBackupDialog(env, [&](TFormxtbf* d) {
-        d->RadioButton2->click();
-        d->Edit1->setText(folder);
+        namedChild<QRadioButton>(d, "RadioButton2")->click();
+        namedChild<QLineEdit>(d, "Edit1")->setText(folder);
         env.ui.clear();
         press([d] { d->BitBtn1Click(); });
     });

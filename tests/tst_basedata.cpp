@@ -8,6 +8,7 @@
 #include "pages/accounts/basedata/TFormxgnr.h"
 #include "pages/accounts/basedata/TFormxgxs.h"
 #include "pages/receipts/EntryPage.h"
+#include "widgets/NamedChild.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,23 +44,24 @@ private slots:
         arrangeStudents(s.env);
         s.open("TabSheet3");
         BaseDataPage* p = s.w->baseDataPage();
-        QCOMPARE(PageSession::column(p->DBGrid2, "dwmc"), (QStringList{"张三", "李四", "王五"}));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid2"), "dwmc"),
+                 (QStringList{"张三", "李四", "王五"}));
 
         // The row clicked last is where the grid returns after an update.
-        PageSession::clickRow(p->DBGrid2, 1);
-        QCOMPARE(p->Edit51->text(), QString("李四"));
-        QCOMPARE(p->ComboBox18->currentText(), QString("二班"));
+        PageSession::clickRow(namedChild<DbGrid>(p, "DBGrid2"), 1);
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit51")->text(), QString("李四"));
+        QCOMPARE(namedChild<QComboBox>(p, "ComboBox18")->currentText(), QString("二班"));
 
         // Name and class of an existing student: its details change, its initials stay.
-        p->Edit51->setText("张三");
-        p->ComboBox18->setEditText("一班");
-        p->Edit83->setText("张母");
-        p->Edit89->setText("13700000000");
-        p->Edit91->setText("");
-        p->ComboBox14->setEditText("女");
-        p->ComboBox15->setEditText("三中");
-        p->ComboBox16->setEditText("二年级");
-        PageSession::press(p->BitBtn19);
+        namedChild<QLineEdit>(p, "Edit51")->setText("张三");
+        namedChild<QComboBox>(p, "ComboBox18")->setEditText("一班");
+        namedChild<QLineEdit>(p, "Edit83")->setText("张母");
+        namedChild<QLineEdit>(p, "Edit89")->setText("13700000000");
+        namedChild<QLineEdit>(p, "Edit91")->setText("");
+        namedChild<QComboBox>(p, "ComboBox14")->setEditText("女");
+        namedChild<QComboBox>(p, "ComboBox15")->setEditText("三中");
+        namedChild<QComboBox>(p, "ComboBox16")->setEditText("二年级");
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn19"));
         QVERIFY(s.env.ui.shown.isEmpty());
         QCOMPARE(s.env.count("x_dwmcb"), 3);
         QCOMPARE(studentValue(s.env, "jz", "张三", "一班"), QString("张母"));
@@ -72,22 +74,23 @@ private slots:
         QCOMPARE(dbhouse->qdw->asText("dwmc"), QString("李四"));
 
         // After a save the name, parent, telephone and QQ fields are empty; the rest stays.
-        for (QLineEdit* e : {p->Edit51, p->Edit83, p->Edit89, p->Edit91})
+        for (QLineEdit* e : {namedChild<QLineEdit>(p, "Edit51"), namedChild<QLineEdit>(p, "Edit83"),
+                             namedChild<QLineEdit>(p, "Edit89"), namedChild<QLineEdit>(p, "Edit91")})
             QCOMPARE(e->text(), QString());
-        QCOMPARE(p->ComboBox14->currentText(), QString("女"));
-        QCOMPARE(p->ComboBox15->currentText(), QString("三中"));
-        QCOMPARE(p->ComboBox16->currentText(), QString("二年级"));
-        QCOMPARE(p->ComboBox18->currentText(), QString("一班"));
+        QCOMPARE(namedChild<QComboBox>(p, "ComboBox14")->currentText(), QString("女"));
+        QCOMPARE(namedChild<QComboBox>(p, "ComboBox15")->currentText(), QString("三中"));
+        QCOMPARE(namedChild<QComboBox>(p, "ComboBox16")->currentText(), QString("二年级"));
+        QCOMPARE(namedChild<QComboBox>(p, "ComboBox18")->currentText(), QString("一班"));
 
         // The same name in another class is another student, with the name's initials.
-        p->Edit51->setText("张三");
-        p->ComboBox18->setEditText("二班");
-        PageSession::press(p->BitBtn19);
+        namedChild<QLineEdit>(p, "Edit51")->setText("张三");
+        namedChild<QComboBox>(p, "ComboBox18")->setEditText("二班");
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn19"));
         QCOMPARE(s.env.count("x_dwmcb"), 4);
         QCOMPARE(studentValue(s.env, "pyzjh", "张三", "二班"), QString("zs"));
         // Fields left empty are stored as empty text, so they are found again by '='.
         QCOMPARE(s.env.count("x_dwmcb", "jz='' and lxdh='' and qqhm=''"), 1);
-        QCOMPARE(PageSession::column(p->DBGrid2, "dwmc").last(), QString("张三"));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid2"), "dwmc").last(), QString("张三"));
         QCOMPARE(dbhouse->qdw->recNo(), 1);
     }
 
@@ -127,15 +130,16 @@ private slots:
                    "('English','English','','','',80)");
         s.open("TabSheet3");
         BaseDataPage* p = s.w->baseDataPage();
-        p->Edit51->setText(name);
-        p->ComboBox18->setEditText(cls);
-        p->Edit52->setText(name);
+        namedChild<QLineEdit>(p, "Edit51")->setText(name);
+        namedChild<QComboBox>(p, "ComboBox18")->setEditText(cls);
+        namedChild<QLineEdit>(p, "Edit52")->setText(name);
         s.press(button);
         QCOMPARE(s.env.ui.texts(), QStringList{message});
         QCOMPARE(s.env.count("x_dwmcb"), 0);
         QCOMPARE(s.env.count("x_spb"), 2);
         // The item's price is already "0" when the name is refused as a duplicate.
-        if (message == "存在相同的记录，不能再保存！") QCOMPARE(p->Edit53->text(), QString("0"));
+        if (message == "存在相同的记录，不能再保存！")
+            QCOMPARE(namedChild<QLineEdit>(p, "Edit53")->text(), QString("0"));
     }
 
     void gatedActionsNeedBaseDataPermission_data() {
@@ -151,13 +155,13 @@ private slots:
         s.env.exec("insert into x_spb(gg,pyzjh,xh,pm,dw,dj) values('语文','yw','','','',100)");
         s.open("TabSheet3");
         BaseDataPage* p = s.w->baseDataPage();
-        p->Edit51->setText("赵六");
-        p->ComboBox18->setEditText("三班");
-        p->Edit52->setText("数学");
+        namedChild<QLineEdit>(p, "Edit51")->setText("赵六");
+        namedChild<QComboBox>(p, "ComboBox18")->setEditText("三班");
+        namedChild<QLineEdit>(p, "Edit52")->setText("数学");
         s.press(button);
         QCOMPARE(s.env.ui.texts(), QStringList{"您没有此权限！"});
         QVERIFY(s.env.ui.unexpected.isEmpty());
-        QCOMPARE(p->Edit51->text(), QString("赵六"));
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit51")->text(), QString("赵六"));
         QCOMPARE(s.env.count("x_dwmcb"), 3);
         QCOMPARE(s.env.count("x_spb"), 1);
     }
@@ -176,13 +180,14 @@ private slots:
         s.open("TabSheet3");
         BaseDataPage* p = s.w->baseDataPage();
         s.env.ui.dialogs.enqueue([](QDialog* d) {
-            static_cast<TFormcxtj*>(d)->Edit1->setText("李");
+            namedChild<QLineEdit>(static_cast<TFormcxtj*>(d), "Edit1")->setText("李");
             return int(QDialog::Accepted);
         });
-        PageSession::press(p->BitBtn78);
-        QCOMPARE(PageSession::column(p->DBGrid2, "dwmc"), QStringList{"李四"});
-        PageSession::press(p->BitBtn79);
-        QCOMPARE(PageSession::column(p->DBGrid2, "dwmc"), (QStringList{"张三", "李四", "王五"}));
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn78"));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid2"), "dwmc"), QStringList{"李四"});
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn79"));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid2"), "dwmc"),
+                 (QStringList{"张三", "李四", "王五"}));
         QVERIFY(s.env.ui.shown.isEmpty());
     }
 
@@ -191,25 +196,27 @@ private slots:
         arrangeStudents(s.env);
         s.open("TabSheet3");
         BaseDataPage* p = s.w->baseDataPage();
-        PageSession::clickRow(p->DBGrid2, 2);
-        QCOMPARE(p->selectedIid, int(s.env.scalar("select iid from x_dwmcb where dwmc='王五'").toInt()));
-        const QStringList shown = {p->Edit51->text(),
-                                   p->Edit83->text(),
-                                   p->Edit89->text(),
-                                   p->Edit91->text(),
-                                   p->ComboBox14->currentText(),
-                                   p->ComboBox15->currentText(),
-                                   p->ComboBox16->currentText(),
-                                   p->ComboBox18->currentText()};
+        PageSession::clickRow(namedChild<DbGrid>(p, "DBGrid2"), 2);
+        QCOMPARE(p->selectedIid(), int(s.env.scalar("select iid from x_dwmcb where dwmc='王五'").toInt()));
+        const QStringList shown = {namedChild<QLineEdit>(p, "Edit51")->text(),
+                                   namedChild<QLineEdit>(p, "Edit83")->text(),
+                                   namedChild<QLineEdit>(p, "Edit89")->text(),
+                                   namedChild<QLineEdit>(p, "Edit91")->text(),
+                                   namedChild<QComboBox>(p, "ComboBox14")->currentText(),
+                                   namedChild<QComboBox>(p, "ComboBox15")->currentText(),
+                                   namedChild<QComboBox>(p, "ComboBox16")->currentText(),
+                                   namedChild<QComboBox>(p, "ComboBox18")->currentText()};
         QCOMPARE(shown,
                  (QStringList{"王五", "王父", "13800000000", "10003", "男", "一中", "一年级", "二班"}));
 
-        PageSession::press(p->BitBtn61);
-        for (QLineEdit* e : {p->Edit51, p->Edit83, p->Edit89, p->Edit91})
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn61"));
+        for (QLineEdit* e : {namedChild<QLineEdit>(p, "Edit51"), namedChild<QLineEdit>(p, "Edit83"),
+                             namedChild<QLineEdit>(p, "Edit89"), namedChild<QLineEdit>(p, "Edit91")})
             QCOMPARE(e->text(), QString());
-        for (QComboBox* c : {p->ComboBox14, p->ComboBox15, p->ComboBox16})
+        for (QComboBox* c : {namedChild<QComboBox>(p, "ComboBox14"), namedChild<QComboBox>(p, "ComboBox15"),
+                             namedChild<QComboBox>(p, "ComboBox16")})
             QCOMPARE(c->currentText(), QString());
-        QCOMPARE(p->ComboBox18->currentText(), QString("二班"));
+        QCOMPARE(namedChild<QComboBox>(p, "ComboBox18")->currentText(), QString("二班"));
         QVERIFY(s.env.ui.shown.isEmpty());
     }
 
@@ -262,28 +269,28 @@ private slots:
         QStringList grades;
         s.env.ui.dialogs.enqueue([&](QDialog* d) {
             auto* q = static_cast<TFormcxtj*>(d);
-            for (int i = 0; i < q->ComboBox16->count(); ++i)
-                grades << q->ComboBox16->itemText(i);
-            q->Edit1->setText(part);
-            q->Edit2->setText(phone);
-            q->ComboBox16->setEditText(grade);
-            q->ComboBox18->setEditText(cls);
-            q->BitBtn1->click();
+            for (int i = 0; i < namedChild<QComboBox>(q, "ComboBox16")->count(); ++i)
+                grades << namedChild<QComboBox>(q, "ComboBox16")->itemText(i);
+            namedChild<QLineEdit>(q, "Edit1")->setText(part);
+            namedChild<QLineEdit>(q, "Edit2")->setText(phone);
+            namedChild<QComboBox>(q, "ComboBox16")->setEditText(grade);
+            namedChild<QComboBox>(q, "ComboBox18")->setEditText(cls);
+            namedChild<QPushButton>(q, "BitBtn1")->click();
             return q->result();
         });
-        PageSession::press(p->BitBtn78);
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn78"));
         QCOMPARE(grades, (QStringList{"一年级", "二年级"}));
-        QCOMPARE(PageSession::column(p->DBGrid2, "dwmc"), found);
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid2"), "dwmc"), found);
 
         // "返回" leaves the grid as it was.
         s.env.ui.dialogs.enqueue([](QDialog* d) {
             auto* q = static_cast<TFormcxtj*>(d);
-            q->Edit1->setText("张");
-            q->BitBtn2->click();
+            namedChild<QLineEdit>(q, "Edit1")->setText("张");
+            namedChild<QPushButton>(q, "BitBtn2")->click();
             return q->result();
         });
-        PageSession::press(p->BitBtn78);
-        QCOMPARE(PageSession::column(p->DBGrid2, "dwmc"), found);
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn78"));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid2"), "dwmc"), found);
     }
 
     void studentEditKeepsTheQueryResultAndTheInitials() {
@@ -292,24 +299,30 @@ private slots:
         s.open("TabSheet3");
         BaseDataPage* p = s.w->baseDataPage();
         s.env.ui.dialogs.enqueue([](QDialog* d) {
-            static_cast<TFormcxtj*>(d)->Edit2->setText("13800000000");
+            namedChild<QLineEdit>(static_cast<TFormcxtj*>(d), "Edit2")->setText("13800000000");
             return int(QDialog::Accepted);
         });
-        PageSession::press(p->BitBtn78);
-        QCOMPARE(PageSession::column(p->DBGrid2, "dwmc"), (QStringList{"张三", "王五"}));
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn78"));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid2"), "dwmc"),
+                 (QStringList{"张三", "王五"}));
 
         // Cancelled: nothing written.
         QStringList offered;
         s.env.ui.dialogs.enqueue([&](QDialog* d) {
             auto* x = static_cast<TFormxgxs*>(d);
-            offered << x->Edit51->text() << x->Edit83->text() << x->Edit89->text() << x->Edit91->text()
-                    << x->ComboBox14->currentText() << x->ComboBox15->currentText()
-                    << x->ComboBox16->currentText() << x->ComboBox18->currentText();
-            x->Edit51->setText("改名");
-            x->BitBtn2->click();
+            offered << namedChild<QLineEdit>(x, "Edit51")->text()
+                    << namedChild<QLineEdit>(x, "Edit83")->text()
+                    << namedChild<QLineEdit>(x, "Edit89")->text()
+                    << namedChild<QLineEdit>(x, "Edit91")->text()
+                    << namedChild<QComboBox>(x, "ComboBox14")->currentText()
+                    << namedChild<QComboBox>(x, "ComboBox15")->currentText()
+                    << namedChild<QComboBox>(x, "ComboBox16")->currentText()
+                    << namedChild<QComboBox>(x, "ComboBox18")->currentText();
+            namedChild<QLineEdit>(x, "Edit51")->setText("改名");
+            namedChild<QPushButton>(x, "BitBtn2")->click();
             return x->result();
         });
-        PageSession::press(p->BitBtn68);
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn68"));
         QCOMPARE(offered,
                  (QStringList{"张三", "张父", "13800000000", "10001", "男", "一中", "一年级", "一班"}));
         QCOMPARE(s.env.count("x_dwmcb", "dwmc='改名'"), 0);
@@ -318,23 +331,25 @@ private slots:
         const int iid = s.env.scalar("select iid from x_dwmcb where dwmc='张三'").toInt();
         s.env.ui.dialogs.enqueue([](QDialog* d) {
             auto* x = static_cast<TFormxgxs*>(d);
-            x->Edit51->setText("张四");
-            x->Edit89->setText("13800000000");
-            x->ComboBox18->setEditText("二班");
-            x->BitBtn1->click();
+            namedChild<QLineEdit>(x, "Edit51")->setText("张四");
+            namedChild<QLineEdit>(x, "Edit89")->setText("13800000000");
+            namedChild<QComboBox>(x, "ComboBox18")->setEditText("二班");
+            namedChild<QPushButton>(x, "BitBtn1")->click();
             return x->result();
         });
-        PageSession::press(p->BitBtn68);
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn68"));
         QCOMPARE(
             s.env.scalar("select dwmc||'/'||bjmc||'/'||pyzjh from x_dwmcb where iid=?", {iid}).toString(),
             QString("张四/二班/old"));
-        QCOMPARE(PageSession::column(p->DBGrid2, "dwmc"), (QStringList{"张四", "王五"}));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid2"), "dwmc"),
+                 (QStringList{"张四", "王五"}));
 
         // A save shows the whole list again.
-        p->Edit51->setText("新生");
-        p->ComboBox18->setEditText("一班");
-        PageSession::press(p->BitBtn19);
-        QCOMPARE(PageSession::column(p->DBGrid2, "dwmc"), (QStringList{"张四", "李四", "王五", "新生"}));
+        namedChild<QLineEdit>(p, "Edit51")->setText("新生");
+        namedChild<QComboBox>(p, "ComboBox18")->setEditText("一班");
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn19"));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid2"), "dwmc"),
+                 (QStringList{"张四", "李四", "王五", "新生"}));
         QVERIFY(s.env.ui.shown.isEmpty());
     }
 
@@ -353,42 +368,42 @@ private slots:
         cbmc->setCurrentIndex(1);
 
         // An empty price is stored as 0; the initials are written once, at the insert.
-        p->Edit52->setText("美术");
-        PageSession::press(p->BitBtn21);
+        namedChild<QLineEdit>(p, "Edit52")->setText("美术");
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn21"));
         QVERIFY(s.env.ui.shown.isEmpty());
         QCOMPARE(s.env.scalar("select pyzjh||'/'||dj||'/'||xh||pm||dw from x_spb where gg='美术'").toString(),
                  QString("ms/0.0/"));
-        QCOMPARE(p->Edit52->text(), QString("美术"));
-        QCOMPARE(p->Edit53->text(), QString("0"));
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit52")->text(), QString("美术"));
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit53")->text(), QString("0"));
         QCOMPARE(items(), (QStringList{"所有", "美术", "语文"}));
         QCOMPARE(cbmc->currentText(), QString("所有"));
-        QCOMPARE(PageSession::column(p->DBGrid3, "gg"), (QStringList{"语文", "美术"}));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid3"), "gg"), (QStringList{"语文", "美术"}));
 
-        p->Edit52->setText("书法");
-        p->Edit53->setText("12.5");
-        PageSession::press(p->BitBtn21);
+        namedChild<QLineEdit>(p, "Edit52")->setText("书法");
+        namedChild<QLineEdit>(p, "Edit53")->setText("12.5");
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn21"));
         QCOMPARE(s.env.scalar("select dj from x_spb where gg='书法'").toDouble(), 12.5);
 
         // A price that is not a number: the conversion's error, nothing written.
-        p->Edit52->setText("围棋");
-        p->Edit53->setText("1.2.3");
-        PageSession::press(p->BitBtn21);
+        namedChild<QLineEdit>(p, "Edit52")->setText("围棋");
+        namedChild<QLineEdit>(p, "Edit53")->setText("1.2.3");
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn21"));
         QCOMPARE(s.env.ui.errors().size(), 1);
         QCOMPARE(s.env.count("x_spb", "gg='围棋'"), 0);
 
         // Delete asks first; No keeps the item.
         s.env.ui.clear();
-        PageSession::clickRow(p->DBGrid3, 1);
+        PageSession::clickRow(namedChild<DbGrid>(p, "DBGrid3"), 1);
         s.env.ui.answers.enqueue(false);
-        PageSession::press(p->BitBtn22);
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn22"));
         QCOMPARE(s.env.ui.shown.size(), 1);
         QCOMPARE(s.env.ui.shown[0].text, QString("您确定要删除此条记录吗？"));
         QCOMPARE(s.env.ui.shown[0].title, QString("询问"));
         QCOMPARE(s.env.count("x_spb", "gg='美术'"), 1);
         s.env.ui.answers.enqueue(true);
-        PageSession::press(p->BitBtn22);
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn22"));
         QCOMPARE(s.env.count("x_spb", "gg='美术'"), 0);
-        QCOMPARE(PageSession::column(p->DBGrid3, "gg"), (QStringList{"语文", "书法"}));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid3"), "gg"), (QStringList{"语文", "书法"}));
         QCOMPARE(items(), (QStringList{"所有", "书法", "语文"}));
     }
 
@@ -398,34 +413,34 @@ private slots:
         s.open("TabSheet3");
         BaseDataPage* p = s.w->baseDataPage();
         auto* cbmc = s.control<QComboBox>("cbmc");
-        p->Edit52->setText("语文");
-        p->Edit53->setText("0.1");
-        PageSession::press(p->BitBtn21);
+        namedChild<QLineEdit>(p, "Edit52")->setText("语文");
+        namedChild<QLineEdit>(p, "Edit53")->setText("0.1");
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn21"));
         QCOMPARE(cbmc->count(), 3);
-        PageSession::clickRow(p->DBGrid3, 1);
+        PageSession::clickRow(namedChild<DbGrid>(p, "DBGrid3"), 1);
         QStringList offered;
         s.env.ui.dialogs.enqueue([&](QDialog* d) {
             auto* x = static_cast<TFormxgnr*>(d);
-            offered << x->Edit1->text() << x->Edit2->text();
-            x->Edit1->setText("数学");
-            x->Edit2->setText("");
-            x->BitBtn1->click();
+            offered << namedChild<QLineEdit>(x, "Edit1")->text() << namedChild<QLineEdit>(x, "Edit2")->text();
+            namedChild<QLineEdit>(x, "Edit1")->setText("数学");
+            namedChild<QLineEdit>(x, "Edit2")->setText("");
+            namedChild<QPushButton>(x, "BitBtn1")->click();
             return x->result();
         });
-        PageSession::press(p->BitBtn69);
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn69"));
         QCOMPARE(offered, (QStringList{"语文", "0.1"}));
         // Renamed even to a name another item bears; the initials and the item box stay.
         QCOMPARE(s.env.count("x_spb", "gg='数学' and dj=0 and pyzjh='yw'"), 1);
-        QCOMPARE(PageSession::column(p->DBGrid3, "gg"), (QStringList{"数学", "数学"}));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid3"), "gg"), (QStringList{"数学", "数学"}));
         QCOMPARE(cbmc->findText("语文"), 2);
         QCOMPARE(cbmc->count(), 3);
 
         s.env.ui.dialogs.enqueue([](QDialog* d) {
             auto* x = static_cast<TFormxgnr*>(d);
-            x->Edit2->setText("abc");
+            namedChild<QLineEdit>(x, "Edit2")->setText("abc");
             return int(QDialog::Accepted);
         });
-        PageSession::press(p->BitBtn69);
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn69"));
         QCOMPARE(s.env.ui.errors().size(), 1);
         QCOMPARE(s.env.count("x_spb", "dj=0"), 1);
     }
@@ -433,7 +448,7 @@ private slots:
     void priceFieldDropsTypedCharactersButNotAPaste() {
         PageSession s;
         s.open("TabSheet3");
-        QLineEdit* price = s.w->baseDataPage()->Edit53;
+        QLineEdit* price = namedChild<QLineEdit>(s.w->baseDataPage(), "Edit53");
         price->setFocus();
         typeText(price, "1a2.5元 ");
         QCOMPARE(price->text(), QString("12.5"));
@@ -455,7 +470,7 @@ private slots:
         // Students from the grid's second column on: the row numbers stay behind.
         const QString students = s.env.path("students.xls");
         s.env.ui.fileNames.enqueue(students);
-        PageSession::press(p->BitBtn38);
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn38"));
         Biff2::Sheet sheet = Biff2::read(students);
         QVERIFY(!sheet.has(0, 0));
         QCOMPARE(sheet.at(0, 1), QVariant("姓名"));
@@ -465,7 +480,7 @@ private slots:
         // Fee items, both columns.
         const QString items = s.env.path("items.xls");
         s.env.ui.fileNames.enqueue(items);
-        PageSession::press(p->BitBtn39);
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn39"));
         sheet = Biff2::read(items);
         QCOMPARE(sheet.at(0, 0), QVariant("项目名"));
         QCOMPARE(sheet.at(1, 0), QVariant("语文"));
@@ -473,9 +488,9 @@ private slots:
 
         // An empty grid exports nothing and asks for no file.
         s.env.exec("delete from x_dwmcb");
-        PageSession::press(p->BitBtn79);
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn79"));
         s.env.ui.clear();
-        PageSession::press(p->BitBtn38);
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn38"));
         QVERIFY(s.env.ui.unexpected.isEmpty());
         QVERIFY(s.env.ui.shown.isEmpty());
     }
@@ -495,7 +510,7 @@ private slots:
         BaseDataPage* p = s.w->baseDataPage();
         const QString students = s.env.path("students.xls");
         s.env.ui.fileNames.enqueue(students);
-        PageSession::press(p->BitBtn38);
+        PageSession::press(namedChild<QPushButton>(p, "BitBtn38"));
         QCOMPARE(s.env.ui.texts(),
                  QStringList{QStringLiteral("数据导出完毕！其中4个单元格的文字无法原样保存："
                                             "无法表示的字符已改为“?”，超过255字节的文字已截断。")});

@@ -12,6 +12,7 @@
 #include "reporting/ReportPreview.h"
 #include "reporting/ReportRenderer.h"
 #include "widgets/FeebookApplication.h"
+#include "widgets/NamedChild.h"
 #include "widgets/PanelStatusBar.h"
 #include "widgets/TBrDateForm.h"
 
@@ -26,6 +27,13 @@
 #include <iterator>
 
 namespace {
+// The card numbers 1 to 7 of the issue page.
+QList<QLineEdit*> cardFields(const CardIssuePage* issue) {
+    QList<QLineEdit*> fields;
+    for (int k = 1; k <= CardIssuePage::CardCount; ++k)
+        fields << namedChild<QLineEdit>(issue, QStringLiteral("ek%1").arg(k));
+    return fields;
+}
 QString today() {
     return QDate::currentDate().toString("yyyy-MM-dd");
 }
@@ -107,18 +115,20 @@ class TestCards : public TestCases {
             env.exec("delete from x_tkk");
             env.exec("delete from x_dwmcb");
             for (QLineEdit* e :
-                 {issue->Edit82, issue->Edit84, query->Edit85, query->Edit86, query->Edit87, query->Edit88})
+                 {namedChild<QLineEdit>(issue, "Edit82"), namedChild<QLineEdit>(issue, "Edit84"),
+                  namedChild<QLineEdit>(query, "Edit85"), namedChild<QLineEdit>(query, "Edit86"),
+                  namedChild<QLineEdit>(query, "Edit87"), namedChild<QLineEdit>(query, "Edit88")})
                 e->clear();
-            for (QLineEdit* e : issue->ek)
+            for (QLineEdit* e : cardFields(issue))
                 e->clear();
-            issue->ComboBox8->setEditText(QString());
-            issue->ComboBox9->setEditText(QString());
+            namedChild<QComboBox>(issue, "ComboBox8")->setEditText(QString());
+            namedChild<QComboBox>(issue, "ComboBox9")->setEditText(QString());
             dbhouse->qtk->close();
             dbhouse->qfkcx->close();
-            query->ssb1->setPanelText(1, QString());
-            w->pg1->setProperty("byCode", true);
-            w->pg1->setCurrentWidget(w->entryPage());
-            w->pg1->setProperty("byCode", false);
+            namedChild<PanelStatusBar>(query, "ssb1")->setPanelText(1, QString());
+            namedChild<QTabWidget>(w, "pg1")->setProperty("byCode", true);
+            namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(w->entryPage());
+            namedChild<QTabWidget>(w, "pg1")->setProperty("byCode", false);
             env.ui.clear();
             // Focus moves only inside the active window.
             w->activateWindow();
@@ -126,7 +136,9 @@ class TestCards : public TestCases {
         }
         // Lists every stored issue on the query page.
         void listAll() {
-            for (QLineEdit* e : {query->Edit85, query->Edit86, query->Edit87, query->Edit88})
+            for (QLineEdit* e :
+                 {namedChild<QLineEdit>(query, "Edit85"), namedChild<QLineEdit>(query, "Edit86"),
+                  namedChild<QLineEdit>(query, "Edit87"), namedChild<QLineEdit>(query, "Edit88")})
                 e->clear();
             query->BitBtn45Click();
         }
@@ -148,11 +160,11 @@ class TestCards : public TestCases {
         s.env.copyReports();
         s.env.exec("delete from x_djb");
         EntryPage* e = s.w->entryPage();
-        e->Edit2->setText("赵六");
-        e->Edit3->setText("钢琴课");
-        e->Edit7->setText("1");
-        e->Edit8->setText("200");
-        e->Edit101->setText("200");
+        namedChild<QLineEdit>(e, "Edit2")->setText("赵六");
+        namedChild<QLineEdit>(e, "Edit3")->setText("钢琴课");
+        namedChild<QLineEdit>(e, "Edit7")->setText("1");
+        namedChild<QLineEdit>(e, "Edit8")->setText("200");
+        namedChild<QLineEdit>(e, "Edit101")->setText("200");
         s.env.ui.dialogs.enqueue(inPreview([&](ReportPreview* preview) {
             if (pdf.isEmpty()) return;
             s.env.ui.printDialogs.enqueue(printToPdf(pdf));
@@ -179,24 +191,26 @@ private slots:
         const std::pair<QWidget*, const char*> pages[] = {{s.issue, "听课卡发放管理"},
                                                           {s.query, "听课卡查询管理"}};
         for (const auto& [page, caption] : pages) {
-            const int index = s.w->pg1->indexOf(page);
-            QCOMPARE(s.w->pg1->tabText(index), QString::fromUtf8(caption));
-            QVERIFY(!s.w->pg1->isTabVisible(index));
+            const int index = namedChild<QTabWidget>(s.w, "pg1")->indexOf(page);
+            QCOMPARE(namedChild<QTabWidget>(s.w, "pg1")->tabText(index), QString::fromUtf8(caption));
+            QVERIFY(!namedChild<QTabWidget>(s.w, "pg1")->isTabVisible(index));
         }
         // The operators' names, as the new receipt fills them, in both teacher lists.
-        for (QComboBox* c : {s.issue->ComboBox8, s.issue->ComboBox9}) {
+        for (QComboBox* c :
+             {namedChild<QComboBox>(s.issue, "ComboBox8"), namedChild<QComboBox>(s.issue, "ComboBox9")}) {
             QCOMPARE(c->count(), 1);
             QCOMPARE(c->itemText(0), QString("系统管理员"));
             QCOMPARE(c->maxVisibleItems(), 30);
         }
-        QVERIFY(s.issue->Panel1->isAncestorOf(s.issue->ek[6]));
-        QCOMPARE(s.query->GroupBox6->title(), QString("查询条件"));
-        QVERIFY(s.query->GroupBox6->isAncestorOf(s.query->BitBtn47));
-        QCOMPARE(s.query->ssb1->panelText(0), QString("记录数："));
+        QVERIFY(namedChild<QFrame>(s.issue, "Panel1")->isAncestorOf(namedChild<QLineEdit>(s.issue, "ek7")));
+        QCOMPARE(namedChild<QGroupBox>(s.query, "GroupBox6")->title(), QString("查询条件"));
+        QVERIFY(namedChild<QGroupBox>(s.query, "GroupBox6")
+                    ->isAncestorOf(namedChild<QPushButton>(s.query, "BitBtn47")));
+        QCOMPARE(namedChild<PanelStatusBar>(s.query, "ssb1")->panelText(0), QString("记录数："));
 
         const QString fields = "dwmc bzrxm pxsxm drq bh1 bh2 bh3 bh4 bh5 bh6 bh7";
         const QString titles = "学生姓名 班主任 培训师 发放日期 卡号1 卡号2 卡号3 卡号4 卡号5 卡号6 卡号7";
-        for (DbGrid* g : {s.issue->DBGrid7, s.query->DBGrid8}) {
+        for (DbGrid* g : {namedChild<DbGrid>(s.issue, "DBGrid7"), namedChild<DbGrid>(s.query, "DBGrid8")}) {
             QStringList shownFields, shownTitles;
             for (const GridColumn& c : g->columns()) {
                 shownFields << c.field;
@@ -206,8 +220,8 @@ private slots:
             QCOMPARE(shownTitles.join(' '), titles);
             QVERIFY(!g->hasRowNumbers());
         }
-        QCOMPARE(s.issue->DBGrid7->query(), dbhouse->qtk);
-        QCOMPARE(s.query->DBGrid8->query(), dbhouse->qfkcx);
+        QCOMPARE(namedChild<DbGrid>(s.issue, "DBGrid7")->query(), dbhouse->qtk);
+        QCOMPARE(namedChild<DbGrid>(s.query, "DBGrid8")->query(), dbhouse->qfkcx);
     }
 
     void controls_data() {
@@ -242,10 +256,11 @@ private slots:
         store(s.env, {"张三", today(), cards({"A1"})});
         store(s.env, {"李四", "2024-03-01", cards({"A2"})});
         store(s.env, {"王五", today(), cards({"A3"})});
-        s.issue->Edit84->setText("2024-03-01");
+        namedChild<QLineEdit>(s.issue, "Edit84")->setText("2024-03-01");
         s.open("TabSheet7");
-        QCOMPARE(s.issue->Edit84->text(), today());
-        QCOMPARE(PageSession::column(s.issue->DBGrid7, "dwmc"), (QStringList{"张三", "王五"}));
+        QCOMPARE(namedChild<QLineEdit>(s.issue, "Edit84")->text(), today());
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(s.issue, "DBGrid7"), "dwmc"),
+                 (QStringList{"张三", "王五"}));
     }
 
     void enterMovesOn_data() {
@@ -294,21 +309,22 @@ private slots:
         Session& s = *m_session;
         s.env.exec("insert into x_dwmcb(dwmc,pyzjh) values ('张三','zs'),('张三丰','zsf'),('李四','ls')");
         s.open("TabSheet7");
-        s.issue->Edit82->setText(typed);
+        namedChild<QLineEdit>(s.issue, "Edit82")->setText(typed);
         int shown = 0;
         if (rows > 0)
             s.env.ui.dialogs.enqueue([&shown, choose](QDialog* d) {
                 auto* picker = static_cast<PickerDialog*>(d);
-                shown = picker->DBGrid1->model()->rowCount();
+                shown = namedChild<DbGrid>(picker, "DBGrid1")->model()->rowCount();
                 if (choose < 0) return PickerDialog::No;
-                picker->DBGrid1->setCurrentIndex(picker->DBGrid1->model()->index(choose, 0));
-                picker->BitBtn2->click();
+                namedChild<DbGrid>(picker, "DBGrid1")
+                    ->setCurrentIndex(namedChild<DbGrid>(picker, "DBGrid1")->model()->index(choose, 0));
+                namedChild<QPushButton>(picker, "BitBtn2")->click();
                 return picker->result();
             });
-        s.issue->Edit82->setFocus();
-        QTest::keyClick(s.issue->Edit82, Qt::Key_Return);
+        namedChild<QLineEdit>(s.issue, "Edit82")->setFocus();
+        QTest::keyClick(namedChild<QLineEdit>(s.issue, "Edit82"), Qt::Key_Return);
         QCOMPARE(shown, rows);
-        QCOMPARE(s.issue->Edit82->text(), name);
+        QCOMPARE(namedChild<QLineEdit>(s.issue, "Edit82")->text(), name);
         if (!focus.isEmpty()) QCOMPARE(focusedName(), focus);
         QVERIFY(!dbhouse->qdcdw->active());
     }
@@ -325,14 +341,14 @@ private slots:
         QFETCH(int, zs);
         Session& s = *m_session;
         s.open("TabSheet7");
-        s.issue->Edit82->setText("张三");
-        s.issue->ComboBox8->setEditText("王老师");
-        s.issue->ComboBox9->setEditText("李老师");
+        namedChild<QLineEdit>(s.issue, "Edit82")->setText("张三");
+        namedChild<QComboBox>(s.issue, "ComboBox8")->setEditText("王老师");
+        namedChild<QComboBox>(s.issue, "ComboBox9")->setEditText("李老师");
         // A day typed without leading zeros is stored as a day.
-        s.issue->Edit84->setText("2024-3-5");
+        namedChild<QLineEdit>(s.issue, "Edit84")->setText("2024-3-5");
         for (int k = 0; k < 7; ++k)
-            s.issue->ek[k]->setText(typed[k]);
-        PageSession::press(s.issue->BitBtn40);
+            namedChild<QLineEdit>(s.issue, QStringLiteral("ek%1").arg(k + 1))->setText(typed[k]);
+        PageSession::press(namedChild<QPushButton>(s.issue, "BitBtn40"));
 
         QCOMPARE(s.env.count("x_tkk"), 1);
         QStringList stored;
@@ -348,29 +364,30 @@ private slots:
         Session& s = *m_session;
         store(s.env, {"李四", today(), cards({"T1"})});
         s.open("TabSheet7");
-        s.issue->Edit82->setText("张三");
-        s.issue->ComboBox8->setEditText("王老师");
-        s.issue->ComboBox9->setEditText("李老师");
-        s.issue->Edit84->setText("2024-03-05");
-        s.issue->ek[0]->setText("A1");
-        s.issue->ek[6]->setText("A7");
-        PageSession::press(s.issue->BitBtn40);
+        namedChild<QLineEdit>(s.issue, "Edit82")->setText("张三");
+        namedChild<QComboBox>(s.issue, "ComboBox8")->setEditText("王老师");
+        namedChild<QComboBox>(s.issue, "ComboBox9")->setEditText("李老师");
+        namedChild<QLineEdit>(s.issue, "Edit84")->setText("2024-03-05");
+        namedChild<QLineEdit>(s.issue, "ek1")->setText("A1");
+        namedChild<QLineEdit>(s.issue, "ek7")->setText("A7");
+        PageSession::press(namedChild<QPushButton>(s.issue, "BitBtn40"));
 
         // The saved issue of another day is not among them.
-        QCOMPARE(PageSession::column(s.issue->DBGrid7, "dwmc"), QStringList{"李四"});
-        QCOMPARE(s.issue->Edit84->text(), today());
-        for (QLineEdit* e : s.issue->ek)
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(s.issue, "DBGrid7"), "dwmc"), QStringList{"李四"});
+        QCOMPARE(namedChild<QLineEdit>(s.issue, "Edit84")->text(), today());
+        for (QLineEdit* e : cardFields(s.issue))
             QCOMPARE(e->text(), QString());
         QCOMPARE(focusedName(), QString("ek1"));
         // The student and the teachers stay for the next issue of the day.
-        QCOMPARE(s.issue->Edit82->text(), QString("张三"));
-        QCOMPARE(s.issue->ComboBox8->currentText(), QString("王老师"));
-        QCOMPARE(s.issue->ComboBox9->currentText(), QString("李老师"));
+        QCOMPARE(namedChild<QLineEdit>(s.issue, "Edit82")->text(), QString("张三"));
+        QCOMPARE(namedChild<QComboBox>(s.issue, "ComboBox8")->currentText(), QString("王老师"));
+        QCOMPARE(namedChild<QComboBox>(s.issue, "ComboBox9")->currentText(), QString("李老师"));
 
-        s.issue->ek[1]->setText("A2");
-        PageSession::press(s.issue->BitBtn40);
-        QCOMPARE(PageSession::column(s.issue->DBGrid7, "dwmc"), (QStringList{"李四", "张三"}));
-        QCOMPARE(PageSession::column(s.issue->DBGrid7, "bh2"), (QStringList{"", "A2"}));
+        namedChild<QLineEdit>(s.issue, "ek2")->setText("A2");
+        PageSession::press(namedChild<QPushButton>(s.issue, "BitBtn40"));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(s.issue, "DBGrid7"), "dwmc"),
+                 (QStringList{"李四", "张三"}));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(s.issue, "DBGrid7"), "bh2"), (QStringList{"", "A2"}));
     }
 
     void saveRefuses_data() {
@@ -398,34 +415,34 @@ private slots:
         QFETCH(QString, message);
         Session& s = *m_session;
         s.open("TabSheet7");
-        s.issue->Edit82->setText(name);
-        s.issue->Edit84->setText(date);
-        s.issue->ek[0]->setText("A1");
-        PageSession::press(s.issue->BitBtn40);
+        namedChild<QLineEdit>(s.issue, "Edit82")->setText(name);
+        namedChild<QLineEdit>(s.issue, "Edit84")->setText(date);
+        namedChild<QLineEdit>(s.issue, "ek1")->setText("A1");
+        PageSession::press(namedChild<QPushButton>(s.issue, "BitBtn40"));
         QCOMPARE(s.env.count("x_tkk"), 0);
         QCOMPARE(s.env.ui.shown.size(), 1);
         QCOMPARE(s.env.ui.shown[0].kind, kind);
         QCOMPARE(s.env.ui.shown[0].text, message);
         // What was typed stays for a correction.
-        QCOMPARE(s.issue->ek[0]->text(), QString("A1"));
-        QCOMPARE(s.issue->Edit84->text(), date);
+        QCOMPARE(namedChild<QLineEdit>(s.issue, "ek1")->text(), QString("A1"));
+        QCOMPARE(namedChild<QLineEdit>(s.issue, "Edit84")->text(), date);
     }
 
     void deleteAsksThenDeletesTheCurrentIssue() {
         Session& s = *m_session;
         s.open("TabSheet7");
         // Nothing listed: no question.
-        PageSession::press(s.issue->BitBtn41);
+        PageSession::press(namedChild<QPushButton>(s.issue, "BitBtn41"));
         QVERIFY(s.env.ui.shown.isEmpty());
 
         for (const char* name : {"甲", "乙", "丙"})
             store(s.env, {QString::fromUtf8(name), today(), cards({"A1"})});
         s.open("TabSheet8");
         s.open("TabSheet7");
-        PageSession::clickRow(s.issue->DBGrid7, 1);
+        PageSession::clickRow(namedChild<DbGrid>(s.issue, "DBGrid7"), 1);
 
         s.env.ui.answers.enqueue(false);
-        PageSession::press(s.issue->BitBtn41);
+        PageSession::press(namedChild<QPushButton>(s.issue, "BitBtn41"));
         QCOMPARE(s.env.count("x_tkk"), 3);
         QCOMPARE(s.env.ui.shown.size(), 1);
         QCOMPARE(s.env.ui.shown[0].kind, QString("ask"));
@@ -433,23 +450,24 @@ private slots:
         QCOMPARE(s.env.ui.shown[0].title, QString("询问"));
 
         s.env.ui.answers.enqueue(true);
-        PageSession::press(s.issue->BitBtn41);
-        QCOMPARE(PageSession::column(s.issue->DBGrid7, "dwmc"), (QStringList{"甲", "丙"}));
+        PageSession::press(namedChild<QPushButton>(s.issue, "BitBtn41"));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(s.issue, "DBGrid7"), "dwmc"),
+                 (QStringList{"甲", "丙"}));
         QCOMPARE(s.env.count("x_tkk"), 2);
     }
 
     void refillClearsTheCardsAndTakesToday() {
         Session& s = *m_session;
         s.open("TabSheet7");
-        s.issue->Edit82->setText("张三");
-        s.issue->Edit84->setText("2024-03-05");
-        for (QLineEdit* e : s.issue->ek)
+        namedChild<QLineEdit>(s.issue, "Edit82")->setText("张三");
+        namedChild<QLineEdit>(s.issue, "Edit84")->setText("2024-03-05");
+        for (QLineEdit* e : cardFields(s.issue))
             e->setText("X");
-        PageSession::press(s.issue->BitBtn48);
-        for (QLineEdit* e : s.issue->ek)
+        PageSession::press(namedChild<QPushButton>(s.issue, "BitBtn48"));
+        for (QLineEdit* e : cardFields(s.issue))
             QCOMPARE(e->text(), QString());
-        QCOMPARE(s.issue->Edit84->text(), today());
-        QCOMPARE(s.issue->Edit82->text(), QString("张三"));
+        QCOMPARE(namedChild<QLineEdit>(s.issue, "Edit84")->text(), today());
+        QCOMPARE(namedChild<QLineEdit>(s.issue, "Edit82")->text(), QString("张三"));
     }
 
     void queryFilters_data() {
@@ -475,12 +493,14 @@ private slots:
         QFETCH(QStringList, expected);
         Session& s = *m_session;
         storeFour(s.env);
-        QLineEdit* const fields[] = {s.query->Edit85, s.query->Edit86, s.query->Edit87, s.query->Edit88};
+        QLineEdit* const fields[] = {
+            namedChild<QLineEdit>(s.query, "Edit85"), namedChild<QLineEdit>(s.query, "Edit86"),
+            namedChild<QLineEdit>(s.query, "Edit87"), namedChild<QLineEdit>(s.query, "Edit88")};
         for (int i = 0; i < 4; ++i)
             fields[i]->setText(filters[i]);
-        PageSession::press(s.query->BitBtn45);
-        QCOMPARE(PageSession::column(s.query->DBGrid8, "dwmc"), expected);
-        QCOMPARE(s.query->ssb1->panelText(1), QString::number(expected.size()));
+        PageSession::press(namedChild<QPushButton>(s.query, "BitBtn45"));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(s.query, "DBGrid8"), "dwmc"), expected);
+        QCOMPARE(namedChild<PanelStatusBar>(s.query, "ssb1")->panelText(1), QString::number(expected.size()));
         QVERIFY(s.env.ui.shown.isEmpty());
         QCOMPARE(s.env.count("x_tkk"), 4);
     }
@@ -489,12 +509,12 @@ private slots:
         Session& s = *m_session;
         storeFour(s.env);
         s.listAll();
-        QCOMPARE(s.query->DBGrid8->model()->rowCount(), 4);
-        s.query->Edit88->setText("2024-13-01");
-        PageSession::press(s.query->BitBtn45);
+        QCOMPARE(namedChild<DbGrid>(s.query, "DBGrid8")->model()->rowCount(), 4);
+        namedChild<QLineEdit>(s.query, "Edit88")->setText("2024-13-01");
+        PageSession::press(namedChild<QPushButton>(s.query, "BitBtn45"));
         QCOMPARE(s.env.ui.errors(), QStringList{"'2024-13-01' 不是有效的日期，日期请按 yyyy-MM-dd 填写"});
         QVERIFY(!dbhouse->qfkcx->active());
-        QCOMPARE(s.query->DBGrid8->model()->rowCount(), 0);
+        QCOMPARE(namedChild<DbGrid>(s.query, "DBGrid8")->model()->rowCount(), 0);
     }
 
     void dateButtons_data() {
@@ -517,14 +537,14 @@ private slots:
         QFETCH(QString, focusAfter);
         QFETCH(bool, shownAfter);
         Session& s = *m_session;
-        s.w->pg1->setCurrentWidget(s.query);
-        s.query->Edit85->setFocus();
+        namedChild<QTabWidget>(s.w, "pg1")->setCurrentWidget(s.query);
+        namedChild<QLineEdit>(s.query, "Edit85")->setFocus();
         auto* edit = s.control<QLineEdit>(field);
         auto* b = s.control<QPushButton>(button);
         QVERIFY(b->isHidden());
         edit->setFocus();
         QVERIFY(!b->isHidden());
-        s.query->Edit85->setFocus();
+        namedChild<QLineEdit>(s.query, "Edit85")->setFocus();
         QVERIFY(b->isHidden());
 
         edit->setText("2020-01-01");
@@ -544,7 +564,7 @@ private slots:
     void exportWritesTheListedIssues() {
         Session& s = *m_session;
         // Nothing listed: no file dialog.
-        PageSession::press(s.query->BitBtn46);
+        PageSession::press(namedChild<QPushButton>(s.query, "BitBtn46"));
         QVERIFY(s.env.ui.unexpected.isEmpty());
         QVERIFY(s.env.ui.openedFiles.isEmpty());
 
@@ -553,7 +573,7 @@ private slots:
         s.listAll();
         const QString path = s.env.path("cards.xls");
         s.env.ui.fileNames.enqueue(path);
-        PageSession::press(s.query->BitBtn46);
+        PageSession::press(namedChild<QPushButton>(s.query, "BitBtn46"));
         QCOMPARE(s.env.ui.openedFiles, QStringList{path});
 
         const Workbook book = readWorkbook(path);
@@ -593,7 +613,7 @@ private slots:
             s.env.ui.printDialogs.enqueue(printToPdf(s.env.path("printed.pdf")));
             preview->PreviewPrint();
         }));
-        PageSession::press(s.query->BitBtn47);
+        PageSession::press(namedChild<QPushButton>(s.query, "BitBtn47"));
         QVERIFY(s.env.ui.shown.isEmpty());
 
         const QStringList expected =
@@ -640,7 +660,7 @@ private slots:
             if (error) throw DatabaseError("disk full");
             return QDialog::Rejected;
         });
-        PageSession::press(s.query->BitBtn47);
+        PageSession::press(namedChild<QPushButton>(s.query, "BitBtn47"));
         QCOMPARE(s.env.ui.errors(), error ? QStringList{"disk full"} : QStringList{});
 
         s.env.ui.clear();
@@ -651,11 +671,11 @@ private slots:
 
     void printWithNothingListedShowsNothing() {
         Session& s = *m_session;
-        PageSession::press(s.query->BitBtn47);
+        PageSession::press(namedChild<QPushButton>(s.query, "BitBtn47"));
         store(s.env, {"张三", "2024-03-01", cards({"Z1"})});
-        s.query->Edit85->setText("李");
-        PageSession::press(s.query->BitBtn45);
-        PageSession::press(s.query->BitBtn47);
+        namedChild<QLineEdit>(s.query, "Edit85")->setText("李");
+        PageSession::press(namedChild<QPushButton>(s.query, "BitBtn45"));
+        PageSession::press(namedChild<QPushButton>(s.query, "BitBtn47"));
         QVERIFY(s.env.ui.shown.isEmpty());
     }
 
@@ -676,7 +696,7 @@ private slots:
             s.env.ui.fileNames.enqueue(s.env.path("long.pdf"));
             preview->findChild<QPushButton*>("btnExport")->click();
         }));
-        PageSession::press(s.query->BitBtn47);
+        PageSession::press(namedChild<QPushButton>(s.query, "BitBtn47"));
 
         QVERIFY(pages >= 3);
         for (int p = 0; p < pages; ++p)

@@ -8,6 +8,7 @@
 #include "frame/TFormmain.h"
 #include "pages/accounts/queries/ReceiptQueryPage.h"
 #include "pages/backup/TFormqcsj.h"
+#include "widgets/NamedChild.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -60,8 +61,8 @@ int runClearDialog(TestEnv& env, const std::function<void(TFormqcsj*)>& script) 
 }
 
 void clearRange(TFormqcsj* d, const QString& from, const QString& to) {
-    d->Edit1->setText(from);
-    d->Edit2->setText(to);
+    namedChild<QLineEdit>(d, "Edit1")->setText(from);
+    namedChild<QLineEdit>(d, "Edit2")->setText(to);
     FeebookApplication::guarded([d] { d->BitBtn1Click(); });
 }
 } // namespace
@@ -81,10 +82,12 @@ void TestClearData::opensOnTheLastThirtyDays() {
     env.startMainWindow();
     runClearDialog(env, [](TFormqcsj* d) {
         QCOMPARE(d->windowTitle(), QString("清除数据"));
-        QCOMPARE(d->Edit1->text(), QDate::currentDate().addDays(-30).toString("yyyy-MM-dd"));
-        QCOMPARE(d->Edit2->text(), QDate::currentDate().toString("yyyy-MM-dd"));
-        QVERIFY(d->BitBtn3->isHidden() && d->BitBtn4->isHidden());
-        d->BitBtn2->click();
+        QCOMPARE(namedChild<QLineEdit>(d, "Edit1")->text(),
+                 QDate::currentDate().addDays(-30).toString("yyyy-MM-dd"));
+        QCOMPARE(namedChild<QLineEdit>(d, "Edit2")->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QVERIFY(namedChild<QPushButton>(d, "BitBtn3")->isHidden() &&
+                namedChild<QPushButton>(d, "BitBtn4")->isHidden());
+        namedChild<QPushButton>(d, "BitBtn2")->click();
     });
 }
 
@@ -95,7 +98,7 @@ void TestClearData::clearsPaymentsLinesAndReceiptsOfTheRange() {
     const int result = runClearDialog(f.env, [&](TFormqcsj* d) {
         f.env.ui.clear();
         clearRange(d, "2024-02-01", "2024-02-29");
-        progress = d->pg1->value();
+        progress = namedChild<QProgressBar>(d, "pg1")->value();
     });
     QCOMPARE(f.env.ui.texts(), (QStringList{"您确定要清除本日期段的数据吗？", "数据清除成功！"}));
     QCOMPARE(f.env.ui.shown[0].title, QString("询问"));
@@ -160,8 +163,8 @@ void TestClearData::clearsWhileAListIsReadAndAnotherCopySaves() {
                "insert into x_djb(djh,drq,dwmc,hjje,sskje,wfkje) "
                "select printf('2023%07d',i),'2023-06-01','学生'||i,100,100,0 from n");
     ReceiptQueryPage* list = Formmain->receiptQueryPage();
-    list->Edit49->setText("2023-01-01");
-    list->Edit50->setText("2023-12-31");
+    namedChild<QLineEdit>(list, "Edit49")->setText("2023-01-01");
+    namedChild<QLineEdit>(list, "Edit50")->setText("2023-12-31");
     QVERIFY(FeebookApplication::guarded([list] { list->BitBtn12Click(); }));
     QVERIFY(dbhouse->qdjcx->canFetchMore());
     OtherCopyAtWork other(AppPaths::databaseFile(), OtherCopyAtWork::Saving, 300);

@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "core/Errors.h"
 #include "widgets/DateButton.h"
+#include "widgets/NamedChild.h"
 #include "widgets/TBrDateForm.h"
 
 #include <QCalendarWidget>
@@ -14,8 +15,8 @@
 
 namespace {
 QString words(const TBrDateForm& f) {
-    return f.nf->text() + f.Label1->text() + f.yf->text() + f.Label3->text() + f.rq->text() +
-           f.Label5->text();
+    return f.nf->text() + namedChild<QLabel>(f, "Label1")->text() + f.yf->text() + f.Label3->text() +
+           f.rq->text() + namedChild<QLabel>(f, "Label5")->text();
 }
 
 // The calendar's grid and the position of the cell showing a day of the shown month.

@@ -7,6 +7,7 @@
 #include "pages/accounts/basedata/TFormcxtj.h"
 #include "pages/receipts/EntryPage.h"
 #include "widgets/GbkLengthLimit.h"
+#include "widgets/NamedChild.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -208,8 +209,8 @@ private slots:
         QStringList offered;
         d.s.env.ui.dialogs.enqueue([&](QDialog* dlg) {
             auto* q = static_cast<TFormcxtj*>(dlg);
-            for (int i = 0; i < q->ComboBox16->count(); ++i)
-                offered << q->ComboBox16->itemText(i);
+            for (int i = 0; i < namedChild<QComboBox>(q, "ComboBox16")->count(); ++i)
+                offered << namedChild<QComboBox>(q, "ComboBox16")->itemText(i);
             return int(QDialog::Rejected);
         });
         d.s.w->baseDataPage()->BitBtn78Click();

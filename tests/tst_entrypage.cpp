@@ -7,6 +7,7 @@
 #include "core/settings/TGlobal.h"
 #include "frame/TFormmain.h"
 #include "pages/receipts/EntryPage.h"
+#include "widgets/NamedChild.h"
 #include "widgets/TBrDateForm.h"
 
 #include <QComboBox>
@@ -70,9 +71,10 @@ private slots:
             QVERIFY2(c, qPrintable(name));
             QVERIFY2(c->isHidden(), qPrintable(name));
         }
-        QVERIFY(page->Edit45->isReadOnly());
-        QVERIFY(page->Edit46->isReadOnly());
-        QCOMPARE(page->Label24->text(), QString("提示：输入好数据后，直接回车光标自动往下移动"));
+        QVERIFY(namedChild<QLineEdit>(page, "Edit45")->isReadOnly());
+        QVERIFY(namedChild<QLineEdit>(page, "Edit46")->isReadOnly());
+        QCOMPARE(namedChild<QLabel>(page, "Label24")->text(),
+                 QString("提示：输入好数据后，直接回车光标自动往下移动"));
     }
 
     void newReceiptStartsCleared() {
@@ -83,14 +85,14 @@ private slots:
         type("Edit101", "100");
         for (const char* name : {"Edit4", "Edit61", "Edit65", "Edit74", "Edit55", "Edit90", "Edit93"})
             edit(name)->setText("x");
-        page->Memo1->setPlainText("memo");
+        namedChild<QPlainTextEdit>(page, "Memo1")->setPlainText("memo");
         AppGlobal->str_crkr = "已删除的收款人";
         AppGlobal->str_zdr = "制单员";
-        w->pg1->setCurrentIndex(3);
+        namedChild<QTabWidget>(w, "pg1")->setCurrentIndex(3);
         page->BitBtn1Click();
 
-        QCOMPARE(w->pg1->currentIndex(), 3);
-        w->pg1->setCurrentIndex(0);
+        QCOMPARE(namedChild<QTabWidget>(w, "pg1")->currentIndex(), 3);
+        namedChild<QTabWidget>(w, "pg1")->setCurrentIndex(0);
         QCOMPARE(text("Edit1"), QDate::currentDate().toString("yyyy-MM-dd"));
         QCOMPARE(text("Edit45"), NextReceiptNumber());
         for (const char* name :
@@ -99,10 +101,10 @@ private slots:
         for (const char* name : {"Edit2", "Edit3", "Edit4", "Edit7", "Edit8", "Edit94", "Edit61", "Edit65",
                                  "Edit74", "Edit55", "Edit90", "Edit93", "Edit101", "Edit102"})
             QVERIFY2(text(name).isEmpty(), name);
-        QVERIFY(page->Memo1->toPlainText().isEmpty());
-        QCOMPARE(page->ComboBox1->currentText(), QString("出库单"));
-        QCOMPARE(page->ComboBox2->currentText(), QString("已删除的收款人"));
-        QCOMPARE(page->ComboBox3->currentText(), QString("制单员"));
+        QVERIFY(namedChild<QPlainTextEdit>(page, "Memo1")->toPlainText().isEmpty());
+        QCOMPARE(namedChild<QComboBox>(page, "ComboBox1")->currentText(), QString("出库单"));
+        QCOMPARE(namedChild<QComboBox>(page, "ComboBox2")->currentText(), QString("已删除的收款人"));
+        QCOMPARE(namedChild<QComboBox>(page, "ComboBox3")->currentText(), QString("制单员"));
     }
 
     void newReceiptRefillsListsOfEveryPage() {
@@ -136,8 +138,8 @@ private slots:
         QCOMPARE(items("ComboBox10"), (QStringList{"女", "男"}));
         // A kind without rows: an empty list, and any text can still be typed.
         QVERIFY(items("ComboBox17").isEmpty());
-        typeText(page->ComboBox17, "三班");
-        QCOMPARE(page->ComboBox17->currentText(), QString("三班"));
+        typeText(namedChild<QComboBox>(page, "ComboBox17"), "三班");
+        QCOMPARE(namedChild<QComboBox>(page, "ComboBox17")->currentText(), QString("三班"));
     }
 
     // The lists each kind's refill reaches on the pages; a page that shows such a list and does
@@ -190,8 +192,8 @@ private slots:
         EntryPage alone;
         alone.BitBtn1Click();
         env->exec("delete from x_fzb where nr='九年级'");
-        QVERIFY(alone.ComboBox12->findText("九年级") >= 0);
-        QCOMPARE(page->ComboBox12->findText("九年级"), -1);
+        QVERIFY(namedChild<QComboBox>(alone, "ComboBox12")->findText("九年级") >= 0);
+        QCOMPARE(namedChild<QComboBox>(page, "ComboBox12")->findText("九年级"), -1);
         QCOMPARE(combo("ComboBox19")->findText("九年级"), -1);
     }
 
@@ -201,11 +203,11 @@ private slots:
         type("Edit2", "张三");
         type("Edit78", "张父");
         type("Edit93", "12345");
-        page->ComboBox10->setEditText("男");
-        page->cbxq->setEditText("2024春");
-        page->ComboBox25->setEditText("微信");
-        page->Memo1->setPlainText("第一行");
-        page->Edit55->setText("K1");
+        namedChild<QComboBox>(page, "ComboBox10")->setEditText("男");
+        namedChild<QComboBox>(page, "cbxq")->setEditText("2024春");
+        namedChild<QComboBox>(page, "ComboBox25")->setEditText("微信");
+        namedChild<QPlainTextEdit>(page, "Memo1")->setPlainText("第一行");
+        namedChild<QLineEdit>(page, "Edit55")->setText("K1");
         type("Edit7", "3");
         type("Edit8", "33.33");
         type("Edit14", "2");
@@ -258,7 +260,7 @@ private slots:
         for (const char* name : {"Edit31", "BitBtn10", "Edit35", "Edit36", "Edit98", "Edit37", "Edit38",
                                  "BitBtn11", "Edit42", "Edit43", "Edit99", "Edit44"})
             QCOMPARE(page->findChild<QWidget*>(name)->isEnabled(), enabled);
-        QVERIFY(page->Edit30->isEnabled());
+        QVERIFY(namedChild<QLineEdit>(page, "Edit30")->isEnabled());
     }
 
     void lineAmounts_data() {
@@ -470,10 +472,11 @@ private slots:
     }
 
     void memoTakesAtMost255Characters() {
-        page->Memo1->setPlainText(QString(250, QChar(u'备')));
-        page->Memo1->moveCursor(QTextCursor::End);
-        QTest::keyClicks(page->Memo1, "1234567890");
-        QCOMPARE(page->Memo1->toPlainText(), QString(250, QChar(u'备')) + "12345");
+        namedChild<QPlainTextEdit>(page, "Memo1")->setPlainText(QString(250, QChar(u'备')));
+        namedChild<QPlainTextEdit>(page, "Memo1")->moveCursor(QTextCursor::End);
+        QTest::keyClicks(namedChild<QPlainTextEdit>(page, "Memo1"), "1234567890");
+        QCOMPARE(namedChild<QPlainTextEdit>(page, "Memo1")->toPlainText(),
+                 QString(250, QChar(u'备')) + "12345");
     }
 
     void enterMovesThroughTheReceipt_data() {
@@ -561,30 +564,31 @@ private slots:
     }
     void receiptDateButton() {
         QFETCH(bool, confirm);
-        QVERIFY(page->BitBtn16->isHidden());
-        page->Edit1->setFocus();
-        QVERIFY(!page->BitBtn16->isHidden());
-        page->Edit78->setFocus();
-        QVERIFY(page->BitBtn16->isHidden());
+        QVERIFY(namedChild<QPushButton>(page, "BitBtn16")->isHidden());
+        namedChild<QLineEdit>(page, "Edit1")->setFocus();
+        QVERIFY(!namedChild<QPushButton>(page, "BitBtn16")->isHidden());
+        namedChild<QLineEdit>(page, "Edit78")->setFocus();
+        QVERIFY(namedChild<QPushButton>(page, "BitBtn16")->isHidden());
 
         // The button hides also when it loses the focus itself.
-        page->Edit1->setFocus();
-        page->BitBtn16->setFocus();
-        QVERIFY(!page->BitBtn16->isHidden());
-        page->Edit2->setFocus();
-        QVERIFY(page->BitBtn16->isHidden());
+        namedChild<QLineEdit>(page, "Edit1")->setFocus();
+        namedChild<QPushButton>(page, "BitBtn16")->setFocus();
+        QVERIFY(!namedChild<QPushButton>(page, "BitBtn16")->isHidden());
+        namedChild<QLineEdit>(page, "Edit2")->setFocus();
+        QVERIFY(namedChild<QPushButton>(page, "BitBtn16")->isHidden());
 
-        page->Edit1->setFocus();
-        page->Edit1->setText("2026-13-45");
-        page->BitBtn16->setFocus();
+        namedChild<QLineEdit>(page, "Edit1")->setFocus();
+        namedChild<QLineEdit>(page, "Edit1")->setText("2026-13-45");
+        namedChild<QPushButton>(page, "BitBtn16")->setFocus();
         env->ui.dialogs.enqueue([confirm](QDialog* d) {
             static_cast<TBrDateForm*>(d)->setDate(QDate(2025, 3, 7));
             return confirm ? QDialog::Accepted : QDialog::Rejected;
         });
-        page->BitBtn16->click();
-        QCOMPARE(page->Edit1->text(), confirm ? QString("2025-03-07") : QString("2026-13-45"));
-        QVERIFY(page->BitBtn16->isHidden());
-        if (confirm) QCOMPARE(QApplication::focusWidget(), page->Edit2);
+        namedChild<QPushButton>(page, "BitBtn16")->click();
+        QCOMPARE(namedChild<QLineEdit>(page, "Edit1")->text(),
+                 confirm ? QString("2025-03-07") : QString("2026-13-45"));
+        QVERIFY(namedChild<QPushButton>(page, "BitBtn16")->isHidden());
+        if (confirm) QCOMPARE(QApplication::focusWidget(), namedChild<QLineEdit>(page, "Edit2"));
     }
 
     // Last: it ends the program's window.

@@ -4,6 +4,7 @@
 #include "core/settings/TGlobal.h"
 #include "pages/backup/TFormqdlj2.h"
 #include "pages/backup/Tqdljfm.h"
+#include "widgets/NamedChild.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -59,19 +60,19 @@ void TestFolderChoosers::volumeChecks() {
             QCOMPARE(chooser->windowTitle(), QString(automatic ? "自动备份路径选择" : "确定路径"));
             chooser->openFolder(home.root);
             chooser->setVolumes({home, other});
-            QCOMPARE(chooser->DriveComboBox1->currentIndex(), 0);
+            QCOMPARE(namedChild<QComboBox>(chooser, "DriveComboBox1")->currentIndex(), 0);
             env.ui.clear();
             press([chooser] { chooser->DriveComboBox1Change(1); });
             if (text.isEmpty()) {
                 QVERIFY(env.ui.shown.isEmpty());
-                QCOMPARE(chooser->DriveComboBox1->currentIndex(), 1);
+                QCOMPARE(namedChild<QComboBox>(chooser, "DriveComboBox1")->currentIndex(), 1);
                 QCOMPARE(chooser->folder(), other.root);
                 QVERIFY(!QDir(other.root).exists("data")); // the write test leaves nothing behind
             } else {
                 QCOMPARE(env.ui.texts(), QStringList{text});
                 QCOMPARE(env.ui.shown[0].title, QString(automatic ? "软件提示" : "澜禾软件提示"));
                 QCOMPARE(env.ui.shown[0].icon, MessageIcon::Error);
-                QCOMPARE(chooser->DriveComboBox1->currentIndex(), 0);
+                QCOMPARE(namedChild<QComboBox>(chooser, "DriveComboBox1")->currentIndex(), 0);
                 QCOMPARE(chooser->folder(), home.root);
             }
         });
@@ -92,11 +93,12 @@ void TestFolderChoosers::newFolderInTheChooser() {
     chooser.BitBtn1Click();
     QVERIFY(QDir(env.path("备份2024")).exists());
     QStringList children;
-    for (int i = 0; i < chooser.DirectoryListBox1->currentItem()->childCount(); ++i)
-        children << chooser.DirectoryListBox1->currentItem()->child(i)->text(0);
+    for (int i = 0; i < namedChild<QTreeWidget>(chooser, "DirectoryListBox1")->currentItem()->childCount();
+         ++i)
+        children << namedChild<QTreeWidget>(chooser, "DirectoryListBox1")->currentItem()->child(i)->text(0);
     QVERIFY(children.contains("备份2024"));
-    QCOMPARE(chooser.FileListBox1->count(), 1); // pkwDemo.mdb
-    QCOMPARE(chooser.FileListBox1->item(0)->text(), QString("pkwDemo.mdb"));
+    QCOMPARE(namedChild<QListWidget>(chooser, "FileListBox1")->count(), 1); // pkwDemo.mdb
+    QCOMPARE(namedChild<QListWidget>(chooser, "FileListBox1")->item(0)->text(), QString("pkwDemo.mdb"));
 
     env.ui.inputs.enqueue("../outside");
     press([&] { chooser.BitBtn1Click(); });
@@ -113,10 +115,10 @@ void TestFolderChoosers::automaticFolderChooserStoresTheSetting() {
         onChooser(env, [&](FolderChooser* chooser) {
             QVERIFY(qobject_cast<TFormqdlj2*>(chooser));
             chooser->openFolder(env.path("nightly"));
-            chooser->BitBtn2->click();
+            namedChild<QPushButton>(chooser, "BitBtn2")->click();
         });
-        d->BitBtn151->click();
-        QCOMPARE(d->Edit213->text(), env.path("nightly"));
+        namedChild<QPushButton>(d, "BitBtn151")->click();
+        QCOMPARE(namedChild<QLineEdit>(d, "Edit213")->text(), env.path("nightly"));
         QCOMPARE(AppGlobal->strautopath, env.path("nightly"));
         QCOMPARE(TGlobal(AppPaths::settingsFile()).strautopath, env.path("nightly"));
         d->reject();

@@ -6,6 +6,7 @@
 #include "pages/receipts/EntryPage.h"
 #include "widgets/DbGrid.h"
 #include "widgets/GuardedSlot.h"
+#include "widgets/NamedChild.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -192,7 +193,7 @@ private slots:
     }
     void refusedSaveOnTheEntryPage() {
         QFETCH(bool, byEnter);
-        QPushButton* save = page->BitBtn3;
+        QPushButton* save = namedChild<QPushButton>(page, "BitBtn3");
         const auto press = [&] {
             if (byEnter) {
                 save->setFocus();
@@ -201,14 +202,14 @@ private slots:
                 QTest::mouseClick(save, Qt::LeftButton);
             }
         };
-        page->Edit2->clear();
+        namedChild<QLineEdit>(page, "Edit2")->clear();
         press();
         QCOMPARE(env->ui.texts(), QStringList{"单位不能为空！"});
         QCOMPARE(escapedToNotify, 0);
 
         env->ui.clear();
-        page->Edit2->setText("张三");
-        page->Edit101->clear();
+        namedChild<QLineEdit>(page, "Edit2")->setText("张三");
+        namedChild<QLineEdit>(page, "Edit101")->clear();
         press();
         QCOMPARE(env->ui.texts(), QStringList{"实收金额不能为空"});
         QCOMPARE(escapedToNotify, 0);

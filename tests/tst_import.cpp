@@ -6,6 +6,7 @@
 #include "core/xls/WorkbookWriter.h"
 #include "pages/accounts/basedata/BaseDataPage.h"
 #include "pages/accounts/basedata/TFormdyzl.h"
+#include "widgets/NamedChild.h"
 
 #include <QApplication>
 #include <QFile>
@@ -64,8 +65,9 @@ BarState importFile(PageSession& s, const QString& button, const QString& file) 
     s.env.ui.dialogs.enqueue([&bar, button](QDialog* d) {
         auto* dlg = static_cast<TFormdyzl*>(d);
         PageSession::press(d->findChild<QPushButton*>(button));
-        bar = {dlg->pg1->maximum(), dlg->pg1->value()};
-        PageSession::press(dlg->spSkinButton5);
+        bar = {namedChild<QProgressBar>(dlg, "pg1")->maximum(),
+               namedChild<QProgressBar>(dlg, "pg1")->value()};
+        PageSession::press(namedChild<QPushButton>(dlg, "spSkinButton5"));
         return d->result();
     });
     s.press("BitBtn37");
@@ -135,12 +137,13 @@ private slots:
             QCOMPARE(s.env.ui.shown[i].cursor, int(Qt::WaitCursor));
         QCOMPARE(ScriptedUi::overrideShape(), -1);
 
-        QCOMPARE(PageSession::column(p->DBGrid2, "dwmc"), (QStringList{"张三", "李四", "王小明"}));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid2"), "dwmc"),
+                 (QStringList{"张三", "李四", "王小明"}));
         QCOMPARE(student(s.env, "张三", "一年级1班"),
                  QString("zs/张建国/13800138000/10001/男/实验小学/一年级"));
         QCOMPARE(student(s.env, "王小明", "二年级2班"),
                  QString("wxm/王强/13700137000/10003/男/实验小学/二年级"));
-        QCOMPARE(PageSession::column(p->DBGrid3, "gg"),
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid3"), "gg"),
                  (QStringList{"语文辅导", "数学辅导", "英语口语", "美术"}));
         QCOMPARE(s.env.scalar("select pyzjh||'/'||dj from x_spb where gg='英语口语'").toString(),
                  QString("yyky/650.5"));
@@ -346,7 +349,8 @@ private slots:
         QCOMPARE(student(s.env, "王五", "二班"), QString("ww/王父/13900000000/10086/男/二中/二年级"));
         // Rows without name or class are left out; the rows after them are still imported.
         QCOMPARE(s.env.count("x_dwmcb", "dwmc='李四' or jz='无名'"), 0);
-        QCOMPARE(PageSession::column(p->DBGrid2, "bjmc"), (QStringList{"二班", "一班", "二班"}));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid2"), "bjmc"),
+                 (QStringList{"二班", "一班", "二班"}));
 
         // The same workbook again: still one row per name and class.
         importFile(s, "spSkinButton1", file);
@@ -382,7 +386,7 @@ private slots:
         QCOMPARE(s.env.scalar("select gg||'/'||pyzjh||'/'||dj from x_spb where gg='English'").toString(),
                  QString("english/english/80.0"));
         QCOMPARE(s.env.scalar("select pyzjh from x_spb where gg='围棋'").toString(), QString("wq"));
-        QCOMPARE(PageSession::column(p->DBGrid3, "gg"),
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid3"), "gg"),
                  (QStringList{"书法", "语文", "数学", "美术", "舞蹈", "围棋", "english"}));
 
         importFile(s, "spSkinButton2", file);
@@ -512,7 +516,7 @@ private slots:
         QCOMPARE(s.env.scalar("select group_concat(dwmc||jz, ',') from (select * from x_dwmcb order by iid)")
                      .toString(),
                  QString("坏原家长,甲甲父"));
-        QCOMPARE(PageSession::column(p->DBGrid2, "dwmc"), (QStringList{"坏", "甲"}));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid2"), "dwmc"), (QStringList{"坏", "甲"}));
     }
 
     void noAnswerOrNoFileImportsNothing() {
@@ -523,9 +527,9 @@ private slots:
         s.env.ui.fileNames.enqueue(QString());
         s.env.ui.dialogs.enqueue([](QDialog* d) {
             auto* dlg = static_cast<TFormdyzl*>(d);
-            PageSession::press(dlg->spSkinButton1);
-            PageSession::press(dlg->spSkinButton2);
-            PageSession::press(dlg->spSkinButton5);
+            PageSession::press(namedChild<QPushButton>(dlg, "spSkinButton1"));
+            PageSession::press(namedChild<QPushButton>(dlg, "spSkinButton2"));
+            PageSession::press(namedChild<QPushButton>(dlg, "spSkinButton5"));
             return d->result();
         });
         s.press("BitBtn37");

@@ -11,6 +11,7 @@
 #include "pages/receipts/PickerDialog.h"
 #include "pages/receipts/TFormdcsp.h"
 #include "pages/support/TFormzxbz.h"
+#include "widgets/NamedChild.h"
 #include "widgets/TBrDateForm.h"
 
 #include <QComboBox>
@@ -41,8 +42,9 @@ class TestKeyboard : public TestCases {
     void chooseFirstRow() {
         env->ui.dialogs.enqueue([](QDialog* d) {
             auto* picker = static_cast<PickerDialog*>(d);
-            picker->DBGrid1->setCurrentIndex(picker->DBGrid1->model()->index(0, 1));
-            picker->BitBtn2->click();
+            namedChild<DbGrid>(picker, "DBGrid1")
+                ->setCurrentIndex(namedChild<DbGrid>(picker, "DBGrid1")->model()->index(0, 1));
+            namedChild<QPushButton>(picker, "BitBtn2")->click();
             return picker->result();
         });
     }
@@ -68,8 +70,8 @@ protected:
 
 private slots:
     void enterAloneTakesAReceiptFromDateToSave() {
-        const QString number = page->Edit45->text();
-        page->Edit1->setFocus();
+        const QString number = namedChild<QLineEdit>(page, "Edit45")->text();
+        namedChild<QLineEdit>(page, "Edit1")->setFocus();
         enter();
         QCOMPARE(focusedName(), QString("Edit2"));
         type("王小明"); // nobody of that name yet: on to the parent
@@ -86,13 +88,13 @@ private slots:
         chooseFirstRow();
         enter();
         QCOMPARE(focusedName(), QString("Edit7"));
-        QCOMPARE(page->Edit7->text(), QString("1"));
+        QCOMPARE(namedChild<QLineEdit>(page, "Edit7")->text(), QString("1"));
         type("3");
-        QCOMPARE(page->Edit7->text(), QString("3"));
+        QCOMPARE(namedChild<QLineEdit>(page, "Edit7")->text(), QString("3"));
         enter();
         QCOMPARE(focusedName(), QString("Edit8"));
         type("120");
-        QCOMPARE(page->Edit8->text(), QString("120"));
+        QCOMPARE(namedChild<QLineEdit>(page, "Edit8")->text(), QString("120"));
         for (const char* next : {"Edit94", "Edit9", "Edit10"}) {
             enter();
             QCOMPARE(focusedName(), QString(next));
@@ -107,7 +109,7 @@ private slots:
             enter();
             QCOMPARE(focusedName(), QString(next));
         }
-        QCOMPARE(page->Edit46->text(), QString("410"));
+        QCOMPARE(namedChild<QLineEdit>(page, "Edit46")->text(), QString("410"));
         type("400");
         enter();
         QCOMPARE(focusedName(), QString("BitBtn3"));
@@ -121,8 +123,8 @@ private slots:
         QCOMPARE(env->count("x_djmxb", receipt + " and gg = '钢琴课' and sl = 3 and dj = 120"), 1);
         QCOMPARE(env->count("x_djmxb", receipt + " and gg = '教材费' and sl = 1 and dj = 50"), 1);
         // Saved, and the page holds the next receipt.
-        QVERIFY(page->Edit45->text() != number);
-        QVERIFY(page->Edit2->text().isEmpty());
+        QVERIFY(namedChild<QLineEdit>(page, "Edit45")->text() != number);
+        QVERIFY(namedChild<QLineEdit>(page, "Edit2")->text().isEmpty());
     }
 
     void typingReplacesWhatTheFocusMovedTo_data() {
@@ -160,7 +162,7 @@ private slots:
         QLineEdit* field = qobject_cast<QLineEdit*>(target);
         if (!field) field = static_cast<QComboBox*>(target)->lineEdit();
         field->setText(old);
-        if (from == "Edit3") page->Edit3->setText("没有的项目");
+        if (from == "Edit3") namedChild<QLineEdit>(page, "Edit3")->setText("没有的项目");
         page->findChild<QWidget*>(from)->setFocus();
         enter();
         QCOMPARE(focused(), target);
@@ -183,22 +185,23 @@ private slots:
     void clicksAndWindowChangesKeepTheCursor() {
         QFETCH(QString, how);
         QFETCH(QString, selected);
-        page->Edit8->setText("150");
+        namedChild<QLineEdit>(page, "Edit8")->setText("150");
         if (how == "click") {
-            page->Edit7->setFocus();
-            QTest::mouseClick(page->Edit8, Qt::LeftButton, {}, QPoint(2, page->Edit8->height() / 2));
+            namedChild<QLineEdit>(page, "Edit7")->setFocus();
+            QTest::mouseClick(namedChild<QLineEdit>(page, "Edit8"), Qt::LeftButton, {},
+                              QPoint(2, namedChild<QLineEdit>(page, "Edit8")->height() / 2));
         } else {
-            page->Edit8->setFocus();
-            if (how == "moved") page->Edit7->setFocus();
+            namedChild<QLineEdit>(page, "Edit8")->setFocus();
+            if (how == "moved") namedChild<QLineEdit>(page, "Edit7")->setFocus();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
             QWidget other;
             showActive(&other);
-            if (how == "moved") page->Edit8->setFocus();
+            if (how == "moved") namedChild<QLineEdit>(page, "Edit8")->setFocus();
             f.w->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(f.w));
         }
-        QCOMPARE(QApplication::focusWidget(), page->Edit8);
-        QCOMPARE(page->Edit8->selectedText(), selected);
+        QCOMPARE(QApplication::focusWidget(), namedChild<QLineEdit>(page, "Edit8"));
+        QCOMPARE(namedChild<QLineEdit>(page, "Edit8")->selectedText(), selected);
     }
 
     void enterPressesTheFocusedDialogButton_data() {
@@ -241,8 +244,8 @@ private slots:
             auto* login = new TFormdl(f.w);
             d.reset(login);
             QVERIFY(login->FormShow());
-            login->ComboBox1->setCurrentText("086");
-            login->Edit1->setText(TestEnv::AdminPassword);
+            namedChild<QComboBox>(login, "ComboBox1")->setCurrentText("086");
+            namedChild<QLineEdit>(login, "Edit1")->setText(TestEnv::AdminPassword);
         }
         if (dialog == "backup") d = std::make_unique<TFormxtbf>(f.w);
         if (dialog == "clear") d = std::make_unique<TFormqcsj>(f.w);
@@ -285,12 +288,13 @@ private slots:
 
     void heldEnterPressesOnce() {
         int presses = 0;
-        const auto counting = connect(page->BitBtn73, &QPushButton::clicked, this, [&presses] { ++presses; });
-        page->BitBtn73->setFocus();
-        QTest::keyPress(page->BitBtn73, Qt::Key_Return);
+        const auto counting = connect(namedChild<QPushButton>(page, "BitBtn73"), &QPushButton::clicked, this,
+                                      [&presses] { ++presses; });
+        namedChild<QPushButton>(page, "BitBtn73")->setFocus();
+        QTest::keyPress(namedChild<QPushButton>(page, "BitBtn73"), Qt::Key_Return);
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString("\r"), true);
-        QApplication::sendEvent(page->BitBtn73, &repeat);
-        QTest::keyRelease(page->BitBtn73, Qt::Key_Return);
+        QApplication::sendEvent(namedChild<QPushButton>(page, "BitBtn73"), &repeat);
+        QTest::keyRelease(namedChild<QPushButton>(page, "BitBtn73"), Qt::Key_Return);
         disconnect(counting);
         QCOMPARE(presses, 1);
     }

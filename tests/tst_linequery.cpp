@@ -4,6 +4,7 @@
 #include "pages/accounts/queries/LineQueryPage.h"
 #include "pages/accounts/statistics/SummaryStatsPage.h"
 #include "widgets/DbGrid.h"
+#include "widgets/NamedChild.h"
 #include "widgets/PanelStatusBar.h"
 
 #include <QComboBox>
@@ -52,21 +53,21 @@ class TestLineQuery : public TestCases {
     void setLineFilters(const QString& name, const QString& number, const QString& from, const QString& to,
                         const QString& grade = {}, const QString& className = {},
                         const QString& method = "所有", const QString& semester = {}) {
-        lines->Edit75->setText(name);
-        lines->Edit54->setText(number);
-        lines->Edit76->setText(from);
-        lines->Edit77->setText(to);
-        lines->ComboBox21->setEditText(grade);
-        lines->ComboBox22->setEditText(className);
-        lines->ComboBox26->setEditText(method);
-        lines->cbxqcx->setEditText(semester);
+        namedChild<QLineEdit>(lines, "Edit75")->setText(name);
+        namedChild<QLineEdit>(lines, "Edit54")->setText(number);
+        namedChild<QLineEdit>(lines, "Edit76")->setText(from);
+        namedChild<QLineEdit>(lines, "Edit77")->setText(to);
+        namedChild<QComboBox>(lines, "ComboBox21")->setEditText(grade);
+        namedChild<QComboBox>(lines, "ComboBox22")->setEditText(className);
+        namedChild<QComboBox>(lines, "ComboBox26")->setEditText(method);
+        namedChild<QComboBox>(lines, "cbxqcx")->setEditText(semester);
     }
     void setSummaryFilters(const QString& from, const QString& to, const QString& grade = {},
                            const QString& className = {}) {
-        summary->Edit80->setText(from);
-        summary->Edit81->setText(to);
-        summary->ComboBox23->setEditText(grade);
-        summary->ComboBox24->setEditText(className);
+        namedChild<QLineEdit>(summary, "Edit80")->setText(from);
+        namedChild<QLineEdit>(summary, "Edit81")->setText(to);
+        namedChild<QComboBox>(summary, "ComboBox23")->setEditText(grade);
+        namedChild<QComboBox>(summary, "ComboBox24")->setEditText(className);
     }
 
 private slots:
@@ -79,7 +80,7 @@ private slots:
 
 protected:
     void beforeCase() override {
-        s->w->Memo2->setPlainText("所有");
+        namedChild<QPlainTextEdit>(s->w, "Memo2")->setPlainText("所有");
         s->env.ui.clear();
     }
     void afterCase() override {
@@ -90,20 +91,22 @@ private slots:
 
     // Before any query: the start-up's ranges and lists, empty grids.
     void startsWithDefaultsAndEmptyGrids() {
-        QCOMPARE(lines->Edit76->text(), DaysAgo(30));
-        QCOMPARE(lines->Edit77->text(), DaysAgo(0));
-        QCOMPARE(summary->Edit80->text(), DaysAgo(30));
-        QCOMPARE(summary->Edit81->text(), DaysAgo(0));
-        QCOMPARE(lines->ComboBox26->currentText(), QString("所有"));
-        QCOMPARE(lines->ComboBox26->itemText(0), QString("所有"));
-        QCOMPARE(lines->ComboBox26->count(), 1 + s->env.count("x_fzb", "bz='收款方式'"));
-        QCOMPARE(lines->ComboBox21->count(), s->env.count("x_fzb", "bz='年级'"));
-        QVERIFY(lines->ComboBox6->isHidden());
-        QVERIFY(summary->ComboBox7->isHidden());
-        QCOMPARE(lines->Label108->text(), QString("请先点击“查询按钮”"));
-        QCOMPARE(lines->DBGrid5->model()->rowCount(), 0);
-        QCOMPARE(summary->DBGrid6->model()->rowCount(), 0);
-        QCOMPARE(lines->DBGrid5->model()->headerData(0, Qt::Horizontal).toString(), QString("序号"));
+        QCOMPARE(namedChild<QLineEdit>(lines, "Edit76")->text(), DaysAgo(30));
+        QCOMPARE(namedChild<QLineEdit>(lines, "Edit77")->text(), DaysAgo(0));
+        QCOMPARE(namedChild<QLineEdit>(summary, "Edit80")->text(), DaysAgo(30));
+        QCOMPARE(namedChild<QLineEdit>(summary, "Edit81")->text(), DaysAgo(0));
+        QCOMPARE(namedChild<QComboBox>(lines, "ComboBox26")->currentText(), QString("所有"));
+        QCOMPARE(namedChild<QComboBox>(lines, "ComboBox26")->itemText(0), QString("所有"));
+        QCOMPARE(namedChild<QComboBox>(lines, "ComboBox26")->count(),
+                 1 + s->env.count("x_fzb", "bz='收款方式'"));
+        QCOMPARE(namedChild<QComboBox>(lines, "ComboBox21")->count(), s->env.count("x_fzb", "bz='年级'"));
+        QVERIFY(namedChild<QComboBox>(lines, "ComboBox6")->isHidden());
+        QVERIFY(namedChild<QComboBox>(summary, "ComboBox7")->isHidden());
+        QCOMPARE(namedChild<QLabel>(lines, "Label108")->text(), QString("请先点击“查询按钮”"));
+        QCOMPARE(namedChild<DbGrid>(lines, "DBGrid5")->model()->rowCount(), 0);
+        QCOMPARE(namedChild<DbGrid>(summary, "DBGrid6")->model()->rowCount(), 0);
+        QCOMPARE(namedChild<DbGrid>(lines, "DBGrid5")->model()->headerData(0, Qt::Horizontal).toString(),
+                 QString("序号"));
     }
 
     void lineQueryFilters_data() {
@@ -151,30 +154,30 @@ private slots:
         QFETCH(QString, quantity);
         setLineFilters(filters[0], filters[1], filters[2], filters[3], filters[4], filters[5], filters[6],
                        filters[7]);
-        lines->ComboBox6->setCurrentText("入库单");
-        PressOnPage(*s, lines->BitBtn27);
+        namedChild<QComboBox>(lines, "ComboBox6")->setCurrentText("入库单");
+        PressOnPage(*s, namedChild<QPushButton>(lines, "BitBtn27"));
         QCOMPARE(s->env.ui.texts(), QStringList());
-        QCOMPARE(lines->ComboBox6->currentText(), QString("出库单"));
+        QCOMPARE(namedChild<QComboBox>(lines, "ComboBox6")->currentText(), QString("出库单"));
         QCOMPARE(QueryRows(dbhouse->qmxcx, {"djh"}), numbers);
-        QCOMPARE(lines->DBGrid5->model()->rowCount(), numbers.size());
-        QCOMPARE(lines->sb2->panelText(0), QString("总金额："));
-        QCOMPARE(lines->sb2->panelText(1), amount);
-        QCOMPARE(lines->sb2->panelText(2), QString("总数量："));
-        QCOMPARE(lines->sb2->panelText(3), quantity);
+        QCOMPARE(namedChild<DbGrid>(lines, "DBGrid5")->model()->rowCount(), numbers.size());
+        QCOMPARE(namedChild<PanelStatusBar>(lines, "sb2")->panelText(0), QString("总金额："));
+        QCOMPARE(namedChild<PanelStatusBar>(lines, "sb2")->panelText(1), amount);
+        QCOMPARE(namedChild<PanelStatusBar>(lines, "sb2")->panelText(2), QString("总数量："));
+        QCOMPARE(namedChild<PanelStatusBar>(lines, "sb2")->panelText(3), quantity);
         QVERIFY(!dbhouse->qsum->active());
     }
 
     // The grid empties, the sums stay as they were.
     void badDateEndsTheLineQuery() {
         setLineFilters("", "", "2024-03-01", "2024-03-31");
-        PressOnPage(*s, lines->BitBtn27);
-        QCOMPARE(lines->sb2->panelText(1), QString("1620"));
-        lines->Edit77->setText("2024-02-30");
-        PressOnPage(*s, lines->BitBtn27);
+        PressOnPage(*s, namedChild<QPushButton>(lines, "BitBtn27"));
+        QCOMPARE(namedChild<PanelStatusBar>(lines, "sb2")->panelText(1), QString("1620"));
+        namedChild<QLineEdit>(lines, "Edit77")->setText("2024-02-30");
+        PressOnPage(*s, namedChild<QPushButton>(lines, "BitBtn27"));
         QCOMPARE(s->env.ui.errors().size(), 1);
-        QCOMPARE(lines->DBGrid5->model()->rowCount(), 0);
-        QCOMPARE(lines->sb2->panelText(1), QString("1620"));
-        QCOMPARE(lines->sb2->panelText(3), QString("9"));
+        QCOMPARE(namedChild<DbGrid>(lines, "DBGrid5")->model()->rowCount(), 0);
+        QCOMPARE(namedChild<PanelStatusBar>(lines, "sb2")->panelText(1), QString("1620"));
+        QCOMPARE(namedChild<PanelStatusBar>(lines, "sb2")->panelText(3), QString("9"));
     }
 
     void summaryByItem_data() {
@@ -202,13 +205,13 @@ private slots:
         QFETCH(QStringList, filters);
         QFETCH(QStringList, rows);
         setSummaryFilters(filters[0], filters[1], filters[2], filters[3]);
-        PressOnPage(*s, summary->BitBtn30);
+        PressOnPage(*s, namedChild<QPushButton>(summary, "BitBtn30"));
         QCOMPARE(s->env.ui.texts(), QStringList());
-        QCOMPARE(summary->ComboBox7->currentText(), QString("出库单"));
+        QCOMPARE(namedChild<QComboBox>(summary, "ComboBox7")->currentText(), QString("出库单"));
         QStringList expected = rows;
         expected.sort();
         QCOMPARE(summaryRows(), expected);
-        QCOMPARE(summary->DBGrid6->model()->rowCount(), rows.size());
+        QCOMPARE(namedChild<DbGrid>(summary, "DBGrid6")->model()->rowCount(), rows.size());
     }
 
     void exportsReadBack_data() {
@@ -281,7 +284,7 @@ private slots:
         setSummaryFilters("2024-03-01", "2024-03-31");
         dbhouse->qmxcx->close();
         dbhouse->qtj->close();
-        s->w->Memo2->setPlainText(permissions);
+        namedChild<QPlainTextEdit>(s->w, "Memo2")->setPlainText(permissions);
         PressOnPage(*s, s->w->control<QPushButton>(button));
         QCOMPARE(s->env.ui.texts(), allowed ? QStringList() : QStringList{"您没有此权限！"});
         QCOMPARE(dbhouse->qmxcx->active() || dbhouse->qtj->active(), allowed);
@@ -313,7 +316,7 @@ private slots:
 
     // Last: it ends the program's window.
     void backClosesTheProgram() {
-        PressOnPage(*s, lines->BitBtn29);
+        PressOnPage(*s, namedChild<QPushButton>(lines, "BitBtn29"));
         QVERIFY(!s->w->isVisible());
         QVERIFY(!dbhouse->connected());
     }

@@ -12,6 +12,7 @@
 #include "pages/login/TFormdl.h"
 #include "pages/login/TFormmmxg.h"
 #include "widgets/DbGrid.h"
+#include "widgets/NamedChild.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -33,24 +34,24 @@ private slots:
         env.addOperator("a01", "pw", "单据录入保存|", "王会计");
         TFormdl dl;
         QVERIFY(dl.FormShow());
-        QCOMPARE(dl.ComboBox1->count(), 2);
-        QCOMPARE(dl.ComboBox1->itemText(1), QString("a01"));
-        QCOMPARE(dl.ComboBox1->currentText(), QString("086")); // strjczy
+        QCOMPARE(namedChild<QComboBox>(dl, "ComboBox1")->count(), 2);
+        QCOMPARE(namedChild<QComboBox>(dl, "ComboBox1")->itemText(1), QString("a01"));
+        QCOMPARE(namedChild<QComboBox>(dl, "ComboBox1")->currentText(), QString("086")); // strjczy
 
-        dl.ComboBox1->setCurrentText("");
+        namedChild<QComboBox>(dl, "ComboBox1")->setCurrentText("");
         press([&] { dl.BitBtn1Click(); });
         QCOMPARE(env.ui.lastText(), QString("用户编号不能为空"));
 
-        dl.ComboBox1->setCurrentText("a01");
-        dl.Edit1->setText("wrong");
+        namedChild<QComboBox>(dl, "ComboBox1")->setCurrentText("a01");
+        namedChild<QLineEdit>(dl, "Edit1")->setText("wrong");
         press([&] { dl.BitBtn1Click(); });
         QCOMPARE(env.ui.lastText(), QString("用户编号或密码不对！"));
         QCOMPARE(dl.result(), int(QDialog::Rejected));
         QVERIFY(CurrentOperator.isEmpty());
 
         // Number and password match without regard to letter case; the number is kept as typed.
-        dl.ComboBox1->setCurrentText("A01");
-        dl.Edit1->setText("PW");
+        namedChild<QComboBox>(dl, "ComboBox1")->setCurrentText("A01");
+        namedChild<QLineEdit>(dl, "Edit1")->setText("PW");
         press([&] { dl.BitBtn1Click(); });
         QCOMPARE(dl.result(), int(QDialog::Accepted));
         QCOMPARE(CurrentOperator, QString("A01"));
@@ -78,21 +79,21 @@ private slots:
         QVERIFY(dl.FormShow());
         dl.show();
         QVERIFY(QTest::qWaitForWindowActive(&dl));
-        dl.ComboBox1->setFocus();
-        dl.ComboBox1->lineEdit()->selectAll();
+        namedChild<QComboBox>(dl, "ComboBox1")->setFocus();
+        namedChild<QComboBox>(dl, "ComboBox1")->lineEdit()->selectAll();
         // Keys go where the keyboard sends them: to the focused widget.
         QTest::keyClicks(QApplication::focusWidget(), typed);
-        QCOMPARE(dl.ComboBox1->currentText(), typed);
+        QCOMPARE(namedChild<QComboBox>(dl, "ComboBox1")->currentText(), typed);
         if (byEnter) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QTRY_VERIFY(dl.Edit1->hasFocus());
+            QTRY_VERIFY(namedChild<QLineEdit>(dl, "Edit1")->hasFocus());
             QCOMPARE(dl.result(), int(QDialog::Rejected));
-            QTest::keyClicks(dl.Edit1, "pw");
-            QTest::keyClick(dl.Edit1, Qt::Key_Return);
+            QTest::keyClicks(namedChild<QLineEdit>(dl, "Edit1"), "pw");
+            QTest::keyClick(namedChild<QLineEdit>(dl, "Edit1"), Qt::Key_Return);
         } else {
-            dl.Edit1->setFocus();
-            QTest::keyClicks(dl.Edit1, "pw");
-            QTest::mouseClick(dl.BitBtn1, Qt::LeftButton);
+            namedChild<QLineEdit>(dl, "Edit1")->setFocus();
+            QTest::keyClicks(namedChild<QLineEdit>(dl, "Edit1"), "pw");
+            QTest::mouseClick(namedChild<QPushButton>(dl, "BitBtn1"), Qt::LeftButton);
         }
         QCOMPARE(dl.result(), int(QDialog::Accepted));
         QCOMPARE(CurrentOperator, typed);
@@ -115,10 +116,10 @@ private slots:
         TestEnv env(false);
         env.ui.dialogs.enqueue([](QDialog* d) {
             auto* dlg = static_cast<FirstPasswordDialog*>(d);
-            dlg->Edit1->setText("secret");
-            dlg->Edit2->setText("other");
+            namedChild<QLineEdit>(dlg, "Edit1")->setText("secret");
+            namedChild<QLineEdit>(dlg, "Edit2")->setText("other");
             press([&] { dlg->okClick(); });
-            dlg->Edit2->setText("secret");
+            namedChild<QLineEdit>(dlg, "Edit2")->setText("secret");
             press([&] { dlg->okClick(); });
             return dlg->result();
         });
@@ -143,8 +144,8 @@ private slots:
             auto* dlg = qobject_cast<FirstPasswordDialog*>(d);
             if (!dlg) return int(QDialog::Rejected);
             asked = true;
-            dlg->Edit1->setText("secret");
-            dlg->Edit2->setText("secret");
+            namedChild<QLineEdit>(dlg, "Edit1")->setText("secret");
+            namedChild<QLineEdit>(dlg, "Edit2")->setText("secret");
             press([&] { dlg->okClick(); });
             return dlg->result();
         });
@@ -199,7 +200,7 @@ private slots:
         TestEnv env;
         env.addOperator("b02", "pw", "审核|");
         TFormmain* w = env.startMainWindow("b02", "pw");
-        QCOMPARE(w->Memo2->toPlainText(), QString("审核\n"));
+        QCOMPARE(namedChild<QPlainTextEdit>(w, "Memo2")->toPlainText(), QString("审核\n"));
         QVERIFY_THROWS_EXCEPTION(SilentAbort, CheckPermission("应收款"));
         QCOMPARE(env.ui.lastText(), QString("您没有此权限！"));
         CheckPermission("审核");
@@ -212,7 +213,9 @@ private slots:
         TFormdl dl;
         TFormmmxg mmxg;
         FirstPasswordDialog first;
-        for (QLineEdit* e : {dl.Edit1, mmxg.Edit1, mmxg.Edit2, mmxg.Edit3, first.Edit1, first.Edit2}) {
+        for (QLineEdit* e : {namedChild<QLineEdit>(dl, "Edit1"), namedChild<QLineEdit>(mmxg, "Edit1"),
+                             namedChild<QLineEdit>(mmxg, "Edit2"), namedChild<QLineEdit>(mmxg, "Edit3"),
+                             namedChild<QLineEdit>(first, "Edit1"), namedChild<QLineEdit>(first, "Edit2")}) {
             QTest::keyClicks(e, "Secret-9");
             QCOMPARE(e->text(), QString("Secret-9"));
             QCOMPARE(e->displayText(), QString(8, '*'));
@@ -236,9 +239,9 @@ private slots:
                                  {"old", "new", "New", "密码和确认密码不相同！"},
                                  {"wrong", "new", "new", "原密码输入不对！"}};
         for (const Case& c : refusals) {
-            dlg.Edit1->setText(c.oldPw);
-            dlg.Edit2->setText(c.newPw);
-            dlg.Edit3->setText(c.confirm);
+            namedChild<QLineEdit>(dlg, "Edit1")->setText(c.oldPw);
+            namedChild<QLineEdit>(dlg, "Edit2")->setText(c.newPw);
+            namedChild<QLineEdit>(dlg, "Edit3")->setText(c.confirm);
             press([&] { dlg.BitBtn1Click(); });
             QCOMPARE(env.ui.lastText(), QString(c.message));
             QCOMPARE(env.scalar("select mm from zgxxb where py='c03'").toString(), before);
@@ -246,9 +249,9 @@ private slots:
         // No current operator row: no old password can match.
         qzg->setSql("select * from zgxxb where 1=0 ");
         qzg->open();
-        dlg.Edit1->setText("old");
-        dlg.Edit2->setText("new");
-        dlg.Edit3->setText("new");
+        namedChild<QLineEdit>(dlg, "Edit1")->setText("old");
+        namedChild<QLineEdit>(dlg, "Edit2")->setText("new");
+        namedChild<QLineEdit>(dlg, "Edit3")->setText("new");
         env.ui.clear();
         press([&] { dlg.BitBtn1Click(); });
         QCOMPARE(env.ui.texts(), QStringList{"原密码输入不对！"});
@@ -256,7 +259,7 @@ private slots:
         qzg->setSql("select * from zgxxb order by iid ");
         qzg->open();
         QVERIFY(qzg->locate("py", "c03"));
-        dlg.Edit1->setText("OLD");
+        namedChild<QLineEdit>(dlg, "Edit1")->setText("OLD");
         press([&] { dlg.BitBtn1Click(); });
         QCOMPARE(env.ui.lastText(), QString("登录密码修改成功！"));
         const QString after = env.scalar("select mm from zgxxb where py='c03'").toString();

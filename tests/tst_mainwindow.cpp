@@ -9,6 +9,7 @@
 #include "pages/login/TFormmmxg.h"
 #include "pages/support/TFormzxbz.h"
 #include "widgets/DbGrid.h"
+#include "widgets/NamedChild.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -32,19 +33,22 @@ private slots:
     void startsLoggedInWithFourteenPagesTwelveTabs() {
         TestEnv env;
         TFormmain* w = env.startMainWindow();
-        QCOMPARE(w->pg1->count(), 14);
+        QCOMPARE(namedChild<QTabWidget>(w, "pg1")->count(), 14);
         QStringList visible;
-        for (int i = 0; i < w->pg1->count(); ++i)
-            if (w->pg1->isTabVisible(i)) visible << w->pg1->tabText(i);
+        for (int i = 0; i < namedChild<QTabWidget>(w, "pg1")->count(); ++i)
+            if (namedChild<QTabWidget>(w, "pg1")->isTabVisible(i))
+                visible << namedChild<QTabWidget>(w, "pg1")->tabText(i);
         QCOMPARE(visible, (QStringList{"单据录入", "单据查询", "单据明细查询", "数据汇总统计", "应收款管理",
                                        "年级班级收费统计", "财务对账查询", "按收费项目统计",
                                        "收款方式金额统计", "基础数据", "在线帮助", "退款管理"}));
-        QVERIFY(!w->pg1->isTabVisible(w->pg1->indexOf(w->findChild<QWidget*>("TabSheet7"))));
-        QVERIFY(!w->pg1->isTabVisible(w->pg1->indexOf(w->findChild<QWidget*>("TabSheet8"))));
-        QCOMPARE(w->pg1->currentWidget()->objectName(), QString("TabSheet1"));
+        QVERIFY(!namedChild<QTabWidget>(w, "pg1")->isTabVisible(
+            namedChild<QTabWidget>(w, "pg1")->indexOf(w->findChild<QWidget*>("TabSheet7"))));
+        QVERIFY(!namedChild<QTabWidget>(w, "pg1")->isTabVisible(
+            namedChild<QTabWidget>(w, "pg1")->indexOf(w->findChild<QWidget*>("TabSheet8"))));
+        QCOMPARE(namedChild<QTabWidget>(w, "pg1")->currentWidget()->objectName(), QString("TabSheet1"));
         QCOMPARE(CurrentOperator, QString("086"));
-        QCOMPARE(w->Memo2->toPlainText(), QString("所有\n"));
-        QVERIFY(w->Timer3->isActive());
+        QCOMPARE(namedChild<QPlainTextEdit>(w, "Memo2")->toPlainText(), QString("所有\n"));
+        QVERIFY(namedChild<QTimer>(w, "Timer3")->isActive());
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
         const QString back30 = QDate::currentDate().addDays(-30).toString("yyyy-MM-dd");
         QCOMPARE(w->control<QLineEdit>("Edit49")->text(), back30);
@@ -68,7 +72,7 @@ private slots:
         QCOMPARE(env.ui.texts().size(), 1);
         QVERIFY(env.ui.lastText().contains(QStringLiteral("已用完")));
         QCOMPARE(CurrentOperator, QString("086"));
-        QVERIFY(w->Timer3->isActive());
+        QVERIFY(namedChild<QTimer>(w, "Timer3")->isActive());
     }
 
     void settingsPageShowsStoredValuesWithoutWritingThem() {
@@ -82,7 +86,7 @@ private slots:
         QVERIFY(ini.open(QIODevice::ReadOnly));
         const QByteArray onDisk = ini.readAll();
         ini.close();
-        w->pg1->setCurrentWidget(page(w, "TabSheet4")); // as the user switches
+        namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(page(w, "TabSheet4")); // as the user switches
         QVERIFY(w->control<QRadioButton>("rrbb2")->isChecked());
         QCOMPARE(w->control<QLineEdit>("Edit107")->text(), QString("培训学校收据"));
         QCOMPARE(w->control<QLineEdit>("Edit110")->text(), AppGlobal->strjxz1);
@@ -91,19 +95,19 @@ private slots:
         QCOMPARE(ini.readAll(), onDisk);
 
         AppGlobal->strdydx = "";
-        w->pg1->setCurrentIndex(0);
-        w->pg1->setCurrentWidget(page(w, "TabSheet4"));
+        namedChild<QTabWidget>(w, "pg1")->setCurrentIndex(0);
+        namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(page(w, "TabSheet4"));
         QVERIFY(w->control<QRadioButton>("rrbb4")->isChecked());
     }
 
     void pageSwitchInitialisation() {
         TestEnv env;
         TFormmain* w = env.startMainWindow();
-        w->pg1->setCurrentWidget(page(w, "TabSheet9"));
+        namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(page(w, "TabSheet9"));
         QCOMPARE(w->control<QLineEdit>("Edit105")->text(),
                  QDate::currentDate().addDays(-60).toString("yyyy-MM-dd"));
-        w->pg1->setCurrentWidget(page(w, "TabSheet1"));
-        w->pg1->setCurrentWidget(page(w, "TabSheet3"));
+        namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(page(w, "TabSheet1"));
+        namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(page(w, "TabSheet3"));
         QVERIFY(dbhouse->qzg->active());
         QCOMPARE(dbhouse->qzg->recordCount(), 1);
     }
@@ -179,15 +183,15 @@ private slots:
         TFormmain* w = env.startMainWindow();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        w->pg1->setCurrentWidget(w->findChild<QWidget*>(from));
+        namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(w->findChild<QWidget*>(from));
         for (const char* name : {"Edit84", "Edit92", "Edit105"})
             w->control<QLineEdit>(name)->clear();
-        QTabBar* tabs = w->pg1->tabBar();
+        QTabBar* tabs = namedChild<QTabWidget>(w, "pg1")->tabBar();
         tabs->setFocus();
         QTRY_VERIFY(tabs->hasFocus());
         if (road.startsWith("Ctrl")) {
             const bool back = road.contains("Shift");
-            QTest::keyClick(w->pg1, back ? Qt::Key_Backtab : Qt::Key_Tab,
+            QTest::keyClick(namedChild<QTabWidget>(w, "pg1"), back ? Qt::Key_Backtab : Qt::Key_Tab,
                             back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
         } else if (road.startsWith("wheel")) {
             const QPointF at = tabs->tabRect(tabs->currentIndex()).center();
@@ -199,7 +203,7 @@ private slots:
             QTest::keyClick(tabs, road == "Right" ? Qt::Key_Right : Qt::Key_Left);
         }
         // The neighbour beyond the hidden pages is reached and set up; the hidden ones are passed by.
-        QCOMPARE(w->pg1->currentWidget()->objectName(), to);
+        QCOMPARE(namedChild<QTabWidget>(w, "pg1")->currentWidget()->objectName(), to);
         QVERIFY(!w->control<QLineEdit>(to == "TabSheet10" ? "Edit92" : "Edit105")->text().isEmpty());
         QVERIFY(w->control<QLineEdit>("Edit84")->text().isEmpty());
         QVERIFY(!dbhouse->qtk->active());
@@ -209,10 +213,11 @@ private slots:
         TestEnv env;
         TFormmain* w = env.startMainWindow();
         for (const char* name : {"TabSheet7", "TabSheet8"}) {
-            w->pg1->setCurrentWidget(page(w, name));
-            QCOMPARE(w->pg1->currentWidget()->objectName(), QString(name));
-            QVERIFY(w->pg1->currentWidget()->isEnabled());
-            QVERIFY(!w->pg1->isTabVisible(w->pg1->currentIndex()));
+            namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(page(w, name));
+            QCOMPARE(namedChild<QTabWidget>(w, "pg1")->currentWidget()->objectName(), QString(name));
+            QVERIFY(namedChild<QTabWidget>(w, "pg1")->currentWidget()->isEnabled());
+            QVERIFY(!namedChild<QTabWidget>(w, "pg1")->isTabVisible(
+                namedChild<QTabWidget>(w, "pg1")->currentIndex()));
         }
     }
 
@@ -223,7 +228,7 @@ private slots:
         TFormmain* w = env.startMainWindow();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        w->pg1->setCurrentWidget(page(w, "TabSheet3"));
+        namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(page(w, "TabSheet3"));
         DbGrid* grid = w->findChild<DbGrid*>("DBGrid3");
         grid->setFocus();
         QTRY_VERIFY(grid->hasFocus());
@@ -300,8 +305,8 @@ private slots:
         TFormmain* w = env.startMainWindow();
         w->show();
         // Lists size themselves when first shown.
-        for (int i = 0; i < w->pg1->count(); ++i)
-            w->pg1->setCurrentIndex(i);
+        for (int i = 0; i < namedChild<QTabWidget>(w, "pg1")->count(); ++i)
+            namedChild<QTabWidget>(w, "pg1")->setCurrentIndex(i);
 
         const QSize room(1010, 700);
         auto fits = [&room](QWidget* widget) {
@@ -310,8 +315,8 @@ private slots:
                 need.width() <= room.width() && need.height() <= room.height(),
                 QString("%1 needs %2x%3").arg(widget->objectName()).arg(need.width()).arg(need.height()));
         };
-        for (int i = 0; i < w->pg1->count(); ++i) {
-            const auto [ok, need] = fits(w->pg1->widget(i));
+        for (int i = 0; i < namedChild<QTabWidget>(w, "pg1")->count(); ++i) {
+            const auto [ok, need] = fits(namedChild<QTabWidget>(w, "pg1")->widget(i));
             QVERIFY2(ok, qPrintable(need));
         }
         const auto [ok, need] = fits(w);

@@ -3,6 +3,7 @@
 #include "frame/SettingsPage.h"
 #include "frame/TFormmain.h"
 #include "pages/login/TFormdl.h"
+#include "widgets/NamedChild.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -59,7 +60,7 @@ private slots:
         QLineEdit* edit = w->control<QLineEdit>("Edit107");
         if (field == "ComboBox1") {
             window = Formdl;
-            edit = Formdl->ComboBox1->lineEdit();
+            edit = namedChild<QComboBox>(Formdl, "ComboBox1")->lineEdit();
         }
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));

@@ -7,6 +7,7 @@
 #include "pages/accounts/basedata/TFormxgqx.h"
 #include "pages/login/TFormdl.h"
 #include "pages/login/TFormmmxg.h"
+#include "widgets/NamedChild.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,17 +30,17 @@ void tick(PermissionBoxes& boxes, const QStringList& tokens) {
 
 void fillNewOperator(BaseDataPage* p, const QString& name, const QString& number, const QString& password,
                      const QString& confirm) {
-    p->Edit56->setText(name);
-    p->Edit57->setText(number);
-    p->Edit58->setText(password);
-    p->Edit59->setText(confirm);
+    namedChild<QLineEdit>(p, "Edit56")->setText(name);
+    namedChild<QLineEdit>(p, "Edit57")->setText(number);
+    namedChild<QLineEdit>(p, "Edit58")->setText(password);
+    namedChild<QLineEdit>(p, "Edit59")->setText(confirm);
 }
 
 // Makes the operator of that number the grid's current row, by a click as the user does.
 void selectOperator(BaseDataPage* p, const QString& py) {
-    const QStringList numbers = PageSession::column(p->DBGrid4, "py");
-    PageSession::clickRow(p->DBGrid4, int(numbers.indexOf(py)));
-    QCOMPARE(p->selectedKey, py);
+    const QStringList numbers = PageSession::column(namedChild<DbGrid>(p, "DBGrid4"), "py");
+    PageSession::clickRow(namedChild<DbGrid>(p, "DBGrid4"), int(numbers.indexOf(py)));
+    QCOMPARE(p->selectedKey(), py);
 }
 } // namespace
 
@@ -112,12 +113,12 @@ private slots:
         BaseDataPage* p = s.w->baseDataPage();
         fillNewOperator(p, name, number, password, confirm);
         tick(p->permissions(), ticked);
-        PageSession::press(p->SpeedButton17);
+        PageSession::press(namedChild<QPushButton>(p, "SpeedButton17"));
         QCOMPARE(s.env.ui.texts(), QStringList{message});
         QCOMPARE(s.env.count("zgxxb"), 2);
         if (!focus.isEmpty()) QTRY_VERIFY(p->findChild<QLineEdit*>(focus)->hasFocus());
         // Nothing typed is lost.
-        QCOMPARE(p->Edit56->text(), name);
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit56")->text(), name);
         QCOMPARE(p->permissions().text().isEmpty(), ticked.isEmpty());
     }
 
@@ -139,7 +140,7 @@ private slots:
         BaseDataPage* p = s.w->baseDataPage();
         fillNewOperator(p, "赵老师", "b01", "pw", "pw");
         tick(p->permissions(), clicked);
-        PageSession::press(p->SpeedButton17);
+        PageSession::press(namedChild<QPushButton>(p, "SpeedButton17"));
         QVERIFY(s.env.ui.shown.isEmpty());
         QCOMPARE(permissionsOf(s.env, "b01"), text);
     }
@@ -148,7 +149,7 @@ private slots:
         PageSession s;
         s.open("TabSheet3");
         BaseDataPage* p = s.w->baseDataPage();
-        for (QLineEdit* e : {p->Edit58, p->Edit59}) {
+        for (QLineEdit* e : {namedChild<QLineEdit>(p, "Edit58"), namedChild<QLineEdit>(p, "Edit59")}) {
             QTest::keyClicks(e, "Secret-9");
             QCOMPARE(e->text(), QString("Secret-9"));
             QCOMPARE(e->displayText(), QString(8, '*'));
@@ -162,7 +163,7 @@ private slots:
         BaseDataPage* p = s.w->baseDataPage();
         fillNewOperator(p, "赵老师", "b01", "Secret-9", "Secret-9");
         tick(p->permissions(), {"基础数据管理", "审核"});
-        PageSession::press(p->SpeedButton17);
+        PageSession::press(namedChild<QPushButton>(p, "SpeedButton17"));
         QVERIFY(s.env.ui.shown.isEmpty());
 
         // The row holds the hash only; the grid shows no password at all.
@@ -171,24 +172,25 @@ private slots:
         const QString stored = s.env.scalar("select mm from zgxxb where py='b01'").toString();
         QVERIFY(!stored.contains("Secret-9"));
         QVERIFY(PasswordHash::verify("Secret-9", stored));
-        QCOMPARE(PageSession::column(p->DBGrid4, "py"), (QStringList{"086", "b01"}));
-        for (const GridColumn& c : p->DBGrid4->columns())
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid4"), "py"), (QStringList{"086", "b01"}));
+        for (const GridColumn& c : namedChild<DbGrid>(p, "DBGrid4")->columns())
             QVERIFY(c.field != "mm");
 
         // The group is ready for the next operator.
-        for (QLineEdit* e : {p->Edit56, p->Edit57, p->Edit58, p->Edit59})
+        for (QLineEdit* e : {namedChild<QLineEdit>(p, "Edit56"), namedChild<QLineEdit>(p, "Edit57"),
+                             namedChild<QLineEdit>(p, "Edit58"), namedChild<QLineEdit>(p, "Edit59")})
             QCOMPARE(e->text(), QString());
         QVERIFY(!p->permissions().anyTicked());
-        QTRY_VERIFY(p->Edit56->hasFocus());
+        QTRY_VERIFY(namedChild<QLineEdit>(p, "Edit56")->hasFocus());
 
         // The login takes the new operator with that password and loads the permissions.
         TFormdl dl;
         QVERIFY(dl.FormShow());
-        dl.ComboBox1->setCurrentText("b01");
-        dl.Edit1->setText("secret-8");
+        namedChild<QComboBox>(dl, "ComboBox1")->setCurrentText("b01");
+        namedChild<QLineEdit>(dl, "Edit1")->setText("secret-8");
         FeebookApplication::guarded([&] { dl.BitBtn1Click(); });
         QCOMPARE(s.env.ui.lastText(), QString("用户编号或密码不对！"));
-        dl.Edit1->setText("Secret-9");
+        namedChild<QLineEdit>(dl, "Edit1")->setText("Secret-9");
         FeebookApplication::guarded([&] { dl.BitBtn1Click(); });
         QCOMPARE(dl.result(), int(QDialog::Accepted));
         QCOMPARE(CurrentOperator, QString("b01"));
@@ -227,28 +229,29 @@ private slots:
 
         // The administrator's own row is refused before any question.
         selectOperator(p, "086");
-        PageSession::press(p->SpeedButton18);
+        PageSession::press(namedChild<QPushButton>(p, "SpeedButton18"));
         QCOMPARE(s.env.ui.texts(), QStringList{"操作员086是软件默认管理员不能删除，可以改密码！"});
 
         // Answered No: nothing goes.
         s.env.ui.clear();
         selectOperator(p, "b02");
         s.env.ui.answers.enqueue(false);
-        PageSession::press(p->SpeedButton18);
+        PageSession::press(namedChild<QPushButton>(p, "SpeedButton18"));
         QCOMPARE(s.env.ui.texts(), QStringList{"您确定要删除员工姓名为：张三记录吗？"});
         QCOMPARE(s.env.ui.shown[0].title, QString("询问"));
         QCOMPARE(s.env.count("zgxxb"), 5);
 
         // Both operators of the name go.
         s.env.ui.answers.enqueue(true);
-        PageSession::press(p->SpeedButton18);
-        QCOMPARE(PageSession::column(p->DBGrid4, "py"), (QStringList{"086", "b03", "b04"}));
+        PageSession::press(namedChild<QPushButton>(p, "SpeedButton18"));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid4"), "py"),
+                 (QStringList{"086", "b03", "b04"}));
 
         // An operator who bears the administrator's name goes; the administrator stays.
         selectOperator(p, "b03");
         s.env.ui.answers.enqueue(true);
-        PageSession::press(p->SpeedButton18);
-        QCOMPARE(PageSession::column(p->DBGrid4, "py"), (QStringList{"086", "b04"}));
+        PageSession::press(namedChild<QPushButton>(p, "SpeedButton18"));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid4"), "py"), (QStringList{"086", "b04"}));
         QVERIFY(s.env.ui.unexpected.isEmpty());
     }
 
@@ -271,10 +274,10 @@ private slots:
         s.env.ui.dialogs.enqueue([&](QDialog* d) {
             auto* x = static_cast<TFormxgqx*>(d);
             shown = ticked(x);
-            x->BitBtn1->click();
+            namedChild<QPushButton>(x, "BitBtn1")->click();
             return x->result();
         });
-        PageSession::press(p->SpeedButton3);
+        PageSession::press(namedChild<QPushButton>(p, "SpeedButton3"));
         QCOMPARE(shown, QStringList{"所有"});
         QCOMPARE(permissionsOf(s.env, "b01"), QString("所有|"));
 
@@ -285,10 +288,10 @@ private slots:
             shown = ticked(x);
             x->permissions().box(Tokens.indexOf("审核"))->click();
             x->permissions().box(Tokens.indexOf("修改删除"))->click();
-            x->BitBtn1->click();
+            namedChild<QPushButton>(x, "BitBtn1")->click();
             return x->result();
         });
-        PageSession::clickRow(p->DBGrid4, 2, true);
+        PageSession::clickRow(namedChild<DbGrid>(p, "DBGrid4"), 2, true);
         QCOMPARE(shown, (QStringList{"审核", "应收款"}));
         QCOMPARE(permissionsOf(s.env, "b02"), QString("修改删除|应收款|"));
         QCOMPARE(dbhouse->qzg->asText("py"), QString("b02"));
@@ -298,18 +301,18 @@ private slots:
         s.env.ui.dialogs.enqueue([](QDialog* d) {
             auto* x = static_cast<TFormxgqx*>(d);
             x->permissions().untickAll();
-            x->BitBtn1->click();
+            namedChild<QPushButton>(x, "BitBtn1")->click();
             return x->result();
         });
-        PageSession::press(p->SpeedButton3);
+        PageSession::press(namedChild<QPushButton>(p, "SpeedButton3"));
         QCOMPARE(s.env.ui.texts(), QStringList{"至少要选择一项权限！"});
         s.env.ui.dialogs.enqueue([](QDialog* d) {
             auto* x = static_cast<TFormxgqx*>(d);
             x->permissions().box(0)->click();
-            x->BitBtn2->click();
+            namedChild<QPushButton>(x, "BitBtn2")->click();
             return x->result();
         });
-        PageSession::press(p->SpeedButton3);
+        PageSession::press(namedChild<QPushButton>(p, "SpeedButton3"));
         QCOMPARE(permissionsOf(s.env, "b02"), QString("修改删除|应收款|"));
     }
 
@@ -324,10 +327,10 @@ private slots:
             for (int i = 0; i < Tokens.size(); ++i)
                 if (x->permissions().box(i)->isChecked()) shown << Tokens[i];
             x->permissions().box(1)->click();
-            x->BitBtn1->click();
+            namedChild<QPushButton>(x, "BitBtn1")->click();
             return x->result();
         });
-        PageSession::press(p->SpeedButton3);
+        PageSession::press(namedChild<QPushButton>(p, "SpeedButton3"));
         QCOMPARE(shown, QStringList{"所有"});
         QCOMPARE(s.env.ui.texts(), QStringList{"您不是086操作员不能没有此功能"});
         QCOMPARE(permissionsOf(s.env, "086"), QString("所有|"));
@@ -342,21 +345,21 @@ private slots:
 
         // No: the dialog does not open.
         s.env.ui.answers.enqueue(false);
-        PageSession::press(p->SpeedButton25);
+        PageSession::press(namedChild<QPushButton>(p, "SpeedButton25"));
         QCOMPARE(s.env.ui.texts(), QStringList{"您确定要修改姓名为：张三的密码吗？"});
         QVERIFY(s.env.ui.unexpected.isEmpty());
 
         s.env.ui.answers.enqueue(true);
         s.env.ui.dialogs.enqueue([](QDialog* d) {
             auto* m = static_cast<TFormmmxg*>(d);
-            m->Edit1->setText("old");
-            m->Edit2->setText("new-1");
-            m->Edit3->setText("new-1");
+            namedChild<QLineEdit>(m, "Edit1")->setText("old");
+            namedChild<QLineEdit>(m, "Edit2")->setText("new-1");
+            namedChild<QLineEdit>(m, "Edit3")->setText("new-1");
             // The dialog's own refusals end its button, as a click does.
-            FeebookApplication::guarded([m] { m->BitBtn1->click(); });
+            FeebookApplication::guarded([m] { namedChild<QPushButton>(m, "BitBtn1")->click(); });
             return m->result();
         });
-        PageSession::press(p->SpeedButton25);
+        PageSession::press(namedChild<QPushButton>(p, "SpeedButton25"));
         QCOMPARE(s.env.ui.lastText(), QString("登录密码修改成功！"));
         const QString stored = s.env.scalar("select mm from zgxxb where py='b01'").toString();
         QVERIFY(PasswordHash::verify("new-1", stored));

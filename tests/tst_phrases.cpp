@@ -5,6 +5,7 @@
 #include "pages/accounts/phrases/SummaryPhrases.h"
 #include "pages/accounts/phrases/TFormdczyxx.h"
 #include "widgets/DbGrid.h"
+#include "widgets/NamedChild.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,14 +15,15 @@
 namespace {
 QStringList shownPhrases(const TFormdczyxx* picker) {
     QStringList out;
-    const QAbstractItemModel* m = picker->DBGrid1->model();
+    const QAbstractItemModel* m = namedChild<DbGrid>(picker, "DBGrid1")->model();
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->index(r, 0).data().toString();
     return out;
 }
 
 void selectRow(TFormdczyxx* picker, int row) {
-    picker->DBGrid1->setCurrentIndex(picker->DBGrid1->model()->index(row, 0));
+    namedChild<DbGrid>(picker, "DBGrid1")
+        ->setCurrentIndex(namedChild<DbGrid>(picker, "DBGrid1")->model()->index(row, 0));
 }
 } // namespace
 
@@ -87,10 +89,10 @@ private slots:
                 QCOMPARE(Formdczyxx, picker);
                 pickerOwner = picker->parentWidget();
                 QCOMPARE(picker->windowTitle(), QString("摘要信息查询"));
-                QVERIFY(picker->Edit1->text().isEmpty());
+                QVERIFY(namedChild<QLineEdit>(picker, "Edit1")->text().isEmpty());
                 seen = shownPhrases(picker);
-                QCOMPARE(picker->DBGrid1->currentIndex().row(), 0);
-                picker->BitBtn2->click();
+                QCOMPARE(namedChild<DbGrid>(picker, "DBGrid1")->currentIndex().row(), 0);
+                namedChild<QPushButton>(picker, "BitBtn2")->click();
             });
         SummaryPhraseLookup(field, owner.get());
         QCOMPARE(seen, listed);
@@ -105,7 +107,7 @@ private slots:
         field->setText("交");
         withPicker([](TFormdczyxx* picker) {
             selectRow(picker, 1);
-            picker->BitBtn1->click();
+            namedChild<QPushButton>(picker, "BitBtn1")->click();
         });
         SummaryPhraseLookup(field, owner.get());
         QCOMPARE(field->text(), QString("交学费补缴"));
@@ -116,13 +118,13 @@ private slots:
         field->setText("");
         QStringList found;
         withPicker([&](TFormdczyxx* picker) {
-            picker->Edit1->setText("费");
-            picker->spSkinButton1->click();
+            namedChild<QLineEdit>(picker, "Edit1")->setText("费");
+            namedChild<QPushButton>(picker, "spSkinButton1")->click();
             found = shownPhrases(picker);
-            picker->Edit1->setText("没有这个");
-            picker->spSkinButton1->click();
+            namedChild<QLineEdit>(picker, "Edit1")->setText("没有这个");
+            namedChild<QPushButton>(picker, "spSkinButton1")->click();
             QCOMPARE(shownPhrases(picker), QStringList());
-            picker->BitBtn1->click();
+            namedChild<QPushButton>(picker, "BitBtn1")->click();
         });
         SummaryPhraseLookup(field, owner.get());
         QCOMPARE(found, (QStringList{"交学费", "交学费补缴"}));
@@ -133,14 +135,14 @@ private slots:
         field->setText("交");
         withPicker([&](TFormdczyxx* picker) {
             selectRow(picker, 1);
-            picker->BitBtn3->click();
+            namedChild<QPushButton>(picker, "BitBtn3")->click();
             QCOMPARE(shownPhrases(picker), QStringList{"交学费"});
-            QCOMPARE(picker->DBGrid1->currentIndex().row(), 0);
+            QCOMPARE(namedChild<DbGrid>(picker, "DBGrid1")->currentIndex().row(), 0);
             // The search reruns with the statement of the moment: an empty list deletes nothing.
-            picker->Edit1->setText("没有这个");
-            picker->spSkinButton1->click();
-            picker->BitBtn3->click();
-            picker->BitBtn2->click();
+            namedChild<QLineEdit>(picker, "Edit1")->setText("没有这个");
+            namedChild<QPushButton>(picker, "spSkinButton1")->click();
+            namedChild<QPushButton>(picker, "BitBtn3")->click();
+            namedChild<QPushButton>(picker, "BitBtn2")->click();
         });
         SummaryPhraseLookup(field, owner.get());
         QCOMPARE(stored(), (QStringList{"交学费", "分期还款", "退课"}));
@@ -161,17 +163,18 @@ private slots:
             picker->show();
             auto press = [&] {
                 if (doubleClick)
-                    QTest::mouseDClick(picker->DBGrid1->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                       QPoint(5, picker->DBGrid1->viewport()->height() - 3));
+                    QTest::mouseDClick(
+                        namedChild<DbGrid>(picker, "DBGrid1")->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        QPoint(5, namedChild<DbGrid>(picker, "DBGrid1")->viewport()->height() - 3));
                 else
-                    QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+                    QTest::keyClick(namedChild<DbGrid>(picker, "DBGrid1"), Qt::Key_Return);
             };
-            picker->Edit1->setText("没有这个");
-            picker->spSkinButton1->click();
+            namedChild<QLineEdit>(picker, "Edit1")->setText("没有这个");
+            namedChild<QPushButton>(picker, "spSkinButton1")->click();
             press();
             resultWhileEmpty = picker->result();
-            picker->Edit1->setText("课");
-            picker->spSkinButton1->click();
+            namedChild<QLineEdit>(picker, "Edit1")->setText("课");
+            namedChild<QPushButton>(picker, "spSkinButton1")->click();
             press();
         });
         SummaryPhraseLookup(field, owner.get());
@@ -183,7 +186,7 @@ private slots:
         field->setText("交学");
         withPicker([](TFormdczyxx* picker) {
             picker->show();
-            QTest::keyClick(picker->DBGrid1, Qt::Key_Escape);
+            QTest::keyClick(namedChild<DbGrid>(picker, "DBGrid1"), Qt::Key_Escape);
         });
         SummaryPhraseLookup(field, owner.get());
         QCOMPARE(field->text(), QString("交学"));

@@ -8,6 +8,7 @@
 #include "pages/receipts/EntryPage.h"
 #include "pages/receipts/TFormdcdw.h"
 #include "pages/receipts/TFormdcsp.h"
+#include "widgets/NamedChild.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -30,16 +31,17 @@ class TestPickers : public TestCases {
         field->setFocus();
         QTest::keyClick(field, Qt::Key_Return);
     }
-    static int rows(PickerDialog* d) { return d->DBGrid1->model()->rowCount(); }
+    static int rows(PickerDialog* d) { return namedChild<DbGrid>(d, "DBGrid1")->model()->rowCount(); }
     static void selectRow(PickerDialog* d, int row) {
-        d->DBGrid1->setCurrentIndex(d->DBGrid1->model()->index(row, 1));
+        namedChild<DbGrid>(d, "DBGrid1")
+            ->setCurrentIndex(namedChild<DbGrid>(d, "DBGrid1")->model()->index(row, 1));
     }
     // Queues a dialog script that records the rows shown, then cancels.
     void cancelAndCount(int* shownRows) {
         env->ui.dialogs.enqueue([shownRows](QDialog* d) {
             auto* picker = static_cast<PickerDialog*>(d);
             *shownRows = rows(picker);
-            picker->BitBtn3->click();
+            namedChild<QPushButton>(picker, "BitBtn3")->click();
             return picker->result();
         });
     }
@@ -48,7 +50,7 @@ class TestPickers : public TestCases {
         env->ui.dialogs.enqueue([row](QDialog* d) {
             auto* picker = static_cast<PickerDialog*>(d);
             selectRow(picker, row);
-            picker->BitBtn2->click();
+            namedChild<QPushButton>(picker, "BitBtn2")->click();
             return picker->result();
         });
     }
@@ -91,75 +93,76 @@ private slots:
     void studentFoundByNameOrInitials() {
         QFETCH(QString, typed);
         QFETCH(int, shown);
-        typeText(page->Edit2, typed);
-        page->Edit78->setText("原家长");
+        typeText(namedChild<QLineEdit>(page, "Edit2"), typed);
+        namedChild<QLineEdit>(page, "Edit78")->setText("原家长");
         int shownRows = -1;
         if (shown > 0) cancelAndCount(&shownRows);
-        enterIn(page->Edit2);
+        enterIn(namedChild<QLineEdit>(page, "Edit2"));
         if (shown > 0) QCOMPARE(shownRows, shown);
         // "取消" and no match change nothing; no match moves on to the parent.
         QCOMPARE(text("Edit2"), typed);
         QCOMPARE(text("Edit78"), QString("原家长"));
-        QCOMPARE(QApplication::focusWidget(), shown > 0 ? page->Edit2 : page->Edit78);
+        QCOMPARE(QApplication::focusWidget(),
+                 shown > 0 ? namedChild<QLineEdit>(page, "Edit2") : namedChild<QLineEdit>(page, "Edit78"));
         QVERIFY(env->ui.shown.isEmpty());
     }
 
     void choosingAStudentOverwritesItsFields() {
-        typeText(page->Edit2, "zs");
+        typeText(namedChild<QLineEdit>(page, "Edit2"), "zs");
         for (const char* name : {"Edit78", "Edit79", "Edit93"})
             edit(name)->setText("typed");
-        page->ComboBox11->setEditText("typed");
+        namedChild<QComboBox>(page, "ComboBox11")->setEditText("typed");
         choose(1);
-        page->BitBtn5->click();
+        namedChild<QPushButton>(page, "BitBtn5")->click();
         QCOMPARE(text("Edit2"), QString("张三丰"));
         for (const char* name : {"Edit78", "Edit79", "Edit93"})
             QVERIFY2(text(name).isEmpty(), name);
-        QVERIFY(page->ComboBox11->currentText().isEmpty());
+        QVERIFY(namedChild<QComboBox>(page, "ComboBox11")->currentText().isEmpty());
 
-        page->Edit2->setText("ls");
+        namedChild<QLineEdit>(page, "Edit2")->setText("ls");
         choose(0);
         page->BitBtn5Click();
         QCOMPARE(text("Edit2"), QString("李四"));
         QCOMPARE(text("Edit78"), QString("李母"));
         QCOMPARE(text("Edit79"), QString("13900000000"));
         QCOMPARE(text("Edit93"), QString("10002"));
-        QCOMPARE(page->ComboBox10->currentText(), QString("女"));
-        QCOMPARE(page->ComboBox11->currentText(), QString("二中"));
-        QCOMPARE(page->ComboBox12->currentText(), QString("二年级"));
-        QCOMPARE(page->ComboBox17->currentText(), QString("二班"));
-        QCOMPARE(QApplication::focusWidget(), page->Edit78);
+        QCOMPARE(namedChild<QComboBox>(page, "ComboBox10")->currentText(), QString("女"));
+        QCOMPARE(namedChild<QComboBox>(page, "ComboBox11")->currentText(), QString("二中"));
+        QCOMPARE(namedChild<QComboBox>(page, "ComboBox12")->currentText(), QString("二年级"));
+        QCOMPARE(namedChild<QComboBox>(page, "ComboBox17")->currentText(), QString("二班"));
+        QCOMPARE(QApplication::focusWidget(), namedChild<QLineEdit>(page, "Edit78"));
     }
 
     void dialogFilterAndChoice() {
-        page->Edit2->setText("张");
+        namedChild<QLineEdit>(page, "Edit2")->setText("张");
         int resultsWhileEmpty = -1;
         env->ui.dialogs.enqueue([&](QDialog* d) {
             auto* picker = static_cast<TFormdcdw*>(d);
             [&] {
                 QCOMPARE(Formdcdw, picker);
                 QCOMPARE(picker->windowTitle(), QString("单位信息查询"));
-                QCOMPARE(picker->Label1->text(), QString("输入姓名或拼音助记符"));
-                QVERIFY(picker->Edit1->text().isEmpty());
-                QVERIFY(picker->DBGrid1->hasRowNumbers());
-                QCOMPARE(picker->DBGrid1->columns().at(1).title, QString("学生姓名"));
-                typeText(picker->Edit1, "zzz");
+                QCOMPARE(namedChild<QLabel>(picker, "Label1")->text(), QString("输入姓名或拼音助记符"));
+                QVERIFY(namedChild<QLineEdit>(picker, "Edit1")->text().isEmpty());
+                QVERIFY(namedChild<DbGrid>(picker, "DBGrid1")->hasRowNumbers());
+                QCOMPARE(namedChild<DbGrid>(picker, "DBGrid1")->columns().at(1).title, QString("学生姓名"));
+                typeText(namedChild<QLineEdit>(picker, "Edit1"), "zzz");
                 QCOMPARE(rows(picker), 0);
                 // Nothing to choose: the dialog stays open, whatever is pressed.
-                picker->BitBtn2->click();
-                QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
-                QTest::keyClick(picker->Edit1, Qt::Key_Return);
-                QTest::keyClick(picker->Edit1, Qt::Key_Escape);
+                namedChild<QPushButton>(picker, "BitBtn2")->click();
+                QTest::keyClick(namedChild<DbGrid>(picker, "DBGrid1"), Qt::Key_Return);
+                QTest::keyClick(namedChild<QLineEdit>(picker, "Edit1"), Qt::Key_Return);
+                QTest::keyClick(namedChild<QLineEdit>(picker, "Edit1"), Qt::Key_Escape);
                 resultsWhileEmpty = picker->result();
-                picker->Edit1->clear();
+                namedChild<QLineEdit>(picker, "Edit1")->clear();
                 QCOMPARE(rows(picker), 3);
                 // The dialog's own column widths stay whatever the rows hold.
-                const QList<GridColumn> columns = picker->DBGrid1->columns();
+                const QList<GridColumn> columns = namedChild<DbGrid>(picker, "DBGrid1")->columns();
                 QCOMPARE(columns.at(2).width, 46);
                 for (int c = 0; c < columns.size(); ++c)
-                    QCOMPARE(picker->DBGrid1->columnWidth(c), columns[c].width);
-                typeText(picker->Edit1, "l");
+                    QCOMPARE(namedChild<DbGrid>(picker, "DBGrid1")->columnWidth(c), columns[c].width);
+                typeText(namedChild<QLineEdit>(picker, "Edit1"), "l");
                 QCOMPARE(rows(picker), 1);
-                QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+                QTest::keyClick(namedChild<DbGrid>(picker, "DBGrid1"), Qt::Key_Return);
             }();
             return picker->result();
         });
@@ -169,7 +172,7 @@ private slots:
     }
 
     void wheelAndDoubleClickInTheDialog() {
-        page->Edit2->setText("");
+        namedChild<QLineEdit>(page, "Edit2")->setText("");
         env->ui.dialogs.enqueue([](QDialog* d) {
             auto* picker = static_cast<PickerDialog*>(d);
             picker->show();
@@ -177,9 +180,9 @@ private slots:
             [&] {
                 QVERIFY(QTest::qWaitForWindowActive(picker));
                 QTRY_VERIFY(picker->isActiveWindow());
-                QCOMPARE(QApplication::focusWidget(), picker->DBGrid1);
+                QCOMPARE(QApplication::focusWidget(), namedChild<DbGrid>(picker, "DBGrid1"));
                 auto turn = [picker](int delta) {
-                    QWidget* vp = picker->DBGrid1->viewport();
+                    QWidget* vp = namedChild<DbGrid>(picker, "DBGrid1")->viewport();
                     QWheelEvent wheel(QPointF(5, 5), vp->mapToGlobal(QPointF(5, 5)), QPoint(),
                                       QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                                       false);
@@ -187,12 +190,13 @@ private slots:
                 };
                 // One row per wheel message, however far the wheel turned.
                 turn(-360);
-                QCOMPARE(picker->DBGrid1->currentIndex().row(), 1);
+                QCOMPARE(namedChild<DbGrid>(picker, "DBGrid1")->currentIndex().row(), 1);
                 turn(-120);
                 turn(120);
-                QCOMPARE(picker->DBGrid1->currentIndex().row(), 1);
+                QCOMPARE(namedChild<DbGrid>(picker, "DBGrid1")->currentIndex().row(), 1);
             }();
-            emit picker->DBGrid1->doubleClicked(picker->DBGrid1->currentIndex());
+            emit namedChild<DbGrid>(picker, "DBGrid1")
+                ->doubleClicked(namedChild<DbGrid>(picker, "DBGrid1")->currentIndex());
             return picker->result();
         });
         page->BitBtn5Click();
@@ -201,13 +205,13 @@ private slots:
 
     // A double click on the grid's empty space below the rows chooses the current row too.
     void doubleClickBelowTheRowsChooses() {
-        page->Edit2->setText("ls");
+        namedChild<QLineEdit>(page, "Edit2")->setText("ls");
         env->ui.dialogs.enqueue([](QDialog* d) {
             auto* picker = static_cast<PickerDialog*>(d);
             picker->show();
-            QWidget* vp = picker->DBGrid1->viewport();
+            QWidget* vp = namedChild<DbGrid>(picker, "DBGrid1")->viewport();
             const QPoint below(vp->width() / 2, vp->height() - 3);
-            [&] { QVERIFY(!picker->DBGrid1->indexAt(below).isValid()); }();
+            [&] { QVERIFY(!namedChild<DbGrid>(picker, "DBGrid1")->indexAt(below).isValid()); }();
             QTest::mouseDClick(vp, Qt::LeftButton, Qt::NoModifier, below);
             return picker->result();
         });
@@ -239,10 +243,10 @@ private slots:
             [&] {
                 QCOMPARE(Formdcsp, picker);
                 QCOMPARE(picker->windowTitle(), QString("商品信息"));
-                QCOMPARE(picker->DBGrid1->columns().at(1).title, QString("项目名称"));
+                QCOMPARE(namedChild<DbGrid>(picker, "DBGrid1")->columns().at(1).title, QString("项目名称"));
             }();
             selectRow(picker, 0);
-            picker->BitBtn2->click();
+            namedChild<QPushButton>(picker, "BitBtn2")->click();
             return picker->result();
         });
         enterIn(l.name);
@@ -253,13 +257,13 @@ private slots:
         QCOMPARE(l.price->text(), QString("150"));
         QCOMPARE(l.discount->text(), QString("0"));
         QCOMPARE(l.amount->text(), QString("150"));
-        QCOMPARE(page->Edit46->text(), QString("150"));
+        QCOMPARE(namedChild<QLineEdit>(page, "Edit46")->text(), QString("150"));
         QCOMPARE(QApplication::focusWidget(), l.quantity);
     }
 
     void feeItemCancelAndNoMatch() {
-        page->Edit10->setText("y");
-        page->Edit14->setText("2");
+        namedChild<QLineEdit>(page, "Edit10")->setText("y");
+        namedChild<QLineEdit>(page, "Edit14")->setText("2");
         int shown = -1;
         cancelAndCount(&shown);
         page->BitBtn7Click();
@@ -269,10 +273,10 @@ private slots:
         QVERIFY(text("Edit15").isEmpty());
 
         // A new fee item: the typed name stays and the quantity comes next.
-        page->Edit17->setText("书法");
-        enterIn(page->Edit17);
+        namedChild<QLineEdit>(page, "Edit17")->setText("书法");
+        enterIn(namedChild<QLineEdit>(page, "Edit17"));
         QCOMPARE(text("Edit17"), QString("书法"));
-        QCOMPARE(QApplication::focusWidget(), page->Edit21);
+        QCOMPARE(QApplication::focusWidget(), namedChild<QLineEdit>(page, "Edit21"));
     }
 };
 

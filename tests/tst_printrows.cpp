@@ -19,6 +19,7 @@
 #include "reporting/Report.h"
 #include "reporting/ReportPreview.h"
 #include "widgets/FeebookApplication.h"
+#include "widgets/NamedChild.h"
 #include "widgets/PanelStatusBar.h"
 
 #include <QComboBox>
@@ -141,12 +142,12 @@ class TestPrintRows : public TestCases {
     // A receipt of 300 for the student, 100 received: 200 owed.
     void typeReceipt(const QString& student) {
         EntryPage* e = s->w->entryPage();
-        e->Edit2->setText(student);
-        e->ComboBox17->setCurrentText("三(2)班");
+        namedChild<QLineEdit>(e, "Edit2")->setText(student);
+        namedChild<QComboBox>(e, "ComboBox17")->setCurrentText("三(2)班");
         e->line(1).name->setText("钢琴");
         e->line(1).quantity->setText("1");
         e->line(1).price->setText("300");
-        e->Edit101->setText("100");
+        namedChild<QLineEdit>(e, "Edit101")->setText("100");
     }
     // 打印并保存, the preview closed unprinted; returns the pages it showed.
     QStringList previewReceipt(const QString& student) {
@@ -165,10 +166,10 @@ class TestPrintRows : public TestCases {
                                const std::function<void(ReportPreview*)>& inPreview = nullptr) {
         QStringList shown;
         queueDialog<TFormxzysk>(env->ui, [&](TFormxzysk* d) {
-            d->Edit1->setText(student);
-            d->Edit2->setText("三(2)班");
-            d->Edit9->setText("150");
-            d->Edit8->setText("退学");
+            namedChild<QLineEdit>(d, "Edit1")->setText(student);
+            namedChild<QLineEdit>(d, "Edit2")->setText("三(2)班");
+            namedChild<QLineEdit>(d, "Edit9")->setText("150");
+            namedChild<QLineEdit>(d, "Edit8")->setText("退学");
             env->ui.dialogs.enqueue([&](QDialog* p) {
                 auto* preview = qobject_cast<ReportPreview*>(p);
                 shown = shownPages(preview->report(), "xm");
@@ -176,7 +177,7 @@ class TestPrintRows : public TestCases {
                 return int(QDialog::Rejected);
             });
             FeebookApplication::guarded([d] { d->BitBtn2Click(); });
-            d->BitBtn7->click();
+            namedChild<QPushButton>(d, "BitBtn7")->click();
         });
         RefundPage* page = s->w->refundPage();
         FeebookApplication::guarded([page] { page->BitBtn93Click(); });
@@ -186,11 +187,12 @@ class TestPrintRows : public TestCases {
     // the two totals.
     QStringList runStatistics() {
         ItemStatsPage* items = s->w->itemStatsPage();
-        items->Edit116->setText(DaysAgo(30));
-        items->Edit117->setText(DaysAgo(0));
-        PressOnPage(*s, items->BitBtn82);
+        namedChild<QLineEdit>(items, "Edit116")->setText(DaysAgo(30));
+        namedChild<QLineEdit>(items, "Edit117")->setText(DaysAgo(0));
+        PressOnPage(*s, namedChild<QPushButton>(items, "BitBtn82"));
         QStringList shown = QueryRows(dbhouse->qxmtj, {"gg", "rs", "je"});
-        return shown << items->sbxm->panelText(1) << items->sbxm->panelText(3);
+        return shown << namedChild<PanelStatusBar>(items, "sbxm")->panelText(1)
+                     << namedChild<PanelStatusBar>(items, "sbxm")->panelText(3);
     }
 
 protected:
@@ -219,7 +221,7 @@ private slots:
     void receiptPrintsWhatThisCopyWrote() {
         OtherCopy other;
         EntryPage* e = s->w->entryPage();
-        const QString shown = e->Edit45->text();
+        const QString shown = namedChild<QLineEdit>(e, "Edit45")->text();
         const QString stored = following(shown);
         const QString pdf = env->path("receipt.pdf");
         typeReceipt("C1_1");
@@ -262,7 +264,7 @@ private slots:
     void makeUpReceiptPrintsWhatThisCopyWrote() {
         OtherCopy other;
         EntryPage* e = s->w->entryPage();
-        const QString number = e->Edit45->text();
+        const QString number = namedChild<QLineEdit>(e, "Edit45")->text();
         typeReceipt("C1_1");
         QVERIFY(FeebookApplication::guarded([e] { e->BitBtn3Click(); }));
         s->open("TabSheet9");
@@ -276,7 +278,7 @@ private slots:
             return printToPdf(pdf)(printer);
         });
         queueDialog<TFormxzhk>(env->ui, [&](TFormxzhk* d) {
-            d->Edit9->setText("50");
+            namedChild<QLineEdit>(d, "Edit9")->setText("50");
             env->ui.answers.enqueue(true);
             FeebookApplication::guarded([d] { d->BitBtn2Click(); });
         });
@@ -333,7 +335,8 @@ private slots:
         QElapsedTimer took;
         took.start();
         if (action == "receipt")
-            QCOMPARE(previewReceipt("C1_1"), QStringList{s->w->entryPage()->Edit45->text() + "/C1_1"});
+            QCOMPARE(previewReceipt("C1_1"),
+                     QStringList{namedChild<QLineEdit>(s->w->entryPage(), "Edit45")->text() + "/C1_1"});
         if (action == "voucher") QCOMPARE(previewVoucher("C1_1").value(0).section('/', 1), QString("C1_1"));
         if (action == "statistics") QCOMPARE(runStatistics().size(), 4);
         QCOMPARE(env->ui.texts(), QStringList());
@@ -352,14 +355,15 @@ private slots:
         QCOMPARE(scalarIn(backup, "select count(*) from x_tkdyb"), 0);
         env->ui.answers.enqueue(true);
         runBackupDialog(*env, [&](TFormxtbf* d) {
-            d->rb3->click();
-            d->Edit2->setText(backup);
+            namedChild<QRadioButton>(d, "rb3")->click();
+            namedChild<QLineEdit>(d, "Edit2")->setText(backup);
             press([d] { d->BitBtn2Click(); });
         });
         QCOMPARE(env->ui.lastText(), QString("数据已经恢复!"));
         QCOMPARE(env->scalar("select xm from x_tkdyb").toString(), QString("C1_1"));
 
-        QCOMPARE(previewReceipt("C1_4"), QStringList{s->w->entryPage()->Edit45->text() + "/C1_4"});
+        QCOMPARE(previewReceipt("C1_4"),
+                 QStringList{namedChild<QLineEdit>(s->w->entryPage(), "Edit45")->text() + "/C1_4"});
         QCOMPARE(runStatistics(), (QStringList{"舞蹈/1/200", "钢琴/1/300", "2", "500"}));
         OtherCopy other;
         for (const char* table : {"x_djbdy", "x_tkdyb", "x_xmtjb"})

@@ -14,6 +14,7 @@
 #include "pages/login/TFormmmxg.h"
 #include "pages/receipts/EntryPage.h"
 #include "reporting/ReportDesigner.h"
+#include "widgets/NamedChild.h"
 
 #include <QDate>
 #include <QDir>
@@ -194,7 +195,7 @@ private slots:
         QCOMPARE(AppGlobal->strbtr, QString("阳光学校收据"));
         QCOMPARE(AppGlobal->strjxz2, QString("2、请家长按时接送。"));
         QCOMPARE(AppGlobal->strdydx, QString("3"));
-        w->pg1->setCurrentWidget(w->findChild<QWidget*>("TabSheet4"));
+        namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(w->findChild<QWidget*>("TabSheet4"));
         QCOMPARE(w->findChild<QLineEdit*>("Edit107")->text(), QString("阳光学校收据"));
 
         w->findChild<QLineEdit*>("Edit107")->setText("阳光学校收费收据");

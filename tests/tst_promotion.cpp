@@ -3,6 +3,7 @@
 #include "core/data/Tdbhouse.h"
 #include "pages/accounts/basedata/BaseDataPage.h"
 #include "pages/accounts/basedata/TFormxssj.h"
+#include "widgets/NamedChild.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,17 +31,19 @@ QList<QStringList> promote(PageSession& s, const Choice& c) {
     QList<QStringList> offered;
     s.env.ui.dialogs.enqueue([&offered, c](QDialog* d) {
         auto* x = static_cast<TFormxssj*>(d);
-        for (QComboBox* box : {x->ComboBox1, x->ComboBox2, x->ComboBox3, x->ComboBox4}) {
+        for (QComboBox* box :
+             {namedChild<QComboBox>(x, "ComboBox1"), namedChild<QComboBox>(x, "ComboBox2"),
+              namedChild<QComboBox>(x, "ComboBox3"), namedChild<QComboBox>(x, "ComboBox4")}) {
             QStringList items;
             for (int i = 0; i < box->count(); ++i)
                 items << box->itemText(i);
             offered << items;
         }
-        x->ComboBox1->setEditText(c.fromGrade);
-        x->ComboBox2->setEditText(c.fromClass);
-        x->ComboBox3->setEditText(c.toGrade);
-        x->ComboBox4->setEditText(c.toClass);
-        PageSession::press(x->BitBtn1);
+        namedChild<QComboBox>(x, "ComboBox1")->setEditText(c.fromGrade);
+        namedChild<QComboBox>(x, "ComboBox2")->setEditText(c.fromClass);
+        namedChild<QComboBox>(x, "ComboBox3")->setEditText(c.toGrade);
+        namedChild<QComboBox>(x, "ComboBox4")->setEditText(c.toClass);
+        PageSession::press(namedChild<QPushButton>(x, "BitBtn1"));
         return x->result();
     });
     s.press("BitBtn80");
@@ -72,8 +75,8 @@ private slots:
         BaseDataPage* p = s.w->baseDataPage();
         const int lastIid = s.env.scalar("select max(iid) from x_dwmcb").toInt();
         int barMaximum = -1, barCursor = -2;
-        QObject::connect(p->ppgg1, &QProgressBar::valueChanged, p, [&] {
-            barMaximum = p->ppgg1->maximum();
+        QObject::connect(namedChild<QProgressBar>(p, "ppgg1"), &QProgressBar::valueChanged, p, [&] {
+            barMaximum = namedChild<QProgressBar>(p, "ppgg1")->maximum();
             barCursor = ScriptedUi::overrideShape();
         });
 
@@ -88,9 +91,10 @@ private slots:
                                                "张三/二年级/2班/zs/张父/13800000000/10001/男/一中",
                                                "李四/二年级/2班/ls/李母/13900000000/10002/女/二中"}));
         QCOMPARE(s.env.count("x_dwmcb", "iid > " + QString::number(lastIid)), 2);
-        QCOMPARE(PageSession::column(p->DBGrid2, "dwmc"), (QStringList{"王五", "张三", "李四"}));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(p, "DBGrid2"), "dwmc"),
+                 (QStringList{"王五", "张三", "李四"}));
         QCOMPARE(barMaximum, 2);
-        QCOMPARE(p->ppgg1->value(), 0);
+        QCOMPARE(namedChild<QProgressBar>(p, "ppgg1")->value(), 0);
         // The class moves under the hourglass, which is gone afterwards.
         QCOMPARE(barCursor, int(Qt::WaitCursor));
         QCOMPARE(ScriptedUi::overrideShape(), -1);
@@ -145,7 +149,7 @@ private slots:
         QCOMPARE(students(s.env), before);
         QVERIFY(!dbhouse->qcx->active());
         // A bar of range 0..0 would be drawn running.
-        const QProgressBar* bar = s.w->baseDataPage()->ppgg1;
+        const QProgressBar* bar = namedChild<QProgressBar>(s.w->baseDataPage(), "ppgg1");
         QVERIFY(bar->maximum() > bar->minimum());
         QCOMPARE(bar->value(), 0);
     }
@@ -157,11 +161,11 @@ private slots:
         const QStringList before = students(s.env);
         s.env.ui.dialogs.enqueue([](QDialog* d) {
             auto* x = static_cast<TFormxssj*>(d);
-            x->ComboBox1->setEditText("一年级");
-            x->ComboBox2->setEditText("1班");
-            x->ComboBox3->setEditText("二年级");
-            x->ComboBox4->setEditText("2班");
-            PageSession::press(x->BitBtn2);
+            namedChild<QComboBox>(x, "ComboBox1")->setEditText("一年级");
+            namedChild<QComboBox>(x, "ComboBox2")->setEditText("1班");
+            namedChild<QComboBox>(x, "ComboBox3")->setEditText("二年级");
+            namedChild<QComboBox>(x, "ComboBox4")->setEditText("2班");
+            PageSession::press(namedChild<QPushButton>(x, "BitBtn2"));
             return x->result();
         });
         s.press("BitBtn80");
@@ -191,7 +195,7 @@ private slots:
         QCOMPARE(s.env.ui.shown.last().cursor, -1);
         QCOMPARE(ScriptedUi::overrideShape(), -1);
         QCOMPARE(students(s.env), before);
-        QCOMPARE(p->ppgg1->value(), 0);
+        QCOMPARE(namedChild<QProgressBar>(p, "ppgg1")->value(), 0);
         QVERIFY(!dbhouse->qcx->active());
     }
 };

@@ -11,6 +11,7 @@
 #include "reporting/ReportDesigner.h"
 #include "reporting/ReportPreview.h"
 #include "widgets/FeebookApplication.h"
+#include "widgets/NamedChild.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -37,18 +38,18 @@ QMap<QString, QString> printRow() {
 
 // A receipt typed on the entry page.
 void typeReceipt(EntryPage* e) {
-    e->Edit1->setText("2026-03-05");
-    e->Edit2->setText("张三");
-    e->ComboBox17->setCurrentText("三(2)班");
-    e->ComboBox25->setCurrentText("现金");
-    e->Edit3->setText("钢琴课");
-    e->Edit7->setText("2.50");
-    e->Edit8->setText("40");
-    e->Edit10->setText("教材费");
-    e->Edit14->setText("1");
-    e->Edit15->setText("30");
-    e->Edit95->setText("1");
-    e->Edit101->setText("100");
+    namedChild<QLineEdit>(e, "Edit1")->setText("2026-03-05");
+    namedChild<QLineEdit>(e, "Edit2")->setText("张三");
+    namedChild<QComboBox>(e, "ComboBox17")->setCurrentText("三(2)班");
+    namedChild<QComboBox>(e, "ComboBox25")->setCurrentText("现金");
+    namedChild<QLineEdit>(e, "Edit3")->setText("钢琴课");
+    namedChild<QLineEdit>(e, "Edit7")->setText("2.50");
+    namedChild<QLineEdit>(e, "Edit8")->setText("40");
+    namedChild<QLineEdit>(e, "Edit10")->setText("教材费");
+    namedChild<QLineEdit>(e, "Edit14")->setText("1");
+    namedChild<QLineEdit>(e, "Edit15")->setText("30");
+    namedChild<QLineEdit>(e, "Edit95")->setText("1");
+    namedChild<QLineEdit>(e, "Edit101")->setText("100");
 }
 
 // Runs a preview script: each step gives the preview's Print command with the print dialog's answer.
@@ -75,10 +76,10 @@ private slots:
         TFormmain* w = env.startMainWindow();
         EntryPage* e = w->entryPage();
         typeReceipt(e);
-        e->Edit42->setText("0"); // line 6: quantity 0 prints empty
-        e->Edit43->setText("5");
-        e->Edit94->setText("0");
-        e->Memo1->setPlainText("下周补齐");
+        namedChild<QLineEdit>(e, "Edit42")->setText("0"); // line 6: quantity 0 prints empty
+        namedChild<QLineEdit>(e, "Edit43")->setText("5");
+        namedChild<QLineEdit>(e, "Edit94")->setText("0");
+        namedChild<QPlainTextEdit>(e, "Memo1")->setPlainText("下周补齐");
         AppGlobal->strbtr = "阳光培训收据";
         QString shownTemplate;
         env.ui.dialogs.enqueue([&](QDialog* d) {
@@ -89,7 +90,7 @@ private slots:
         QVERIFY(env.ui.unexpected.isEmpty());
         QVERIFY(shownTemplate.endsWith("report/st.rmf"));
         const auto row = printRow();
-        QCOMPARE(row["djh"], e->Edit45->text());
+        QCOMPARE(row["djh"], namedChild<QLineEdit>(e, "Edit45")->text());
         QCOMPARE(row["dwmc"], QString("张三"));
         QCOMPARE(row["gg1"], QString("钢琴课"));
         QCOMPARE(row["sl1"], QString("2.50"));
@@ -102,7 +103,7 @@ private slots:
         QCOMPARE(row["dj6"], QString("5"));
         QCOMPARE(row["je6"], QString());
         QCOMPARE(row["sl3"], QString()); // filled with "0" on the page, printed empty
-        QCOMPARE(e->Edit21->text(), QString("0"));
+        QCOMPARE(namedChild<QLineEdit>(e, "Edit21")->text(), QString("0"));
         QCOMPARE(row["hjje"], QString("129.00"));
         QCOMPARE(row["zjedx"], AmountToChineseCapitals("129"));
         QCOMPARE(row["sskje"], QString("实收金额:100.00"));
@@ -120,7 +121,7 @@ private slots:
         QCOMPARE(row["hjsl"], QString("0"));
         // Closed without printing: nothing saved, the page still holds the receipt.
         QCOMPARE(env.count("x_djb"), 0);
-        QCOMPARE(e->Edit2->text(), QString("张三"));
+        QCOMPARE(namedChild<QLineEdit>(e, "Edit2")->text(), QString("张三"));
     }
 
     void negativeTotalPrintsNoCapitals() {
@@ -128,13 +129,13 @@ private slots:
         env.copyReports();
         EntryPage* e = env.startMainWindow()->entryPage();
         typeReceipt(e);
-        e->Edit10->clear();
-        e->Edit14->clear();
-        e->Edit15->clear();
-        e->Edit7->setText("1");
-        e->Edit8->setText("10");
-        e->Edit94->setText("30");
-        QCOMPARE(e->Edit46->text(), QString("-20"));
+        namedChild<QLineEdit>(e, "Edit10")->clear();
+        namedChild<QLineEdit>(e, "Edit14")->clear();
+        namedChild<QLineEdit>(e, "Edit15")->clear();
+        namedChild<QLineEdit>(e, "Edit7")->setText("1");
+        namedChild<QLineEdit>(e, "Edit8")->setText("10");
+        namedChild<QLineEdit>(e, "Edit94")->setText("30");
+        QCOMPARE(namedChild<QLineEdit>(e, "Edit46")->text(), QString("-20"));
         env.ui.dialogs.enqueue([](QDialog*) { return 0; });
         e->BitBtn2Click();
         const auto row = printRow();
@@ -171,7 +172,7 @@ private slots:
         env.copyReports();
         EntryPage* e = env.startMainWindow()->entryPage();
         typeReceipt(e);
-        e->Edit101->setText(received);
+        namedChild<QLineEdit>(e, "Edit101")->setText(received);
         env.ui.dialogs.enqueue([](QDialog*) { return 0; });
         e->BitBtn2Click();
         QCOMPARE(printRow()["sskje"], "实收金额:" + printed);
@@ -250,13 +251,13 @@ private slots:
         EntryPage* e = env.startMainWindow()->entryPage();
         env.exec("insert into x_djbdy(dwmc) values('上一张')");
         typeReceipt(e);
-        e->Edit1->setText(date);
-        e->Edit2->setText(name);
-        e->Edit101->setText(received);
+        namedChild<QLineEdit>(e, "Edit1")->setText(date);
+        namedChild<QLineEdit>(e, "Edit2")->setText(name);
+        namedChild<QLineEdit>(e, "Edit101")->setText(received);
         QVERIFY(!FeebookApplication::guarded([&] { e->BitBtn2Click(); }));
         QCOMPARE(env.ui.lastText(), message);
         QCOMPARE(printRow()["dwmc"], QString("上一张"));
-        QCOMPARE(e->Edit21->text(), QString()); // no zero-fill either
+        QCOMPARE(namedChild<QLineEdit>(e, "Edit21")->text(), QString()); // no zero-fill either
     }
 
     void zeroReceivedAsksBeforePrinting() {
@@ -265,7 +266,7 @@ private slots:
         EntryPage* e = env.startMainWindow()->entryPage();
         env.exec("insert into x_djbdy(dwmc) values('上一张')");
         typeReceipt(e);
-        e->Edit101->setText("0");
+        namedChild<QLineEdit>(e, "Edit101")->setText("0");
         env.ui.answers.enqueue(false);
         e->BitBtn2Click();
         QCOMPARE(env.ui.lastText(), QString("实收金额为0,您确定还要打印吗？"));
@@ -319,14 +320,14 @@ private slots:
         TestEnv env;
         env.copyReports();
         EntryPage* e = env.startMainWindow()->entryPage();
-        e->Edit1->setText("2026-03-05");
-        e->Edit2->setText("张三");
-        e->Edit3->setText("钢琴课");
-        e->Edit7->setText("1");
-        e->Edit8->setText(price);
-        e->Edit101->setText(received);
-        QCOMPARE(e->Edit102->text(), shown);
-        const QString number = e->Edit45->text();
+        namedChild<QLineEdit>(e, "Edit1")->setText("2026-03-05");
+        namedChild<QLineEdit>(e, "Edit2")->setText("张三");
+        namedChild<QLineEdit>(e, "Edit3")->setText("钢琴课");
+        namedChild<QLineEdit>(e, "Edit7")->setText("1");
+        namedChild<QLineEdit>(e, "Edit8")->setText(price);
+        namedChild<QLineEdit>(e, "Edit101")->setText(received);
+        QCOMPARE(namedChild<QLineEdit>(e, "Edit102")->text(), shown);
+        const QString number = namedChild<QLineEdit>(e, "Edit45")->text();
         env.ui.dialogs.enqueue(previewPrints({printToPdf(env.path("receipt.pdf"))}, env));
         e->BitBtn2Click();
         const auto row = printRow();
@@ -345,7 +346,7 @@ private slots:
         env.copyReports();
         EntryPage* e = env.startMainWindow()->entryPage();
         typeReceipt(e);
-        const QString number = e->Edit45->text();
+        const QString number = namedChild<QLineEdit>(e, "Edit45")->text();
         int savedWhenDialogShown = -1;
         auto first = [&](QPrinter* p) {
             savedWhenDialogShown = env.count("x_djb");
@@ -367,8 +368,8 @@ private slots:
         QVERIFY(!QFile::exists(env.path("second.pdf")));
         // The preview kept showing the printed receipt while the page started a new one.
         QCOMPARE(shown, (QStringList{"张三", "张三", "张三"}));
-        QCOMPARE(e->Edit2->text(), QString());
-        QVERIFY(e->Edit45->text() != number);
+        QCOMPARE(namedChild<QLineEdit>(e, "Edit2")->text(), QString());
+        QVERIFY(namedChild<QLineEdit>(e, "Edit45")->text() != number);
     }
     // Another copy stored a receipt under the number the preview shows: the receipt is stored
     // under the next number, and that is the number printed.
@@ -393,7 +394,7 @@ private slots:
         QVERIFY(QFile::exists(env.path("other.pdf")));
         QCOMPARE(env.count("x_djb"), 0);
         QCOMPARE(env.count("x_hkb"), 0);
-        QCOMPARE(e->Edit2->text(), QString("张三"));
+        QCOMPARE(namedChild<QLineEdit>(e, "Edit2")->text(), QString("张三"));
     }
 
     void printedReceiptCarriesTheStoredNumber() {
@@ -401,7 +402,7 @@ private slots:
         env.copyReports();
         EntryPage* e = env.startMainWindow()->entryPage();
         typeReceipt(e);
-        const QString shown = e->Edit45->text();
+        const QString shown = namedChild<QLineEdit>(e, "Edit45")->text();
         const QString stored = shown.left(8) + "002";
         QCOMPARE(shown.right(3), QString("001"));
         QStringList numbersShown;
@@ -557,24 +558,24 @@ private slots:
         EntryPage* e = w->entryPage();
         typeReceipt(e);
         // Dated by the last print-and-save, its preview closed here.
-        e->Edit1->setText("2026-04-09");
+        namedChild<QLineEdit>(e, "Edit1")->setText("2026-04-09");
         env.ui.dialogs.enqueue([](QDialog*) { return int(QDialog::Rejected); });
         e->BitBtn2Click();
-        e->Edit1->setText("2026-03-05");
-        e->Edit102->clear();
+        namedChild<QLineEdit>(e, "Edit1")->setText("2026-03-05");
+        namedChild<QLineEdit>(e, "Edit102")->clear();
         env.ui.printDialogs.enqueue(cancelPrint());
         e->prtClick();
         QVERIFY(env.ui.unexpected.isEmpty());
         const auto row = printRow();
         QCOMPARE(row["bt"], QString("收据收据专用票据"));
         QCOMPARE(row["sskje"], QString("实收金额:100.00"));
-        QCOMPARE(e->Edit102->text(), QString("0"));
+        QCOMPARE(namedChild<QLineEdit>(e, "Edit102")->text(), QString("0"));
         QCOMPARE(row["wfkje"], QString("0.00"));
         QCOMPARE(row["nf"] + row["yf"] + row["rr"], QString("20260409"));
 
         // Empty numeric fields are not zero-filled here: they stop the print.
         env.ui.clear();
-        e->Edit28->clear();
+        namedChild<QLineEdit>(e, "Edit28")->clear();
         QVERIFY(!FeebookApplication::guarded([&] { e->prtClick(); }));
         QCOMPARE(env.ui.errors().size(), 1);
         QVERIFY(env.ui.unexpected.isEmpty());
@@ -600,7 +601,7 @@ private slots:
         QCOMPARE(file, env.path("report/st3.rmf"));
         QCOMPARE(notice, QString());
         QVERIFY(columns.contains("dwmc") && columns.contains("zjedx"));
-        QCOMPARE(e->ComboBox1->currentText(), QString("出库单"));
+        QCOMPARE(namedChild<QComboBox>(e, "ComboBox1")->currentText(), QString("出库单"));
 
         // A missing template is designed from a blank page and saved under its name.
         QFile::remove(env.path("report/st3.rmf"));

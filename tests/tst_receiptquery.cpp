@@ -6,6 +6,7 @@
 #include "pages/accounts/queries/ReceiptQueryPage.h"
 #include "widgets/DbGrid.h"
 #include "widgets/FeebookApplication.h"
+#include "widgets/NamedChild.h"
 #include "widgets/TBrDateForm.h"
 
 #include <QAction>
@@ -63,32 +64,38 @@ class TestReceiptQuery : public TestCases {
     // The receipt numbers the grid shows, in order.
     QStringList listed() const {
         QStringList out;
-        const QAbstractItemModel* m = q->DBGrid1->model();
+        const QAbstractItemModel* m = namedChild<DbGrid>(q, "DBGrid1")->model();
         for (int r = 0; r < m->rowCount(); ++r)
             out << m->index(r, 2).data().toString();
         return out;
     }
     QString currentNumber() const {
-        return q->DBGrid1->model()->index(q->DBGrid1->currentIndex().row(), 2).data().toString();
+        return namedChild<DbGrid>(q, "DBGrid1")
+            ->model()
+            ->index(namedChild<DbGrid>(q, "DBGrid1")->currentIndex().row(), 2)
+            .data()
+            .toString();
     }
     QStringList figures() const {
-        return {q->sb1Panels[1]->text(), q->sb1Panels[3]->text(), q->sb1Panels[5]->text()};
+        return {namedChild<QLabel>(q, "sb1Panel1")->text(), namedChild<QLabel>(q, "sb1Panel3")->text(),
+                namedChild<QLabel>(q, "sb1Panel5")->text()};
     }
     QString flag(const QString& table, const QString& number) const {
         return f.env->scalar("select shf from " + table + " where djh=?", {number}).toString();
     }
     void clearFilters() {
-        for (QLineEdit* e : {q->Edit47, q->Edit48, q->Edit49, q->Edit50})
+        for (QLineEdit* e : {namedChild<QLineEdit>(q, "Edit47"), namedChild<QLineEdit>(q, "Edit48"),
+                             namedChild<QLineEdit>(q, "Edit49"), namedChild<QLineEdit>(q, "Edit50")})
             e->clear();
-        q->ComboBox19->setEditText(QString());
-        q->ComboBox20->setEditText(QString());
-        q->rbbb1->setChecked(true);
+        namedChild<QComboBox>(q, "ComboBox19")->setEditText(QString());
+        namedChild<QComboBox>(q, "ComboBox20")->setEditText(QString());
+        namedChild<QRadioButton>(q, "rbbb1")->setChecked(true);
     }
     bool press(const std::function<void()>& action) { return FeebookApplication::guarded(action); }
     // A user's switch to the page, which runs its query.
     void showPage() {
-        f.w->pg1->setCurrentWidget(f.page);
-        f.w->pg1->setCurrentWidget(q);
+        namedChild<QTabWidget>(f.w, "pg1")->setCurrentWidget(f.page);
+        namedChild<QTabWidget>(f.w, "pg1")->setCurrentWidget(q);
     }
 
 private slots:
@@ -96,11 +103,12 @@ private slots:
         f.start();
         q = f.w->receiptQueryPage();
         // What the start leaves on the page, before any test changes it.
-        QCOMPARE(q->Edit47->text(), QString());
-        QCOMPARE(q->Edit48->text(), QString());
-        QCOMPARE(q->Edit49->text(), QDate::currentDate().addDays(-30).toString("yyyy-MM-dd"));
-        QCOMPARE(q->Edit50->text(), QDate::currentDate().toString("yyyy-MM-dd"));
-        QVERIFY(q->rbbb1->isChecked());
+        QCOMPARE(namedChild<QLineEdit>(q, "Edit47")->text(), QString());
+        QCOMPARE(namedChild<QLineEdit>(q, "Edit48")->text(), QString());
+        QCOMPARE(namedChild<QLineEdit>(q, "Edit49")->text(),
+                 QDate::currentDate().addDays(-30).toString("yyyy-MM-dd"));
+        QCOMPARE(namedChild<QLineEdit>(q, "Edit50")->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QVERIFY(namedChild<QRadioButton>(q, "rbbb1")->isChecked());
         QVERIFY(!dbhouse->qdjcx->active());
     }
     void cleanupTestCase() { f.stop(); }
@@ -109,13 +117,13 @@ protected:
     void beforeCase() override {
         for (const char* table : {"x_djb", "x_djmxb", "x_hkb"})
             f.env->exec(QString("delete from ") + table);
-        f.w->pg1->setCurrentWidget(f.page);
+        namedChild<QTabWidget>(f.w, "pg1")->setCurrentWidget(f.page);
         f.newReceipt();
         clearFilters();
         dbhouse->qdjcx->close();
-        q->selectedKey.clear();
+        q->setSelectedKey({});
         IsAdministrator = true;
-        f.w->Memo2->setPlainText("所有\n");
+        namedChild<QPlainTextEdit>(f.w, "Memo2")->setPlainText("所有\n");
     }
 
 private slots:
@@ -158,13 +166,15 @@ private slots:
             QVERIFY(q->findChild<QComboBox*>(name));
         auto* box = q->findChild<QGroupBox*>();
         QCOMPARE(box->title(), QString("查询条件(不输入查询条件则查询所有记录)"));
-        QVERIFY(box->isAncestorOf(q->Edit47) && box->isAncestorOf(q->rbbb3));
+        QVERIFY(box->isAncestorOf(namedChild<QLineEdit>(q, "Edit47")) &&
+                box->isAncestorOf(namedChild<QRadioButton>(q, "rbbb3")));
         // The date buttons show only with their field.
-        QVERIFY(q->BitBtn17->isHidden() && q->BitBtn18->isHidden());
+        QVERIFY(namedChild<QPushButton>(q, "BitBtn17")->isHidden() &&
+                namedChild<QPushButton>(q, "BitBtn18")->isHidden());
 
         QStringList captions;
-        for (QLabel* l : q->sb1Panels)
-            captions << l->text();
+        for (int i = 0; i < 6; ++i)
+            captions << namedChild<QLabel>(q, QStringLiteral("sb1Panel%1").arg(i))->text();
         QCOMPARE(captions.mid(0, 1) + captions.mid(2, 1) + captions.mid(4, 1),
                  QStringList({"总应收金额：", "总实收金额", "总未付款金额"}));
 
@@ -182,14 +192,14 @@ private slots:
                 "数量5 单价5 优惠金额5 金额5 名称6 数量6 单价6 优惠金额6 金额6 制单人 收款人")
                 .split(' ');
         QStringList shownFields, shownTitles;
-        for (const GridColumn& c : q->DBGrid1->columns()) {
+        for (const GridColumn& c : namedChild<DbGrid>(q, "DBGrid1")->columns()) {
             shownFields << (c.field.isEmpty() ? "-" : c.field);
             shownTitles << c.title;
         }
         QCOMPARE(shownFields, fields);
         QCOMPARE(shownTitles, titles);
-        QVERIFY(q->DBGrid1->hasRowNumbers());
-        QCOMPARE(q->DBGrid1->query(), dbhouse->qdjcx);
+        QVERIFY(namedChild<DbGrid>(q, "DBGrid1")->hasRowNumbers());
+        QCOMPARE(namedChild<DbGrid>(q, "DBGrid1")->query(), dbhouse->qdjcx);
     }
 
     void filters_data() {
@@ -247,14 +257,15 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(QStringList, totals);
         storeFive(*f.env);
-        QLineEdit* edits[] = {q->Edit47, q->Edit48, q->Edit49, q->Edit50};
+        QLineEdit* edits[] = {namedChild<QLineEdit>(q, "Edit47"), namedChild<QLineEdit>(q, "Edit48"),
+                              namedChild<QLineEdit>(q, "Edit49"), namedChild<QLineEdit>(q, "Edit50")};
         for (int i = 0; i < 4; ++i)
             edits[i]->setText(texts[i]);
-        q->ComboBox19->setEditText(texts[4]);
-        q->ComboBox20->setEditText(texts[5]);
+        namedChild<QComboBox>(q, "ComboBox19")->setEditText(texts[4]);
+        namedChild<QComboBox>(q, "ComboBox20")->setEditText(texts[5]);
         q->findChild<QRadioButton*>(audit)->setChecked(true);
 
-        QVERIFY(press([this] { q->BitBtn12->click(); }));
+        QVERIFY(press([this] { namedChild<QPushButton>(q, "BitBtn12")->click(); }));
         QCOMPARE(listed(), expected);
         QCOMPARE(figures(), totals);
         QVERIFY(!dbhouse->qsum->active());
@@ -277,12 +288,12 @@ private slots:
         QVERIFY(press([this] { q->BitBtn12Click(); }));
         const QStringList before = figures();
 
-        q->Edit49->setText(from);
-        q->Edit50->setText(to);
+        namedChild<QLineEdit>(q, "Edit49")->setText(from);
+        namedChild<QLineEdit>(q, "Edit50")->setText(to);
         QVERIFY(!press([this] { q->BitBtn12Click(); }));
         QCOMPARE(f.env->ui.errors().size(), 1);
         QCOMPARE(f.env->ui.shown.size(), 1);
-        QCOMPARE(q->DBGrid1->model()->rowCount(), 0);
+        QCOMPARE(namedChild<DbGrid>(q, "DBGrid1")->model()->rowCount(), 0);
         QVERIFY(!dbhouse->qdjcx->active());
         QVERIFY(!dbhouse->qsum->active());
         QCOMPARE(figures(), before);
@@ -304,7 +315,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, current);
         storeFive(*f.env);
-        q->selectedKey = key;
+        q->setSelectedKey(key);
         QVERIFY(press([this] { q->BitBtn12Click(); }));
         QCOMPARE(currentNumber(), current);
         QCOMPARE(dbhouse->qdjcx->asText("djh"), current);
@@ -313,25 +324,25 @@ private slots:
     // A click remembers the row; the next query, here by a switch to the page, comes back to it.
     void clickedRowIsKept() {
         storeFive(*f.env);
-        q->Edit49->setText("2024-03-01");
+        namedChild<QLineEdit>(q, "Edit49")->setText("2024-03-01");
         showPage();
         QCOMPARE(listed().size(), 4);
         QCOMPARE(currentNumber(), QString("20240301001"));
-        DbGrid* g = q->DBGrid1;
+        DbGrid* g = namedChild<DbGrid>(q, "DBGrid1");
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(2, 3)).center());
-        QCOMPARE(q->selectedKey, QString("20240310001"));
+        QCOMPARE(q->selectedKey(), QString("20240310001"));
 
-        f.w->pg1->setCurrentWidget(f.page);
+        namedChild<QTabWidget>(f.w, "pg1")->setCurrentWidget(f.page);
         f.env->exec("delete from x_djb where djh='20240305001'");
-        f.w->pg1->setCurrentWidget(q);
+        namedChild<QTabWidget>(f.w, "pg1")->setCurrentWidget(q);
         QCOMPARE(listed().size(), 3);
         QCOMPARE(currentNumber(), QString("20240310001"));
 
         // On an empty list a click changes nothing.
-        q->Edit47->setText("1999");
+        namedChild<QLineEdit>(q, "Edit47")->setText("1999");
         QVERIFY(press([this] { q->BitBtn12Click(); }));
         q->DBGrid1CellClick();
-        QCOMPARE(q->selectedKey, QString("20240310001"));
+        QCOMPARE(q->selectedKey(), QString("20240310001"));
     }
 
     // A receipt with lines 1, 4 and the hidden 7; its stored line amounts and total are stale, so
@@ -367,18 +378,19 @@ private slots:
                         {number});
         }
         // Left over from typing: replaced.
-        f.page->Edit95->setText("7");
-        f.page->cbxq->setEditText("旧学期");
+        namedChild<QLineEdit>(f.page, "Edit95")->setText("7");
+        namedChild<QComboBox>(f.page, "cbxq")->setEditText("旧学期");
         showPage();
 
         QVERIFY(press([this, makeUp] {
             if (makeUp)
                 q->BitBtn15Click(false);
             else
-                q->BitBtn15->click();
+                namedChild<QPushButton>(q, "BitBtn15")->click();
         }));
         QCOMPARE(f.env->ui.texts(), QStringList());
-        QCOMPARE(f.w->pg1->currentWidget(), makeUp ? static_cast<QWidget*>(q) : f.page);
+        QCOMPARE(namedChild<QTabWidget>(f.w, "pg1")->currentWidget(),
+                 makeUp ? static_cast<QWidget*>(q) : f.page);
 
         const QList<QPair<const char*, QString>> expected = {
             {"Edit3", "钢琴"},
@@ -417,13 +429,19 @@ private slots:
         for (const auto& [name, text] : expected)
             QVERIFY2(f.text(name) == text, qPrintable(QString("%1: %2").arg(name, f.text(name))));
         const QList<QPair<QComboBox*, QString>> combos = {
-            {f.page->ComboBox1, "入库单"},   {f.page->ComboBox2, "李老师"},    {f.page->ComboBox3, "王老师"},
-            {f.page->ComboBox10, "男"},      {f.page->ComboBox11, "实验小学"}, {f.page->ComboBox12, "三年级"},
-            {f.page->ComboBox17, "三(2)班"}, {f.page->ComboBox25, "微信"},     {f.page->cbxq, "2024春"},
+            {namedChild<QComboBox>(f.page, "ComboBox1"), "入库单"},
+            {namedChild<QComboBox>(f.page, "ComboBox2"), "李老师"},
+            {namedChild<QComboBox>(f.page, "ComboBox3"), "王老师"},
+            {namedChild<QComboBox>(f.page, "ComboBox10"), "男"},
+            {namedChild<QComboBox>(f.page, "ComboBox11"), "实验小学"},
+            {namedChild<QComboBox>(f.page, "ComboBox12"), "三年级"},
+            {namedChild<QComboBox>(f.page, "ComboBox17"), "三(2)班"},
+            {namedChild<QComboBox>(f.page, "ComboBox25"), "微信"},
+            {namedChild<QComboBox>(f.page, "cbxq"), "2024春"},
         };
         for (const auto& [combo, text] : combos)
             QVERIFY2(combo->currentText() == text, qPrintable(combo->objectName()));
-        QCOMPARE(f.page->Memo1->toPlainText(), QString("第一行"));
+        QCOMPARE(namedChild<QPlainTextEdit>(f.page, "Memo1")->toPlainText(), QString("第一行"));
         QVERIFY(!dbhouse->qcx->active());
     }
 
@@ -440,7 +458,7 @@ private slots:
         store(*f.env, {"20240316002", "2024-03-16", "李四", "一年级", "1班", 702619.34, 655723.92, "否"});
         showPage();
         QCOMPARE(figures(), (QStringList{"702625.78", "655729.93", "46895.85"}));
-        QCOMPARE(q->DBGrid1->model()->index(0, 13).data().toString(), QString("0.43"));
+        QCOMPARE(namedChild<DbGrid>(q, "DBGrid1")->model()->index(0, 13).data().toString(), QString("0.43"));
         QVERIFY(press([this] { q->BitBtn15Click(); }));
         QCOMPARE(f.text("Edit101"), QString("6.01"));
         QCOMPARE(f.text("Edit102"), QString("0.43"));
@@ -498,18 +516,18 @@ private slots:
             "insert into x_hkb(zddh,qkdh,bz,khmc,hkje) values('HK24031500100001',?,'应收款','张三',100)",
             {number});
         showPage();
-        q->Edit47->setText(number);
-        q->Edit49->clear();
+        namedChild<QLineEdit>(q, "Edit47")->setText(number);
+        namedChild<QLineEdit>(q, "Edit49")->clear();
         QVERIFY(press([this] { q->BitBtn12Click(); }));
         QVERIFY(press([this] { q->BitBtn15Click(); }));
         showPage();
         QVERIFY(press([this] { q->N1Click(); }));
         QCOMPARE(f.env->ui.texts(), QStringList{"审核成功！"});
 
-        f.w->pg1->setCurrentWidget(f.page);
+        namedChild<QTabWidget>(f.w, "pg1")->setCurrentWidget(f.page);
         f.page->line(1).quantity->setText("1");
         f.page->line(1).price->setText("150");
-        f.page->Edit101->setText("150");
+        namedChild<QLineEdit>(f.page, "Edit101")->setText("150");
         f.env->ui.clear();
         QVERIFY(!press([this, onlysave] { onlysave ? f.page->onlysaveClick() : f.page->BitBtn3Click(); }));
         QCOMPARE(f.env->ui.texts(), QStringList{"此记录已审核，不能执行此操作！"});
@@ -545,16 +563,16 @@ private slots:
         store(*f.env, {"20240315001", "2024-03-15", "张三", "一年级", "1班", 100, 0, flag});
         showPage();
         if (prefix.isNull()) dbhouse->qdjcx->close();
-        q->Edit47->setText(prefix);
+        namedChild<QLineEdit>(q, "Edit47")->setText(prefix);
         if (!prefix.isNull()) QVERIFY(press([this] { q->BitBtn12Click(); }));
-        f.w->Memo2->setPlainText(permissions);
+        namedChild<QPlainTextEdit>(f.w, "Memo2")->setPlainText(permissions);
         const QString drawn = f.text("Edit45");
 
         // The make-up print presses the button by code and must hear of the refusal, and of a
         // silent end too.
         QVERIFY_THROWS_EXCEPTION(SilentAbort, q->BitBtn15Click());
         QCOMPARE(f.env->ui.texts(), messages);
-        QCOMPARE(f.w->pg1->currentWidget(), static_cast<QWidget*>(q));
+        QCOMPARE(namedChild<QTabWidget>(f.w, "pg1")->currentWidget(), static_cast<QWidget*>(q));
         QCOMPARE(f.text("Edit45"), drawn);
         QCOMPARE(f.text("Edit3"), QString());
     }
@@ -628,7 +646,7 @@ private slots:
         QFETCH(QStringList, listedAfter);
         storeAuditRows(*f.env);
         q->findChild<QRadioButton*>(audit)->setChecked(true);
-        q->selectedKey = key;
+        q->setSelectedKey(key);
         QVERIFY(press([this] { q->BitBtn12Click(); }));
         IsAdministrator = administrator;
 
@@ -647,7 +665,11 @@ private slots:
         if (!key.isEmpty() && listedAfter.contains(key)) {
             QCOMPARE(currentNumber(), key);
             // The reopened list shows the new flag.
-            QCOMPARE(q->DBGrid1->model()->index(q->DBGrid1->currentIndex().row(), 1).data().toString(),
+            QCOMPARE(namedChild<DbGrid>(q, "DBGrid1")
+                         ->model()
+                         ->index(namedChild<DbGrid>(q, "DBGrid1")->currentIndex().row(), 1)
+                         .data()
+                         .toString(),
                      flags[AuditRows.indexOf(key)]);
         }
     }
@@ -660,7 +682,7 @@ private slots:
     void auditOfEmptyListEndsSilently() {
         QFETCH(QString, action);
         storeAuditRows(*f.env);
-        q->Edit47->setText("1999");
+        namedChild<QLineEdit>(q, "Edit47")->setText("1999");
         QVERIFY(press([this] { q->BitBtn12Click(); }));
         QAction* item = q->findChild<QAction*>(action);
         QVERIFY(press([item] { item->trigger(); }));
@@ -717,7 +739,7 @@ private slots:
         QFETCH(QString, permissions);
         QFETCH(QStringList, items);
         showPage();
-        f.w->Memo2->setPlainText(permissions);
+        namedChild<QPlainTextEdit>(f.w, "Memo2")->setPlainText(permissions);
         QCursor::setPos(QPoint(120, 90));
         auto* b = q->findChild<QPushButton*>(button);
         press([b] { b->click(); });
@@ -780,10 +802,10 @@ private slots:
         QFETCH(QString, prefix);
         QFETCH(QStringList, messages);
         storeFive(*f.env);
-        q->Edit47->setText(prefix);
+        namedChild<QLineEdit>(q, "Edit47")->setText(prefix);
         QVERIFY(press([this] { q->BitBtn12Click(); }));
-        f.w->Memo2->setPlainText(permissions);
-        press([this] { q->BitBtn13->click(); });
+        namedChild<QPlainTextEdit>(f.w, "Memo2")->setPlainText(permissions);
+        press([this] { namedChild<QPushButton>(q, "BitBtn13")->click(); });
         QCOMPARE(f.env->ui.texts(), messages);
         QCOMPARE(f.env->ui.unexpected, QStringList());
     }
@@ -808,12 +830,12 @@ private slots:
         auto* b = q->findChild<QPushButton*>(button);
         edit->setFocus();
         QVERIFY(!b->isHidden());
-        q->Edit47->setFocus();
+        namedChild<QLineEdit>(q, "Edit47")->setFocus();
         QVERIFY(b->isHidden());
         edit->setFocus();
         b->setFocus();
         QVERIFY(!b->isHidden());
-        q->Edit48->setFocus();
+        namedChild<QLineEdit>(q, "Edit48")->setFocus();
         QVERIFY(b->isHidden());
 
         edit->setFocus();
@@ -830,7 +852,7 @@ private slots:
 
     // Last: it ends the program's window.
     void backClosesTheProgram() {
-        q->BitBtn14->click();
+        namedChild<QPushButton>(q, "BitBtn14")->click();
         QVERIFY(!f.w->isVisible());
         QVERIFY(!dbhouse->connected());
     }

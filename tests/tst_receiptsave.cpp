@@ -9,6 +9,7 @@
 #include "pages/accounts/queries/ReceiptQueryPage.h"
 #include "pages/receipts/EntryPage.h"
 #include "widgets/FeebookApplication.h"
+#include "widgets/NamedChild.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -91,20 +92,20 @@ EntryPage* startPage(TestEnv& env) {
 
 // Types a student and the people and lists of a receipt; the number stays the one drawn.
 void fillHeader(EntryPage* p, const QString& date = Date) {
-    p->Edit1->setText(date);
-    p->Edit2->setText("张三");
-    p->Edit78->setText("张父");
-    p->Edit79->setText("13800000000");
-    p->Edit93->setText("123456");
-    p->ComboBox10->setCurrentText("男");
-    p->ComboBox11->setCurrentText("实验小学");
-    p->ComboBox12->setCurrentText("三年级");
-    p->ComboBox17->setCurrentText("三(2)班");
-    p->cbxq->setCurrentText("2024春");
-    p->ComboBox25->setCurrentText("现金");
-    p->ComboBox2->setCurrentText("李老师");
-    p->ComboBox3->setCurrentText("王老师");
-    p->Memo1->setPlainText("备注");
+    namedChild<QLineEdit>(p, "Edit1")->setText(date);
+    namedChild<QLineEdit>(p, "Edit2")->setText("张三");
+    namedChild<QLineEdit>(p, "Edit78")->setText("张父");
+    namedChild<QLineEdit>(p, "Edit79")->setText("13800000000");
+    namedChild<QLineEdit>(p, "Edit93")->setText("123456");
+    namedChild<QComboBox>(p, "ComboBox10")->setCurrentText("男");
+    namedChild<QComboBox>(p, "ComboBox11")->setCurrentText("实验小学");
+    namedChild<QComboBox>(p, "ComboBox12")->setCurrentText("三年级");
+    namedChild<QComboBox>(p, "ComboBox17")->setCurrentText("三(2)班");
+    namedChild<QComboBox>(p, "cbxq")->setCurrentText("2024春");
+    namedChild<QComboBox>(p, "ComboBox25")->setCurrentText("现金");
+    namedChild<QComboBox>(p, "ComboBox2")->setCurrentText("李老师");
+    namedChild<QComboBox>(p, "ComboBox3")->setCurrentText("王老师");
+    namedChild<QPlainTextEdit>(p, "Memo1")->setPlainText("备注");
 }
 
 // Types an item into line k. The amount is typed as well, equal to what the page computes.
@@ -117,9 +118,10 @@ void fillLine(EntryPage* p, int k, const QString& name, double quantity, double 
 }
 
 void fillAmounts(EntryPage* p, double total, const QString& received) {
-    p->Edit46->setText(QString::number(total));
-    p->Edit101->setText(received);
-    if (!received.isEmpty()) p->Edit102->setText(QString::number(total - received.toDouble()));
+    namedChild<QLineEdit>(p, "Edit46")->setText(QString::number(total));
+    namedChild<QLineEdit>(p, "Edit101")->setText(received);
+    if (!received.isEmpty())
+        namedChild<QLineEdit>(p, "Edit102")->setText(QString::number(total - received.toDouble()));
 }
 
 bool pressSave(EntryPage* p, bool onlysave = false) {
@@ -133,17 +135,19 @@ bool pressSave(EntryPage* p, bool onlysave = false) {
 // The page holding a stored receipt, as the receipt query's reload for change leaves it: with
 // what it read of the receipt.
 void holdForChange(EntryPage* p, const QString& number) {
-    p->Edit45->setText(number);
-    p->reloaded = true;
-    p->asRead = ReceiptAsRead::stored(number);
+    ReceiptSave::Texts t = p->texts();
+    t.number = number;
+    t.reloaded = true;
+    t.asRead = ReceiptAsRead::stored(number);
+    p->load(t);
 }
 
 // 单据查询's "修改或重打印" on one stored receipt.
 bool reload(EntryPage* p, const QString& number) {
     ReceiptQueryPage* q = static_cast<TFormmain*>(p->window())->receiptQueryPage();
-    q->Edit47->setText(number);
-    q->Edit49->clear();
-    q->Edit50->clear();
+    namedChild<QLineEdit>(q, "Edit47")->setText(number);
+    namedChild<QLineEdit>(q, "Edit49")->clear();
+    namedChild<QLineEdit>(q, "Edit50")->clear();
     return FeebookApplication::guarded([q] {
         q->BitBtn12Click();
         q->BitBtn15Click();
@@ -158,7 +162,7 @@ QString storeReceiptWithLaterPayment(TestEnv& env, EntryPage* p) {
     fillLine(p, 1, "钢琴", 2, 150);
     fillLine(p, 2, "舞蹈", 1, 500);
     fillAmounts(p, 800, "500");
-    const QString number = p->Edit45->text();
+    const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
     if (!pressSave(p)) return {};
     const QString first = env.scalar("select zddh from x_hkb where qkdh=?", {number}).toString();
     env.exec("insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,khmc,bz,skfs) "
@@ -210,9 +214,9 @@ private slots:
         EntryPage* p = startPage(env);
         fillHeader(p);
         fillLine(p, 1, "钢琴", 2, 150);
-        p->Edit1->setText(date);
-        p->Edit2->setText(student);
-        p->Edit101->setText(received);
+        namedChild<QLineEdit>(p, "Edit1")->setText(date);
+        namedChild<QLineEdit>(p, "Edit2")->setText(student);
+        namedChild<QLineEdit>(p, "Edit101")->setText(received);
         const QString payee = AppGlobal->str_crkr;
         env.ui.clear();
 
@@ -221,8 +225,9 @@ private slots:
         QCOMPARE(env.ui.shown.first().kind, QString("message"));
         QCOMPARE(env.count("x_djb") + env.count("x_hkb") + env.count("x_dwmcb") + env.count("x_spb"), 0);
         QCOMPARE(AppGlobal->str_crkr, payee);
-        QCOMPARE(p->ComboBox1->currentText(), QString("出库单"));
-        QCOMPARE(p->Edit95->text(), QString()); // no zero fill before the checks pass
+        QCOMPARE(namedChild<QComboBox>(p, "ComboBox1")->currentText(), QString("出库单"));
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit95")->text(),
+                 QString()); // no zero fill before the checks pass
     }
 
     // A line with an amount but no name counts in the total, yet would be stored as no line: each
@@ -258,7 +263,7 @@ private slots:
         fillLine(p, line == 1 ? 2 : 1, "钢琴", 1, 100);
         p->line(line).quantity->setText(quantity);
         p->line(line).price->setText(price);
-        p->Edit101->setText("100");
+        namedChild<QLineEdit>(p, "Edit101")->setText("100");
         env.ui.clear();
 
         const bool saved = FeebookApplication::guarded([&] {
@@ -274,7 +279,7 @@ private slots:
         QCOMPARE(env.count("x_djb"), refusal.isEmpty() ? 1 : 0);
         QCOMPARE(env.count("x_djmxb"), refusal.isEmpty() ? 1 : 0);
         QCOMPARE(env.count("x_djbdy"), 0);
-        if (!refusal.isEmpty()) QCOMPARE(p->Edit2->text(), QString("张三"));
+        if (!refusal.isEmpty()) QCOMPARE(namedChild<QLineEdit>(p, "Edit2")->text(), QString("张三"));
     }
 
     void refusesWithoutPermission() {
@@ -287,7 +292,7 @@ private slots:
         QVERIFY(!pressSave(p, true));
         QCOMPARE(env.ui.texts(), QStringList{"您没有此权限！"});
         QCOMPARE(env.count("x_djb"), 0);
-        QCOMPARE(p->Edit2->text(), QString("张三"));
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit2")->text(), QString("张三"));
     }
 
     // Header, payment, amounts and student; nothing for the catalogue or the lines.
@@ -296,7 +301,7 @@ private slots:
         EntryPage* p = startPage(env);
         fillHeader(p);
         fillAmounts(p, 0, "100");
-        const QString number = p->Edit45->text();
+        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
         const QByteArray settings = fileBytes(AppGlobal->SettingsFile);
 
         QVERIFY(pressSave(p));
@@ -313,9 +318,9 @@ private slots:
         QCOMPARE(AppGlobal->str_zdr, QString("王老师"));
         QCOMPARE(fileBytes(AppGlobal->SettingsFile), settings);
         // A new receipt has been started.
-        QCOMPARE(p->Edit2->text(), QString());
-        QCOMPARE(p->Edit46->text(), QString("0"));
-        QCOMPARE(p->ComboBox2->currentText(), QString("李老师"));
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit2")->text(), QString());
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit46")->text(), QString("0"));
+        QCOMPARE(namedChild<QComboBox>(p, "ComboBox2")->currentText(), QString("李老师"));
     }
 
     void zeroReceived_data() {
@@ -337,7 +342,7 @@ private slots:
         fillHeader(p);
         fillLine(p, 1, "钢琴", 2, 150);
         fillAmounts(p, 300, "0");
-        const QString number = p->Edit45->text();
+        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
         const QString payee = AppGlobal->str_crkr;
         env.ui.clear();
         if (asked) env.ui.answers.enqueue(answer);
@@ -350,8 +355,9 @@ private slots:
             QCOMPARE(env.count("x_djb") + env.count("x_djmxb") + env.count("x_dwmcb") + env.count("x_spb"),
                      0);
             QCOMPARE(AppGlobal->str_crkr, payee);
-            QCOMPARE(p->Edit2->text(), QString("张三"));
-            QCOMPARE(p->Edit95->text(), QString("0")); // zero-filled before the question
+            QCOMPARE(namedChild<QLineEdit>(p, "Edit2")->text(), QString("张三"));
+            QCOMPARE(namedChild<QLineEdit>(p, "Edit95")->text(),
+                     QString("0")); // zero-filled before the question
             return;
         }
         const QVariantMap h = row("select * from x_djb where djh=?", {number});
@@ -366,7 +372,7 @@ private slots:
         fillLine(p, 1, "钢琴", 2, 150);
         fillLine(p, 2, "舞蹈", 1, 500);
         fillAmounts(p, 800, "500");
-        const QString number = p->Edit45->text();
+        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
 
         QVERIFY(pressSave(p));
         QCOMPARE(env.count("x_hkb"), 1);
@@ -413,7 +419,7 @@ private slots:
 
         fillHeader(p, "2024-03-09");
         holdForChange(p, number);
-        p->ComboBox25->setCurrentText("支付宝");
+        namedChild<QComboBox>(p, "ComboBox25")->setCurrentText("支付宝");
         fillLine(p, 1, "书法", 1, 900);
         fillAmounts(p, 900, "700");
         QVERIFY(pressSave(p));
@@ -441,7 +447,7 @@ private slots:
         fillHeader(p);
         fillLine(p, 1, "钢琴", 2, 150);
         fillAmounts(p, 300, "0");
-        const QString number = p->Edit45->text();
+        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
         QVERIFY(pressSave(p, true));
         QCOMPARE(env.count("x_hkb"), 0);
 
@@ -525,7 +531,7 @@ private slots:
         p->line(slot).remark->setText("周六");
         p->line(slot).unit->setText("课时");
         fillAmounts(p, slot <= 6 ? 90 : 0, "0");
-        const QString number = p->Edit45->text();
+        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
         QVERIFY(pressSave(p, true));
 
         const QVariantMap l = row("select * from x_djmxb");
@@ -570,8 +576,8 @@ private slots:
         fillHeader(p);
         p->line(2).quantity->setText("2");
         p->line(2).discount->setText("5");
-        p->Edit101->setText("0");
-        const QString number = p->Edit45->text();
+        namedChild<QLineEdit>(p, "Edit101")->setText("0");
+        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
         QVERIFY(pressSave(p, true));
         QCOMPARE(env.count("x_djmxb"), 0);
         QCOMPARE(env.count("x_spb"), 0);
@@ -610,8 +616,8 @@ private slots:
         EntryPage* p = startPage(env);
         for (int save = 0; save < 2; ++save) {
             fillHeader(p);
-            p->Edit2->setText(student);
-            p->ComboBox17->setCurrentText(className);
+            namedChild<QLineEdit>(p, "Edit2")->setText(student);
+            namedChild<QComboBox>(p, "ComboBox17")->setCurrentText(className);
             fillAmounts(p, 0, "0");
             QVERIFY(pressSave(p, true));
         }
@@ -672,9 +678,9 @@ private slots:
         l.quantity->setText("1");
         l.price->setText(price);
         l.discount->setText(discount);
-        p->Edit101->setText("600");
-        QCOMPARE(p->Edit46->text(), total);
-        const QString number = p->Edit45->text();
+        namedChild<QLineEdit>(p, "Edit101")->setText("600");
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit46")->text(), total);
+        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
         env.ui.clear();
 
         QCOMPARE(pressSave(p, onlysave), refusal.isEmpty());
@@ -687,8 +693,8 @@ private slots:
         QCOMPARE(env.ui.errors(), QStringList{refusal});
         for (const char* table : {"x_djb", "x_djmxb", "x_hkb", "x_dwmcb", "x_spb"})
             QCOMPARE(env.count(table), 0);
-        QCOMPARE(p->Edit45->text(), number);
-        QCOMPARE(p->Edit46->text(), total);
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit45")->text(), number);
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit46")->text(), total);
     }
 
     // A save that fails anywhere leaves the file as it was and the receipt on the page.
@@ -729,8 +735,8 @@ private slots:
 
         fillHeader(p, "2024-03-09");
         holdForChange(p, number);
-        p->ComboBox2->setCurrentText("赵老师");
-        p->Edit2->setText("李四");
+        namedChild<QComboBox>(p, "ComboBox2")->setCurrentText("赵老师");
+        namedChild<QLineEdit>(p, "Edit2")->setText("李四");
         fillLine(p, 1, "书法", 1, 900);
         fillLine(p, 5, "围棋", 1, 100);
         fillAmounts(p, 1000, "600");
@@ -750,15 +756,15 @@ private slots:
         QCOMPARE(env.scalar("select sum(hkje) from x_hkb").toDouble(), 600.0);
         QCOMPARE(env.count("x_dwmcb"), 1);
         // The page keeps the receipt, and the defaults are those of the last successful save.
-        QCOMPARE(p->Edit45->text(), number);
-        QCOMPARE(p->Edit2->text(), QString("李四"));
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit45")->text(), number);
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit2")->text(), QString("李四"));
         QCOMPARE(p->line(5).name->text(), QString("围棋"));
         QCOMPARE(AppGlobal->str_crkr, QString("李老师"));
 
         // Once corrected, the same receipt saves.
         env.exec("drop trigger if exists refuse_line");
         if (!field.isEmpty()) p->control<QLineEdit>(field)->setText(field == "Edit1" ? Date : "0");
-        p->Edit101->setText("600");
+        namedChild<QLineEdit>(p, "Edit101")->setText("600");
         QVERIFY(pressSave(p, true));
         QCOMPARE(env.scalar("select dwmc from x_djb where djh=?", {number}).toString(), QString("李四"));
         QCOMPARE(env.count("x_djmxb"), 2);
@@ -802,7 +808,7 @@ private slots:
         EntryPage* p = startPage(env);
         fillHeader(p);
         holdForChange(p, number);
-        p->Edit2->setText(student);
+        namedChild<QLineEdit>(p, "Edit2")->setText(student);
         fillLine(p, 1, "钢琴", 1, 900);
         fillAmounts(p, 900, "700");
         QVERIFY(pressSave(p));
@@ -832,7 +838,7 @@ private slots:
         env.exec("insert into x_djb(djh,drq,dwmc) values(?,?,'前一位')", {prefix + "998", Date});
         EntryPage* p = startPage(env);
         p->BitBtn1Click();
-        QCOMPARE(p->Edit45->text(), prefix + "999");
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit45")->text(), prefix + "999");
         fillHeader(p);
         fillLine(p, 1, "钢琴", 2, 150);
         fillAmounts(p, 300, "300");
@@ -848,12 +854,12 @@ private slots:
         QCOMPARE(env.count("x_djb", "djh='" + prefix + "999' and dwmc='张三'"), 1);
         // The new receipt after it has no number left.
         QCOMPARE(env.ui.texts(), QStringList{UsedUp});
-        QCOMPARE(p->Edit45->text(), QString());
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit45")->text(), QString());
 
         for (int save = 0; save < 2; ++save) {
             env.ui.clear();
             fillHeader(p);
-            p->Edit2->setText(save ? "王五" : "李四");
+            namedChild<QLineEdit>(p, "Edit2")->setText(save ? "王五" : "李四");
             fillLine(p, 1, "舞蹈", 1, 500);
             fillAmounts(p, 500, "500");
             QVERIFY(!pressSave(p, save == 1));
@@ -884,7 +890,7 @@ private slots:
         QCOMPARE(env.count("x_djb"), 0);
         QCOMPARE(env.count("x_djmxb"), 0);
         QCOMPARE(env.count("x_hkb"), 1);
-        QCOMPARE(p->Edit2->text(), QString("张三"));
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit2")->text(), QString("张三"));
     }
 
     // Every amount is stored to the cent, as the page shows it: the total is the sum of the line
@@ -918,8 +924,8 @@ private slots:
             p->line(k).quantity->setText(lines[k - 1].section(',', 0, 0));
             p->line(k).price->setText(lines[k - 1].section(',', 1, 1));
         }
-        p->Edit101->setText(received);
-        const QString number = p->Edit45->text();
+        namedChild<QLineEdit>(p, "Edit101")->setText(received);
+        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
         QVERIFY(pressSave(p));
 
         double total = 0;
@@ -971,8 +977,8 @@ private slots:
         EntryPage* p = startPage(env);
         fillHeader(p);
         fillLine(p, 1, "钢琴", 2, 150);
-        p->Edit101->setText(QString::number(firstReceived));
-        const QString number = p->Edit45->text();
+        namedChild<QLineEdit>(p, "Edit101")->setText(QString::number(firstReceived));
+        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
         QVERIFY(pressSave(p, true));
         // The later payments and the delete, as the receivables page stores them.
         const QString prefix = "HK" + QDate::currentDate().toString("yyMMdd") + "0019000";
@@ -990,9 +996,9 @@ private slots:
         const double storedBefore = env.scalar("select sskje from x_djb where djh=?", {number}).toDouble();
 
         QVERIFY(reload(p, number));
-        QCOMPARE(p->Edit101->text(), shown);
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit101")->text(), shown);
         env.ui.clear();
-        p->Edit101->setText(typed);
+        namedChild<QLineEdit>(p, "Edit101")->setText(typed);
         QCOMPARE(pressSave(p), refusal.isEmpty());
         QCOMPARE(env.ui.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
         QCOMPARE(env.count("x_hkb", "bz='应收款补交'"), int(repayments.size()));
@@ -1014,9 +1020,9 @@ private slots:
         TestEnv env;
         EntryPage* p = startPage(env);
         fillHeader(p);
-        p->Edit55->setText("准考001");
-        p->Edit90->setText("身份110");
-        p->Memo1->setPlainText("第一行\n第二行");
+        namedChild<QLineEdit>(p, "Edit55")->setText("准考001");
+        namedChild<QLineEdit>(p, "Edit90")->setText("身份110");
+        namedChild<QPlainTextEdit>(p, "Memo1")->setPlainText("第一行\n第二行");
         for (int k = 1; k <= EntryPage::LineCount; ++k) {
             const EntryPage::ReceiptLine& l = p->line(k);
             const QString n = QString::number(k);
@@ -1031,7 +1037,7 @@ private slots:
         // The hidden lines count in no total: their amounts are typed.
         for (int k = 7; k <= 8; ++k)
             p->line(k).amount->setText(QString::number(k * 3.33));
-        p->Edit101->setText("123.45");
+        namedChild<QLineEdit>(p, "Edit101")->setText("123.45");
         for (int k = 1; k <= 6; ++k)
             QVERIFY2(p->line(k).amount->text() != "0", qPrintable(QString::number(k)));
         const ReceiptSave::Texts saved = p->texts();
@@ -1074,9 +1080,9 @@ private slots:
         EntryPage* p = startPage(env);
         fillHeader(p);
         fillLine(p, 1, "钢琴", 1, 300);
-        p->Edit101->setText("100");
-        p->Edit102->setText("abc");
-        const QString number = p->Edit45->text();
+        namedChild<QLineEdit>(p, "Edit101")->setText("100");
+        namedChild<QLineEdit>(p, "Edit102")->setText("abc");
+        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
         QVERIFY(pressSave(p, true));
         QCOMPARE(env.scalar("select wfkje from x_djb where djh=?", {number}).toDouble(), 200.0);
     }
@@ -1087,9 +1093,9 @@ private slots:
         EntryPage* p = startPage(env);
         fillHeader(p);
         fillLine(p, 1, "钢琴", 1, 1000.2);
-        p->Edit101->setText("500.2");
-        QCOMPARE(p->Edit46->text(), QString("1000.2"));
-        const QString number = p->Edit45->text();
+        namedChild<QLineEdit>(p, "Edit101")->setText("500.2");
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit46")->text(), QString("1000.2"));
+        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
         QVERIFY(pressSave(p));
         // Two later payments, as the receivables page takes them.
         const QString first = env.scalar("select zddh from x_hkb").toString();
@@ -1100,8 +1106,8 @@ private slots:
         }
 
         QVERIFY(reload(p, number));
-        QCOMPARE(p->Edit101->text(), QString("1000.2"));
-        QCOMPARE(p->Edit102->text(), QString("0"));
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit101")->text(), QString("1000.2"));
+        QCOMPARE(namedChild<QLineEdit>(p, "Edit102")->text(), QString("0"));
         QVERIFY(pressSave(p));
         QCOMPARE(env.count("x_djb", "djh='" + number + "' and wfkje=0 and sskje=1000.2"), 1);
     }

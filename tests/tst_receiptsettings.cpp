@@ -4,6 +4,7 @@
 #include "frame/SettingsPage.h"
 #include "frame/TFormmain.h"
 #include "pages/receipts/EntryPage.h"
+#include "widgets/NamedChild.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -20,7 +21,7 @@ TGlobal stored(const TestEnv& env) {
 
 // A switch to a page as the user makes it.
 void openPage(TFormmain* w, const QString& name) {
-    w->pg1->setCurrentWidget(w->findChild<QWidget*>(name));
+    namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(w->findChild<QWidget*>(name));
 }
 } // namespace
 
@@ -120,16 +121,16 @@ private slots:
         AppGlobal->strdydx = before;
         openPage(w, "TabSheet4");
         EntryPage* e = w->entryPage();
-        e->Edit2->setText("张三");
+        namedChild<QLineEdit>(e, "Edit2")->setText("张三");
         w->control<QRadioButton>(QStringLiteral("rrbb%1").arg(button))->click();
         QCOMPARE(AppGlobal->strdydx, after);
         QCOMPARE(stored(env).strdydx, after);
         QVERIFY(env.ui.shown.isEmpty());
         // The typed receipt is gone; lines 5 and 6 follow the new layout; the settings page stays in front.
-        QCOMPARE(e->Edit2->text(), QString());
-        QCOMPARE(e->Edit31->isEnabled(), lines56);
-        QCOMPARE(e->Edit44->isEnabled(), lines56);
-        QCOMPARE(w->pg1->currentWidget()->objectName(), QString("TabSheet4"));
+        QCOMPARE(namedChild<QLineEdit>(e, "Edit2")->text(), QString());
+        QCOMPARE(namedChild<QLineEdit>(e, "Edit31")->isEnabled(), lines56);
+        QCOMPARE(namedChild<QLineEdit>(e, "Edit44")->isEnabled(), lines56);
+        QCOMPARE(namedChild<QTabWidget>(w, "pg1")->currentWidget()->objectName(), QString("TabSheet4"));
     }
 
     void openingShowsTheStoredLayoutAndRunsNoClick_data() {
@@ -149,16 +150,16 @@ private slots:
         TFormmain* w = env.startMainWindow();
         AppGlobal->strdydx = value;
         EntryPage* e = w->entryPage();
-        e->Edit2->setText("张三");
-        const QString number = e->Edit45->text();
+        namedChild<QLineEdit>(e, "Edit2")->setText("张三");
+        const QString number = namedChild<QLineEdit>(e, "Edit45")->text();
         openPage(w, "TabSheet4");
         QVERIFY(w->control<QRadioButton>(QStringLiteral("rrbb%1").arg(shown))->isChecked());
-        QCOMPARE(e->Edit2->text(), QString("张三"));
+        QCOMPARE(namedChild<QLineEdit>(e, "Edit2")->text(), QString("张三"));
         // A click on the layout already shown changes nothing either.
         w->control<QRadioButton>(QStringLiteral("rrbb%1").arg(shown))->click();
         QCOMPARE(AppGlobal->strdydx, value);
-        QCOMPARE(e->Edit2->text(), QString("张三"));
-        QCOMPARE(e->Edit45->text(), number);
+        QCOMPARE(namedChild<QLineEdit>(e, "Edit2")->text(), QString("张三"));
+        QCOMPARE(namedChild<QLineEdit>(e, "Edit45")->text(), number);
         QCOMPARE(stored(env).strdydx, QString("2")); // the file as start-up wrote it
     }
 

@@ -15,6 +15,7 @@
 #include "pages/receipts/EntryPage.h"
 #include "widgets/DbGrid.h"
 #include "widgets/FeebookApplication.h"
+#include "widgets/NamedChild.h"
 #include "widgets/PanelStatusBar.h"
 
 #include <QComboBox>
@@ -102,10 +103,12 @@ class TestReceivables : public TestCases {
         page = s->w->receivablesPage();
         env->ui.clear();
     }
-    QStringList listed() const { return PageSession::column(page->DBGrid10, "djh"); }
-    QStringList payments() const { return PageSession::column(page->DBGrid13, "zddh"); }
+    QStringList listed() const { return PageSession::column(namedChild<DbGrid>(page, "DBGrid10"), "djh"); }
+    QStringList payments() const { return PageSession::column(namedChild<DbGrid>(page, "DBGrid13"), "zddh"); }
     QStringList totals() const {
-        return {page->ssbb1->panelText(1), page->ssbb1->panelText(3), page->ssbb1->panelText(5)};
+        return {namedChild<PanelStatusBar>(page, "ssbb1")->panelText(1),
+                namedChild<PanelStatusBar>(page, "ssbb1")->panelText(3),
+                namedChild<PanelStatusBar>(page, "ssbb1")->panelText(5)};
     }
 
     // What the receipt holds as received, and the sum of its payments: after every road the same.
@@ -120,14 +123,14 @@ class TestReceivables : public TestCases {
     bool changeReceived(const QString& djh, const QString& amount) {
         EntryPage* entry = s->w->entryPage();
         return reloadReceipt(djh) && FeebookApplication::guarded([&] {
-                   entry->Edit101->setText(amount);
+                   namedChild<QLineEdit>(entry, "Edit101")->setText(amount);
                    entry->BitBtn3Click();
                });
     }
     // 单据查询's 修改或重打印 on one receipt.
     bool reloadReceipt(const QString& djh) {
         ReceiptQueryPage* query = s->w->receiptQueryPage();
-        query->Edit47->setText(djh);
+        namedChild<QLineEdit>(query, "Edit47")->setText(djh);
         return FeebookApplication::guarded([&] {
             query->BitBtn12Click();
             query->BitBtn15Click();
@@ -198,19 +201,19 @@ private slots:
         QFETCH(QStringList, receipts);
         QFETCH(QStringList, sums);
         start();
-        QCOMPARE(page->Edit105->text(), day(60));
-        QCOMPARE(page->Edit106->text(), day(0));
+        QCOMPARE(namedChild<QLineEdit>(page, "Edit105")->text(), day(60));
+        QCOMPARE(namedChild<QLineEdit>(page, "Edit106")->text(), day(0));
         s->control<QRadioButton>(state)->setChecked(true);
-        page->Edit103->setText(number);
-        page->Edit104->setText(name);
+        namedChild<QLineEdit>(page, "Edit103")->setText(number);
+        namedChild<QLineEdit>(page, "Edit104")->setText(name);
         if (!dates) {
-            page->Edit105->clear();
-            page->Edit106->clear();
+            namedChild<QLineEdit>(page, "Edit105")->clear();
+            namedChild<QLineEdit>(page, "Edit106")->clear();
         }
         s->press("BitBtn51");
         QCOMPARE(listed(), receipts);
         QCOMPARE(totals(), sums);
-        QCOMPARE(page->ssbb1->panelText(0), QString("总应收金额"));
+        QCOMPARE(namedChild<PanelStatusBar>(page, "ssbb1")->panelText(0), QString("总应收金额"));
         QVERIFY(!dbhouse->qsum->active());
         // The payments of the first receipt listed, or none.
         QCOMPARE(payments(), receipts.value(0) == "20240301001"   ? QStringList{"HK24030100100001"}
@@ -223,15 +226,15 @@ private slots:
         addPayment(*env, "HK24030300100002", "20240301001", 20, "应收款补交");
         s->press("BitBtn51");
         QCOMPARE(payments(), (QStringList{"HK24030100100001", "HK24030300100002"}));
-        PageSession::clickRow(page->DBGrid10, 2);
+        PageSession::clickRow(namedChild<DbGrid>(page, "DBGrid10"), 2);
         QCOMPARE(payments(), QStringList{"HK24030200100001"});
-        QCOMPARE(page->selectedIid, 3);
+        QCOMPARE(page->selectedIid(), 3);
         // Moving with the keyboard changes neither.
-        page->DBGrid10->setFocus();
-        QTest::keyClick(page->DBGrid10, Qt::Key_Up);
+        namedChild<DbGrid>(page, "DBGrid10")->setFocus();
+        QTest::keyClick(namedChild<DbGrid>(page, "DBGrid10"), Qt::Key_Up);
         QCOMPARE(dbhouse->qyscx->asText("djh"), QString("20240301002"));
         QCOMPARE(payments(), QStringList{"HK24030200100001"});
-        QCOMPARE(page->selectedIid, 3);
+        QCOMPARE(page->selectedIid(), 3);
     }
 
     void queryNeedsItsPermission() {
@@ -245,7 +248,7 @@ private slots:
     void aBadDateEndsTheQueryWithTheListClosed() {
         start();
         s->press("BitBtn51");
-        page->Edit105->setText("2024-02-30");
+        namedChild<QLineEdit>(page, "Edit105")->setText("2024-02-30");
         QVERIFY(!FeebookApplication::guarded([this] { page->BitBtn51Click(); }));
         QCOMPARE(env->ui.errors().size(), 1);
         QVERIFY(listed().isEmpty());
@@ -253,7 +256,7 @@ private slots:
 
     void withoutRowsTheButtonsDoNothing() {
         start();
-        page->Edit104->setText("赵");
+        namedChild<QLineEdit>(page, "Edit104")->setText("赵");
         s->press("BitBtn51");
         for (const char* b : {"BitBtn54", "BitBtn58", "BitBtn52", "BitBtn59"})
             s->press(b);
@@ -269,17 +272,20 @@ private slots:
         QStringList methods;
         withDialog([&](TFormxzhk* d) {
             caption = d->windowTitle();
-            for (QLineEdit* e : {d->Edit1, d->Edit2, d->Edit12, d->Edit4, d->Edit5, d->Edit11, d->Edit6,
-                                 d->Edit9, d->Edit8, d->Edit10})
+            for (QLineEdit* e : {namedChild<QLineEdit>(d, "Edit1"), namedChild<QLineEdit>(d, "Edit2"),
+                                 namedChild<QLineEdit>(d, "Edit12"), namedChild<QLineEdit>(d, "Edit4"),
+                                 namedChild<QLineEdit>(d, "Edit5"), namedChild<QLineEdit>(d, "Edit11"),
+                                 namedChild<QLineEdit>(d, "Edit6"), namedChild<QLineEdit>(d, "Edit9"),
+                                 namedChild<QLineEdit>(d, "Edit8"), namedChild<QLineEdit>(d, "Edit10")})
                 fields << e->text();
-            method = d->ComboBox25->currentText();
-            for (int i = 0; i < d->ComboBox25->count(); ++i)
-                methods << d->ComboBox25->itemText(i);
+            method = namedChild<QComboBox>(d, "ComboBox25")->currentText();
+            for (int i = 0; i < namedChild<QComboBox>(d, "ComboBox25")->count(); ++i)
+                methods << namedChild<QComboBox>(d, "ComboBox25")->itemText(i);
             // Only what an amount is typed with is taken.
-            d->Edit9->setFocus();
-            QTest::keyClicks(d->Edit9, "1a2,.5-x");
-            fields << d->Edit9->text();
-            d->BitBtn3->click();
+            namedChild<QLineEdit>(d, "Edit9")->setFocus();
+            QTest::keyClicks(namedChild<QLineEdit>(d, "Edit9"), "1a2,.5-x");
+            fields << namedChild<QLineEdit>(d, "Edit9")->text();
+            namedChild<QPushButton>(d, "BitBtn3")->click();
         });
         s->press("BitBtn54");
         QCOMPARE(caption, QString("应收管理"));
@@ -321,13 +327,13 @@ private slots:
         s->press("BitBtn51");
         if (!arrange.isEmpty()) env->exec(arrange);
         withDialog([&](TFormxzhk* d) {
-            d->Edit9->setText(amount);
-            d->Edit8->setText("新摘要");
-            d->Edit10->setText(date);
+            namedChild<QLineEdit>(d, "Edit9")->setText(amount);
+            namedChild<QLineEdit>(d, "Edit8")->setText("新摘要");
+            namedChild<QLineEdit>(d, "Edit10")->setText(date);
             if (!amount.isEmpty()) env->ui.answers.enqueue(answer);
             FeebookApplication::guarded([d] { d->BitBtn2Click(); });
             QVERIFY(!d->paymentStored());
-            d->BitBtn3->click();
+            namedChild<QPushButton>(d, "BitBtn3")->click();
         });
         s->press("BitBtn54");
         if (shown == "error")
@@ -361,14 +367,14 @@ private slots:
         QFETCH(QString, remainder);
         start();
         EntryPage* entry = s->w->entryPage();
-        entry->Edit2->setText("未保存的学生");
+        namedChild<QLineEdit>(entry, "Edit2")->setText("未保存的学生");
         s->press("BitBtn51");
         const QString pdf = env->path("makeup.pdf");
         QWidget* pageWhilePrinting = nullptr;
         QString loadedNumber;
         env->ui.printDialogs.enqueue([&](QPrinter* printer) {
-            pageWhilePrinting = s->w->pg1->currentWidget();
-            loadedNumber = entry->Edit45->text();
+            pageWhilePrinting = namedChild<QTabWidget>(s->w, "pg1")->currentWidget();
+            loadedNumber = namedChild<QLineEdit>(entry, "Edit45")->text();
             return print ? printToPdf(pdf)(printer) : false;
         });
         int result = -1;
@@ -377,10 +383,10 @@ private slots:
             // not the amounts the dialog shows.
             env->exec("update x_hkb set hkje=130 where zddh='HK24030100100001'");
             env->exec("update x_djb set sskje=130, wfkje=170 where djh='20240301001'");
-            d->Edit9->setText(amount);
-            d->Edit8->setText("分期还款");
-            d->ComboBox25->setEditText("微信");
-            d->Edit10->setText("2026-04-09");
+            namedChild<QLineEdit>(d, "Edit9")->setText(amount);
+            namedChild<QLineEdit>(d, "Edit8")->setText("分期还款");
+            namedChild<QComboBox>(d, "ComboBox25")->setEditText("微信");
+            namedChild<QLineEdit>(d, "Edit10")->setText("2026-04-09");
             QVERIFY(save(d));
             result = d->result();
         });
@@ -422,8 +428,8 @@ private slots:
 
         // Afterwards: the entry page holds a new receipt, the receipt query lists this receipt
         // alone, the payments list shows the new payment.
-        QVERIFY(entry->Edit2->text().isEmpty());
-        QVERIFY(entry->Edit45->text() != "20240301001");
+        QVERIFY(namedChild<QLineEdit>(entry, "Edit2")->text().isEmpty());
+        QVERIFY(namedChild<QLineEdit>(entry, "Edit45")->text() != "20240301001");
         QCOMPARE(dbhouse->qdjcx->recordCount(), 1);
         QCOMPARE(dbhouse->qdjcx->asText("djh"), QString("20240301001"));
         QCOMPARE(payments(), (QStringList{"HK24030100100001", paymentNumber(1)}));
@@ -454,12 +460,12 @@ private slots:
         s->press("BitBtn51");
         if (!stored.isEmpty()) env->ui.printDialogs.enqueue(cancelPrint());
         withDialog([&](TFormxzhk* d) {
-            QCOMPARE(d->Edit6->text(), paymentNumber(1));
+            QCOMPARE(namedChild<QLineEdit>(d, "Edit6")->text(), paymentNumber(1));
             addPayment(*env, paymentNumber(takenMeanwhile), "20240302001", 70, "应收款补交");
-            d->Edit9->setText("50");
+            namedChild<QLineEdit>(d, "Edit9")->setText("50");
             if (save(d)) return;
             QVERIFY(!d->paymentStored());
-            d->BitBtn3->click();
+            namedChild<QPushButton>(d, "BitBtn3")->click();
         });
         s->press("BitBtn54");
         QCOMPARE(env->ui.texts(), shown);
@@ -484,13 +490,13 @@ private slots:
         // Owed as an earlier save stored it, 1000.2 - 500 with its binary rest.
         addReceipt(*env, "20240303001", 2, "赵六", 1000.2, 500);
         addPayment(*env, "HK24030300100001", "20240303001", 500, "应收款");
-        page->Edit104->setText("赵六");
-        page->rrbwf->setChecked(true);
+        namedChild<QLineEdit>(page, "Edit104")->setText("赵六");
+        namedChild<QRadioButton>(page, "rrbwf")->setChecked(true);
         s->press("BitBtn51");
         QCOMPARE(listed(), QStringList{"20240303001"});
         env->ui.printDialogs.enqueue(cancelPrint());
         withDialog([&](TFormxzhk* d) {
-            d->Edit9->setText("500.2");
+            namedChild<QLineEdit>(d, "Edit9")->setText("500.2");
             QVERIFY(save(d));
         });
         s->press("BitBtn54");
@@ -499,9 +505,9 @@ private slots:
         QVERIFY(amounts()["sskje"].toDouble() == 1000.2);
         s->press("BitBtn51");
         QVERIFY(listed().isEmpty());
-        page->rrball->setChecked(true);
+        namedChild<QRadioButton>(page, "rrball")->setChecked(true);
         s->press("BitBtn51");
-        QCOMPARE(PageSession::column(page->DBGrid10, "wfkje"), QStringList{"0"});
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(page, "DBGrid10"), "wfkje"), QStringList{"0"});
         QCOMPARE(totals(), (QStringList{"1000.2", "1000.2", "0"}));
 
         dbhouse->qhkmxcx->seek(1);
@@ -517,15 +523,17 @@ private slots:
         start();
         addReceipt(*env, "20240303001", 2, "赵六", 6.44, 6.01); // owes 6.44 - 6.01 with its binary rest
         addPayment(*env, "HK24030300100001", "20240303001", 6.01, "应收款");
-        page->Edit104->setText("赵六");
+        namedChild<QLineEdit>(page, "Edit104")->setText("赵六");
         s->press("BitBtn51");
         QCOMPARE(totals(), (QStringList{"6.44", "6.01", "0.43"}));
-        QCOMPARE(PageSession::column(page->DBGrid10, "wfkje"), QStringList{"0.43"});
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(page, "DBGrid10"), "wfkje"), QStringList{"0.43"});
         env->ui.printDialogs.enqueue(cancelPrint());
         withDialog([&](TFormxzhk* d) {
-            QCOMPARE((QStringList{d->Edit12->text(), d->Edit4->text(), d->Edit5->text()}),
+            QCOMPARE((QStringList{namedChild<QLineEdit>(d, "Edit12")->text(),
+                                  namedChild<QLineEdit>(d, "Edit4")->text(),
+                                  namedChild<QLineEdit>(d, "Edit5")->text()}),
                      (QStringList{"6.44", "0.43", "6.01"}));
-            d->Edit9->setText("0.005");
+            namedChild<QLineEdit>(d, "Edit9")->setText("0.005");
             QVERIFY(save(d));
         });
         s->press("BitBtn54");
@@ -560,13 +568,14 @@ private slots:
         QStringList lastShown;
         bool stayedOpen = false;
         withDialog([&](TFormxzhk* d) {
-            d->Edit9->setText("50");
+            namedChild<QLineEdit>(d, "Edit9")->setText("50");
             for (int press = 0; press < 2; ++press) {
                 QVERIFY(!save(d));
                 lastShown << env->ui.lastText();
             }
-            stayedOpen = d->result() == 0 && d->paymentStored() && d->Edit9->isReadOnly();
-            d->BitBtn3->click();
+            stayedOpen =
+                d->result() == 0 && d->paymentStored() && namedChild<QLineEdit>(d, "Edit9")->isReadOnly();
+            namedChild<QPushButton>(d, "BitBtn3")->click();
         });
         s->press("BitBtn54");
         QCOMPARE(lastShown, (QStringList{refusal, refusal}));
@@ -577,7 +586,7 @@ private slots:
         QCOMPARE(env->count("x_djbdy"), 0);
         // The payment is stored, and after 返回 both lists show it.
         QCOMPARE(payments(), (QStringList{"HK24030100100001", paymentNumber(1)}));
-        QCOMPARE(PageSession::column(page->DBGrid10, "wfkje").value(0), QString("150"));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(page, "DBGrid10"), "wfkje").value(0), QString("150"));
     }
 
     // A make-up receipt that cannot be made after the receipt was loaded ends the road: the receipt
@@ -608,10 +617,10 @@ private slots:
         bool loadedAfterFailure = false, openAfterFailure = false;
         QStringList paymentsAfterFailure;
         withDialog([&](TFormxzhk* d) {
-            d->Edit9->setText("80");
+            namedChild<QLineEdit>(d, "Edit9")->setText("80");
             QVERIFY(!save(d));
             shownAfterFailure = env->ui.texts();
-            loadedAfterFailure = s->w->entryPage()->Edit45->text() == "20240301001";
+            loadedAfterFailure = namedChild<QLineEdit>(s->w->entryPage(), "Edit45")->text() == "20240301001";
             paymentsAfterFailure = payments();
             openAfterFailure = d->result() == 0;
             if (failure == "template") QFile::rename(layout + ".away", layout);
@@ -640,12 +649,12 @@ private slots:
         EntryPage* entry = s->w->entryPage();
         s->press("BitBtn51");
         env->exec("delete from x_djb where djh='20240301001'"); // cleared since the list was read
-        entry->Edit2->setText("半个学生");
-        const QString drawn = entry->Edit45->text();
+        namedChild<QLineEdit>(entry, "Edit2")->setText("半个学生");
+        const QString drawn = namedChild<QLineEdit>(entry, "Edit45")->text();
         QVERIFY_THROWS_EXCEPTION(SilentAbort, page->BitBtn60Click());
         QVERIFY(env->ui.shown.isEmpty());
-        QCOMPARE(entry->Edit2->text(), QString("半个学生"));
-        QCOMPARE(entry->Edit45->text(), drawn);
+        QCOMPARE(namedChild<QLineEdit>(entry, "Edit2")->text(), QString("半个学生"));
+        QCOMPARE(namedChild<QLineEdit>(entry, "Edit45")->text(), drawn);
         QCOMPARE(env->count("x_djbdy"), 0);
     }
 
@@ -669,7 +678,7 @@ private slots:
         if (repay) {
             env->ui.printDialogs.enqueue(cancelPrint());
             withDialog([&](TFormxzhk* d) {
-                d->Edit9->setText("50"); // the dialog shows 200 owed
+                namedChild<QLineEdit>(d, "Edit9")->setText("50"); // the dialog shows 200 owed
                 QVERIFY(save(d));
             });
             s->press("BitBtn54");
@@ -718,7 +727,7 @@ private slots:
         s->press("BitBtn51");
         env->ui.printDialogs.enqueue(cancelPrint());
         withDialog([&](TFormxzhk* d) {
-            d->Edit9->setText("50");
+            namedChild<QLineEdit>(d, "Edit9")->setText("50");
             QVERIFY(save(d));
         });
         s->press("BitBtn54");
@@ -733,8 +742,8 @@ private slots:
         env->ui.clear();
 
         QVERIFY(reloadReceipt("20240301001"));
-        QCOMPARE(entry->Edit101->text(), Numbers::formatAmount(before));
-        QCOMPARE(entry->Edit102->text(), Numbers::formatAmount(300 - before));
+        QCOMPARE(namedChild<QLineEdit>(entry, "Edit101")->text(), Numbers::formatAmount(before));
+        QCOMPARE(namedChild<QLineEdit>(entry, "Edit102")->text(), Numbers::formatAmount(300 - before));
         // 打印并保存's paper, the preview closed without printing.
         env->ui.dialogs.enqueue([](QDialog*) { return 0; });
         entry->BitBtn2Click();
@@ -746,7 +755,7 @@ private slots:
             if (typed == "全收")
                 entry->BitBtn73Click();
             else
-                entry->Edit101->setText(typed);
+                namedChild<QLineEdit>(entry, "Edit101")->setText(typed);
             entry->BitBtn3Click();
         });
         QCOMPARE(saved, !refused);
@@ -765,8 +774,8 @@ private slots:
 
         // Reloaded and saved once more as it stands: nothing moves.
         QVERIFY(reloadReceipt("20240301001"));
-        QCOMPARE(entry->Edit101->text(), Numbers::formatAmount(received));
-        QCOMPARE(entry->Edit102->text(), Numbers::formatAmount(300 - received));
+        QCOMPARE(namedChild<QLineEdit>(entry, "Edit101")->text(), Numbers::formatAmount(received));
+        QCOMPARE(namedChild<QLineEdit>(entry, "Edit102")->text(), Numbers::formatAmount(300 - received));
         QVERIFY(FeebookApplication::guarded([&] { entry->BitBtn3Click(); }));
         QCOMPARE(sumOfPayments("20240301001"), received);
         QCOMPARE(storedReceived("20240301001"), received);
@@ -794,11 +803,11 @@ private slots:
             "create trigger keep before update on x_djb begin select raise(abort, 'x_djb is locked'); end");
         bool stored = true;
         withDialog([&](TFormxzhk* d) {
-            d->Edit9->setText("50");
-            d->Edit8->setText("新摘要");
+            namedChild<QLineEdit>(d, "Edit9")->setText("50");
+            namedChild<QLineEdit>(d, "Edit8")->setText("新摘要");
             QVERIFY(!save(d));
             stored = d->paymentStored();
-            d->BitBtn3->click();
+            namedChild<QPushButton>(d, "BitBtn3")->click();
         });
         s->press("BitBtn54");
         QVERIFY(!stored);
@@ -816,15 +825,15 @@ private slots:
     void cursorReturnsToTheLastClickedReceivable() {
         start();
         s->press("BitBtn51");
-        PageSession::clickRow(page->DBGrid10, 1);
+        PageSession::clickRow(namedChild<DbGrid>(page, "DBGrid10"), 1);
         dbhouse->qyscx->seek(2);
-        withDialog([](TFormxzhk* d) { d->BitBtn3->click(); });
+        withDialog([](TFormxzhk* d) { namedChild<QPushButton>(d, "BitBtn3")->click(); });
         s->press("BitBtn54");
         QCOMPARE(dbhouse->qyscx->asText("djh"), QString("20240301002"));
 
-        page->selectedIid = 4; // not listed here
+        page->setSelectedIid(4); // not listed here
         dbhouse->qyscx->seek(2);
-        withDialog([](TFormxzhk* d) { d->BitBtn3->click(); });
+        withDialog([](TFormxzhk* d) { namedChild<QPushButton>(d, "BitBtn3")->click(); });
         s->press("BitBtn54");
         QCOMPARE(dbhouse->qyscx->currentRow(), 0);
     }
@@ -850,7 +859,7 @@ private slots:
         QCOMPARE(receipt["wfkje"].toDouble(), 230.0);
         // Both lists are read again: the receipts from the first row, the payments of the same receipt.
         QCOMPARE(dbhouse->qyscx->currentRow(), 0);
-        QCOMPARE(PageSession::column(page->DBGrid10, "wfkje").value(0), QString("230"));
+        QCOMPARE(PageSession::column(namedChild<DbGrid>(page, "DBGrid10"), "wfkje").value(0), QString("230"));
         QCOMPARE(payments(), QStringList{"HK24030100100001"});
 
         // The first payment of a receipt may go too.

@@ -7,6 +7,7 @@
 #include "pages/accounts/statistics/PaymentMethodStatsPage.h"
 #include "pages/accounts/statistics/ReconciliationPage.h"
 #include "widgets/DbGrid.h"
+#include "widgets/NamedChild.h"
 #include "widgets/PanelStatusBar.h"
 #include "widgets/TBrDateForm.h"
 
@@ -87,32 +88,34 @@ class TestReconciliation : public TestCases {
         showPage(rec->isAncestorOf(control) ? static_cast<QWidget*>(rec) : methods);
     }
     void showPage(QWidget* page) {
-        w->pg1->setCurrentWidget(page);
+        namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(page);
         w->activateWindow();
         QTRY_VERIFY(w->isActiveWindow());
     }
     void reconcile(const QString& from, const QString& to, const QString& school = {},
                    const QString& grade = {}, const QString& className = {}) {
         showPage(rec);
-        rec->Edit112->setText(from);
-        rec->Edit113->setText(to);
-        rec->ComboBox30->setEditText(school);
-        rec->ComboBox32->setEditText(grade);
-        rec->ComboBox31->setEditText(className);
-        PageSession::press(rec->BitBtn85);
+        namedChild<QLineEdit>(rec, "Edit112")->setText(from);
+        namedChild<QLineEdit>(rec, "Edit113")->setText(to);
+        namedChild<QComboBox>(rec, "ComboBox30")->setEditText(school);
+        namedChild<QComboBox>(rec, "ComboBox32")->setEditText(grade);
+        namedChild<QComboBox>(rec, "ComboBox31")->setEditText(className);
+        PageSession::press(namedChild<QPushButton>(rec, "BitBtn85"));
     }
     void sumMethods(const QString& from, const QString& to) {
         showPage(methods);
-        methods->Edit114->setText(from);
-        methods->Edit115->setText(to);
-        PageSession::press(methods->BitBtn74);
+        namedChild<QLineEdit>(methods, "Edit114")->setText(from);
+        namedChild<QLineEdit>(methods, "Edit115")->setText(to);
+        PageSession::press(namedChild<QPushButton>(methods, "BitBtn74"));
     }
     Shown shown() const {
-        return {PageSession::column(rec->DBGrid12, "zddh"),
-                PageSession::column(rec->DBGrid14, "zddh"),
-                {rec->zsb1->panelText(1), rec->zsb1->panelText(3), rec->zsb2->panelText(1),
-                 rec->zsb2->panelText(3)},
-                rec->Label98->text()};
+        return {PageSession::column(namedChild<DbGrid>(rec, "DBGrid12"), "zddh"),
+                PageSession::column(namedChild<DbGrid>(rec, "DBGrid14"), "zddh"),
+                {namedChild<PanelStatusBar>(rec, "zsb1")->panelText(1),
+                 namedChild<PanelStatusBar>(rec, "zsb1")->panelText(3),
+                 namedChild<PanelStatusBar>(rec, "zsb2")->panelText(1),
+                 namedChild<PanelStatusBar>(rec, "zsb2")->panelText(3)},
+                namedChild<QLabel>(rec, "Label98")->text()};
     }
 
 private slots:
@@ -132,7 +135,7 @@ private slots:
 
 protected:
     void beforeCase() override {
-        w->Memo2->setPlainText("所有\n");
+        namedChild<QPlainTextEdit>(w, "Memo2")->setPlainText("所有\n");
         env->ui.clear();
     }
 
@@ -141,24 +144,27 @@ private slots:
     // Runs first: what start-up leaves on the two pages, and that showing them queries nothing.
     void startUpFillsTheFiltersAndShowingQueriesNothing() {
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-        QCOMPARE(rec->Edit112->text(), today);
-        QCOMPARE(rec->Edit113->text(), today);
-        QCOMPARE(methods->Edit114->text(), QDate::currentDate().addDays(-30).toString("yyyy-MM-dd"));
-        QCOMPARE(methods->Edit115->text(), today);
-        QCOMPARE(rec->ComboBox30->count(), 2);
-        QCOMPARE(rec->ComboBox30->itemText(1), QString("第一中学"));
-        QCOMPARE(rec->ComboBox32->itemText(0), QString("三年级"));
-        QCOMPARE(rec->ComboBox31->itemText(0), QString("三年级1班"));
-        for (QComboBox* c : {rec->ComboBox30, rec->ComboBox32, rec->ComboBox31})
+        QCOMPARE(namedChild<QLineEdit>(rec, "Edit112")->text(), today);
+        QCOMPARE(namedChild<QLineEdit>(rec, "Edit113")->text(), today);
+        QCOMPARE(namedChild<QLineEdit>(methods, "Edit114")->text(),
+                 QDate::currentDate().addDays(-30).toString("yyyy-MM-dd"));
+        QCOMPARE(namedChild<QLineEdit>(methods, "Edit115")->text(), today);
+        QCOMPARE(namedChild<QComboBox>(rec, "ComboBox30")->count(), 2);
+        QCOMPARE(namedChild<QComboBox>(rec, "ComboBox30")->itemText(1), QString("第一中学"));
+        QCOMPARE(namedChild<QComboBox>(rec, "ComboBox32")->itemText(0), QString("三年级"));
+        QCOMPARE(namedChild<QComboBox>(rec, "ComboBox31")->itemText(0), QString("三年级1班"));
+        for (QComboBox* c :
+             {namedChild<QComboBox>(rec, "ComboBox30"), namedChild<QComboBox>(rec, "ComboBox32"),
+              namedChild<QComboBox>(rec, "ComboBox31")})
             QCOMPARE(c->currentText(), QString());
 
-        w->pg1->setCurrentWidget(rec);
-        w->pg1->setCurrentWidget(methods);
+        namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(rec);
+        namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(methods);
         QVERIFY(!dbhouse->qsscx->active());
         QVERIFY(!dbhouse->qbjcx->active());
         QVERIFY(!dbhouse->qskfstj->active());
-        QCOMPARE(rec->Label98->text(), QString("..."));
-        QCOMPARE(methods->sbsk->panelText(0), QString("收款合计"));
+        QCOMPARE(namedChild<QLabel>(rec, "Label98")->text(), QString("..."));
+        QCOMPARE(namedChild<PanelStatusBar>(methods, "sbsk")->panelText(0), QString("收款合计"));
     }
 
     void reconciliationListsBothKinds_data() {
@@ -210,15 +216,15 @@ private slots:
         reconcile(filter[0], filter[1], filter[2], filter[3], filter[4]);
         QCOMPARE(env->ui.texts(), QStringList());
         QCOMPARE(shown(), (Shown{first, makeUp, panels, total}));
-        QCOMPARE(rec->zsb1->panelText(0), QString("实收金额合计"));
-        QCOMPARE(rec->zsb2->panelText(0), QString("补收金额合计"));
+        QCOMPARE(namedChild<PanelStatusBar>(rec, "zsb1")->panelText(0), QString("实收金额合计"));
+        QCOMPARE(namedChild<PanelStatusBar>(rec, "zsb2")->panelText(0), QString("补收金额合计"));
     }
 
     // A query fits each column to its title and the rows it brought, so payment numbers show whole;
     // the user still sets a width by hand.
     void columnsFitWhatTheQueryBrings() {
         reconcile("2024-03-04", "2024-03-06");
-        for (DbGrid* grid : {rec->DBGrid12, rec->DBGrid14}) {
+        for (DbGrid* grid : {namedChild<DbGrid>(rec, "DBGrid12"), namedChild<DbGrid>(rec, "DBGrid14")}) {
             const int margins =
                 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
             const QList<GridColumn> columns = grid->columns();
@@ -259,15 +265,15 @@ private slots:
         QFETCH(QString, total);
         sumMethods(from, to);
         QStringList rows;
-        const QStringList names = PageSession::column(methods->DBGrid15, "skfs"),
-                          sums = PageSession::column(methods->DBGrid15, "expr1001");
+        const QStringList names = PageSession::column(namedChild<DbGrid>(methods, "DBGrid15"), "skfs"),
+                          sums = PageSession::column(namedChild<DbGrid>(methods, "DBGrid15"), "expr1001");
         for (int r = 0; r < names.size(); ++r)
             rows << names[r] + "=" + sums[r];
         QCOMPARE(rows, groups);
-        QCOMPARE(methods->sbsk->panelText(1), total);
+        QCOMPARE(namedChild<PanelStatusBar>(methods, "sbsk")->panelText(1), total);
 
         reconcile(from, to);
-        QCOMPARE(rec->Label98->text(), "合计实收金额：" + total);
+        QCOMPARE(namedChild<QLabel>(rec, "Label98")->text(), "合计实收金额：" + total);
         QCOMPARE(env->ui.texts(), QStringList());
     }
 
@@ -325,15 +331,15 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         sumMethods("2024-03-05", "2024-03-05");
-        QCOMPARE(methods->DBGrid15->model()->rowCount(), 3);
+        QCOMPARE(namedChild<DbGrid>(methods, "DBGrid15")->model()->rowCount(), 3);
         env->ui.clear();
 
         sumMethods(from, to);
         QCOMPARE(env->ui.errors().size(), 1);
         QCOMPARE(env->ui.shown.size(), 1);
         QVERIFY(!dbhouse->qskfstj->active());
-        QCOMPARE(methods->DBGrid15->model()->rowCount(), 0);
-        QCOMPARE(methods->sbsk->panelText(1), QString("1984.75"));
+        QCOMPARE(namedChild<DbGrid>(methods, "DBGrid15")->model()->rowCount(), 0);
+        QCOMPARE(namedChild<PanelStatusBar>(methods, "sbsk")->panelText(1), QString("1984.75"));
     }
 
     // Each grid's export as read back: its visible columns without the row numbers, every row.
@@ -411,7 +417,7 @@ private slots:
         const QString to = permitted ? "2023-12-31" : "2024-03-06";
         reconcile(from, to);
         sumMethods(from, to);
-        if (!permitted) w->Memo2->setPlainText("单据录入保存\n应收款\n");
+        if (!permitted) namedChild<QPlainTextEdit>(w, "Memo2")->setPlainText("单据录入保存\n应收款\n");
         auto* b = w->control<QPushButton>(button);
         showPageOf(b);
         const QString path = env->path("not written.xls");
@@ -449,7 +455,7 @@ private slots:
         auto* edit = w->control<QLineEdit>(field);
         auto* b = w->control<QPushButton>(button);
         showPageOf(edit);
-        w->pg1->setFocus(); // away from a field the previous pick may have entered
+        namedChild<QTabWidget>(w, "pg1")->setFocus(); // away from a field the previous pick may have entered
         QVERIFY(!b->isVisible());
         edit->setFocus();
         QTRY_VERIFY(b->isVisible());

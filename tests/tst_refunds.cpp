@@ -14,6 +14,7 @@
 #include "reporting/ReportDesigner.h"
 #include "reporting/ReportPreview.h"
 #include "widgets/FeebookApplication.h"
+#include "widgets/NamedChild.h"
 #include "widgets/PanelStatusBar.h"
 
 #include <QComboBox>
@@ -47,11 +48,11 @@ QList<QMap<QString, QString>> rowsOf(const QString& table, const QString& order 
 
 void typeRefund(TFormxzysk* d, const QString& name, const QString& amount,
                 const QString& reason = QString()) {
-    d->Edit1->setText(name);
-    d->Edit2->setText("三(2)班");
-    d->Edit9->setText(amount);
-    d->Edit8->setText(reason);
-    d->ComboBox5->setEditText("微信");
+    namedChild<QLineEdit>(d, "Edit1")->setText(name);
+    namedChild<QLineEdit>(d, "Edit2")->setText("三(2)班");
+    namedChild<QLineEdit>(d, "Edit9")->setText(amount);
+    namedChild<QLineEdit>(d, "Edit8")->setText(reason);
+    namedChild<QComboBox>(d, "ComboBox5")->setEditText("微信");
 }
 } // namespace
 
@@ -72,7 +73,7 @@ class TestRefunds : public TestCases {
         queueDialog<TFormxzysk>(env->ui,
                                 [script](TFormxzysk* d) { FeebookApplication::guarded([&] { script(d); }); });
     }
-    QString panel(int i) const { return page->ssbb9->panelText(i); }
+    QString panel(int i) const { return namedChild<PanelStatusBar>(page, "ssbb9")->panelText(i); }
 
 protected:
     void beforeCase() override {
@@ -108,7 +109,7 @@ private slots:
                   "('TK24010500001','2024-01-05','一班','王五','退学',80,'现金','086')");
         env->addOperator("007", "pw", permissions);
         start("007", "pw");
-        page->Edit121->clear();
+        namedChild<QLineEdit>(page, "Edit121")->clear();
         page->BitBtn92Click();
 
         int opened = 0;
@@ -133,23 +134,25 @@ private slots:
         QStringList messages, numbersAfterSave;
         withDialog([&](TFormxzysk* d) {
             QCOMPARE(d->windowTitle(), QString("编辑退款管理"));
-            QCOMPARE(d->edjh->text(), refundNumber(1));
-            QCOMPARE(d->Edit10->text(), today());
-            QCOMPARE(d->ComboBox5->currentText(), QString("现金"));
-            QCOMPARE(d->ComboBox5->count(), 5);
+            QCOMPARE(namedChild<QLineEdit>(d, "edjh")->text(), refundNumber(1));
+            QCOMPARE(namedChild<QLineEdit>(d, "Edit10")->text(), today());
+            QCOMPARE(namedChild<QComboBox>(d, "ComboBox5")->currentText(), QString("现金"));
+            QCOMPARE(namedChild<QComboBox>(d, "ComboBox5")->count(), 5);
             typeRefund(d, "张三", "120.5", "退学");
-            d->BitBtn6->click();
+            namedChild<QPushButton>(d, "BitBtn6")->click();
             messages << env->ui.lastText();
-            numbersAfterSave << d->edjh->text();
+            numbersAfterSave << namedChild<QLineEdit>(d, "edjh")->text();
             // The dialog is reset for the next refund.
-            QVERIFY(d->Edit1->text().isEmpty() && d->Edit9->text().isEmpty() && d->Edit8->text().isEmpty());
-            QCOMPARE(d->ComboBox5->currentText(), QString("现金"));
+            QVERIFY(namedChild<QLineEdit>(d, "Edit1")->text().isEmpty() &&
+                    namedChild<QLineEdit>(d, "Edit9")->text().isEmpty() &&
+                    namedChild<QLineEdit>(d, "Edit8")->text().isEmpty());
+            QCOMPARE(namedChild<QComboBox>(d, "ComboBox5")->currentText(), QString("现金"));
             typeRefund(d, "李四", "30");
-            d->BitBtn6->click();
+            namedChild<QPushButton>(d, "BitBtn6")->click();
             messages << env->ui.lastText();
-            numbersAfterSave << d->edjh->text();
+            numbersAfterSave << namedChild<QLineEdit>(d, "edjh")->text();
             QVERIFY(d->isVisible() || d->result() == 0);
-            d->BitBtn7->click();
+            namedChild<QPushButton>(d, "BitBtn7")->click();
         });
         page->BitBtn93Click();
         QCOMPARE(messages, (QStringList{"新增退款成功！", "新增退款成功！"}));
@@ -176,19 +179,22 @@ private slots:
         env->exec("insert into x_tkb(djh,drq,bjmc,xm,bzsm,je,jkfs,czy) values"
                   "('TK24010500007','2024-01-05','一班','王五','退学',50.5,'现金','099')");
         start();
-        page->Edit121->clear();
+        namedChild<QLineEdit>(page, "Edit121")->clear();
         page->BitBtn92Click();
         QStringList loaded;
         withDialog([&](TFormxzysk* d) {
-            loaded << d->edjh->text() << d->Edit1->text() << d->Edit2->text() << d->ComboBox5->currentText()
-                   << d->Edit9->text() << d->Edit8->text() << d->Edit10->text();
-            d->Edit1->setText("王五一");
-            d->Edit2->setText("二班");
-            d->Edit9->setText("60");
-            d->Edit8->setText("转班");
-            d->ComboBox5->setEditText("支付宝");
-            d->Edit10->setText(today());
-            d->BitBtn6->click();
+            loaded << namedChild<QLineEdit>(d, "edjh")->text() << namedChild<QLineEdit>(d, "Edit1")->text()
+                   << namedChild<QLineEdit>(d, "Edit2")->text()
+                   << namedChild<QComboBox>(d, "ComboBox5")->currentText()
+                   << namedChild<QLineEdit>(d, "Edit9")->text() << namedChild<QLineEdit>(d, "Edit8")->text()
+                   << namedChild<QLineEdit>(d, "Edit10")->text();
+            namedChild<QLineEdit>(d, "Edit1")->setText("王五一");
+            namedChild<QLineEdit>(d, "Edit2")->setText("二班");
+            namedChild<QLineEdit>(d, "Edit9")->setText("60");
+            namedChild<QLineEdit>(d, "Edit8")->setText("转班");
+            namedChild<QComboBox>(d, "ComboBox5")->setEditText("支付宝");
+            namedChild<QLineEdit>(d, "Edit10")->setText(today());
+            namedChild<QPushButton>(d, "BitBtn6")->click();
         });
         page->BitBtn94Click();
         QCOMPARE(loaded,
@@ -212,14 +218,14 @@ private slots:
         start();
         QString numberAfter;
         withDialog([&](TFormxzysk* d) {
-            QCOMPARE(d->edjh->text(), refundNumber(1));
+            QCOMPARE(namedChild<QLineEdit>(d, "edjh")->text(), refundNumber(1));
             env->exec("insert into x_tkb(djh,drq,bjmc,xm,bzsm,je,jkfs,czy) values"
                       "(?,?,'一班','王五','退学',80,'现金','099')",
                       {refundNumber(1), today()});
             typeRefund(d, "张三", "120.5");
-            d->BitBtn6->click();
-            numberAfter = d->edjh->text();
-            d->BitBtn7->click();
+            namedChild<QPushButton>(d, "BitBtn6")->click();
+            numberAfter = namedChild<QLineEdit>(d, "edjh")->text();
+            namedChild<QPushButton>(d, "BitBtn7")->click();
         });
         page->BitBtn93Click();
         QCOMPARE(
@@ -242,14 +248,14 @@ private slots:
         const QString usedUp = "今天的退款单号已用完（每天最多99999笔），不能再退款！";
         QString numberAfter = "?";
         withDialog([&](TFormxzysk* d) {
-            QCOMPARE(d->edjh->text(), refundNumber(99999));
+            QCOMPARE(namedChild<QLineEdit>(d, "edjh")->text(), refundNumber(99999));
             typeRefund(d, "张三", "120.5");
-            d->BitBtn6->click();
-            numberAfter = d->edjh->text();
+            namedChild<QPushButton>(d, "BitBtn6")->click();
+            numberAfter = namedChild<QLineEdit>(d, "edjh")->text();
             typeRefund(d, "李四", "30");
-            d->BitBtn6->click();
-            QCOMPARE(d->Edit1->text(), QString("李四"));
-            d->BitBtn7->click();
+            namedChild<QPushButton>(d, "BitBtn6")->click();
+            QCOMPARE(namedChild<QLineEdit>(d, "Edit1")->text(), QString("李四"));
+            namedChild<QPushButton>(d, "BitBtn7")->click();
         });
         page->BitBtn93Click();
         QCOMPARE(env->ui.texts(), (QStringList{usedUp, "新增退款成功！", usedUp}));
@@ -263,13 +269,13 @@ private slots:
     void aChangeOfADeletedRefundStoresNothing() {
         env->exec("insert into x_tkb(djh,drq,xm,je) values('TK24010500007','2024-01-05','王五',50)");
         start();
-        page->Edit121->clear();
+        namedChild<QLineEdit>(page, "Edit121")->clear();
         page->BitBtn92Click();
         withDialog([&](TFormxzysk* d) {
             env->exec("delete from x_tkb");
-            d->Edit9->setText("60");
-            d->BitBtn6->click();
-            d->BitBtn7->click();
+            namedChild<QLineEdit>(d, "Edit9")->setText("60");
+            namedChild<QPushButton>(d, "BitBtn6")->click();
+            namedChild<QPushButton>(d, "BitBtn7")->click();
         });
         page->BitBtn94Click();
         QCOMPARE(env->ui.texts(), QStringList{"该退款记录已不存在！"});
@@ -308,7 +314,7 @@ private slots:
         start();
         withDialog([&](TFormxzysk* d) {
             typeRefund(d, name, amount, "新摘要");
-            d->Edit10->setText(date);
+            namedChild<QLineEdit>(d, "Edit10")->setText(date);
             QVERIFY(!FeebookApplication::guarded([&] { d->BitBtn6Click(); }));
             QVERIFY(!FeebookApplication::guarded([&] { d->BitBtn2Click(); }));
         });
@@ -329,12 +335,12 @@ private slots:
         QString numberAfter;
         withDialog([&](TFormxzysk* d) {
             typeRefund(d, "张三", "10", "新摘要");
-            numberAfter = d->edjh->text();
+            numberAfter = namedChild<QLineEdit>(d, "edjh")->text();
             QVERIFY(!FeebookApplication::guarded([&] { d->BitBtn6Click(); }));
             // The dialog keeps the refund to be saved again.
-            QCOMPARE(d->edjh->text(), numberAfter);
-            QCOMPARE(d->Edit1->text(), QString("张三"));
-            d->BitBtn7->click();
+            QCOMPARE(namedChild<QLineEdit>(d, "edjh")->text(), numberAfter);
+            QCOMPARE(namedChild<QLineEdit>(d, "Edit1")->text(), QString("张三"));
+            namedChild<QPushButton>(d, "BitBtn7")->click();
         });
         page->BitBtn93Click();
         QCOMPARE(env->ui.errors().size(), 1);
@@ -364,15 +370,15 @@ private slots:
         bool savesOnPrint = true;
         withDialog([&](TFormxzysk* d) {
             typeRefund(d, "张三", amount, "退学");
-            d->Edit10->setText("2026-03-06");
+            namedChild<QLineEdit>(d, "Edit10")->setText("2026-03-06");
             env->ui.dialogs.enqueue([&](QDialog* preview) {
                 const Report* report = qobject_cast<ReportPreview*>(preview)->report();
                 shownTemplate = report->fileName();
                 savesOnPrint = bool(report->saveOnPrint());
                 return 0;
             });
-            d->BitBtn2->click();
-            d->BitBtn7->click();
+            namedChild<QPushButton>(d, "BitBtn2")->click();
+            namedChild<QPushButton>(d, "BitBtn7")->click();
         });
         page->BitBtn93Click();
         QCOMPARE(shownTemplate, env->path("report/stptf.rmf"));
@@ -403,11 +409,11 @@ private slots:
         QFETCH(QString, way);
         start();
         EntryPage* e = w->entryPage();
-        e->Edit2->setText("赵六");
-        e->Edit3->setText("钢琴课");
-        e->Edit7->setText("1");
-        e->Edit8->setText("200");
-        e->Edit101->setText("200");
+        namedChild<QLineEdit>(e, "Edit2")->setText("赵六");
+        namedChild<QLineEdit>(e, "Edit3")->setText("钢琴课");
+        namedChild<QLineEdit>(e, "Edit7")->setText("1");
+        namedChild<QLineEdit>(e, "Edit8")->setText("200");
+        namedChild<QLineEdit>(e, "Edit101")->setText("200");
         if (way == "missing") QFile::remove(env->path("report/stptf.rmf"));
         const QString voucherPdf = env->path("voucher.pdf");
         withDialog([&](TFormxzysk* d) {
@@ -422,7 +428,7 @@ private slots:
                     return 0;
                 });
             FeebookApplication::guarded([&] { d->BitBtn2Click(); });
-            d->BitBtn7->click();
+            namedChild<QPushButton>(d, "BitBtn7")->click();
         });
         page->BitBtn93Click();
         if (way == "printed") {
@@ -432,7 +438,7 @@ private slots:
         if (way == "missing") QVERIFY(env->ui.lastText().contains("stptf.rmf"));
         QCOMPARE(env->count("x_djb"), 0);
         QCOMPARE(env->count("x_tkb"), 0);
-        QCOMPARE(e->Edit2->text(), QString("赵六"));
+        QCOMPARE(namedChild<QLineEdit>(e, "Edit2")->text(), QString("赵六"));
 
         env->ui.dialogs.enqueue([&](QDialog* dlg) {
             env->ui.printDialogs.enqueue(printToPdf(env->path("receipt.pdf")));
@@ -452,8 +458,8 @@ private slots:
                 file = designer ? designer->fileName() : QString();
                 return 0;
             });
-            d->BitBtn8->click();
-            d->BitBtn7->click();
+            namedChild<QPushButton>(d, "BitBtn8")->click();
+            namedChild<QPushButton>(d, "BitBtn7")->click();
         });
         page->BitBtn93Click();
         QCOMPARE(file, env->path("report/stptf.rmf"));
@@ -481,23 +487,23 @@ private slots:
         QWidget* pickerOwner = nullptr;
         withDialog([&](TFormxzysk* d) {
             d->show();
-            d->Edit1->setText(typed);
-            d->Edit2->setText("typed");
+            namedChild<QLineEdit>(d, "Edit1")->setText(typed);
+            namedChild<QLineEdit>(d, "Edit2")->setText("typed");
             if (picker)
                 env->ui.dialogs.enqueue([&](QDialog* p) {
                     auto* students = qobject_cast<TFormdcdw*>(p);
                     pickerOwner = students->parentWidget();
-                    students->BitBtn2->click();
+                    namedChild<QPushButton>(students, "BitBtn2")->click();
                     return students->result();
                 });
-            d->BitBtn5->click();
+            namedChild<QPushButton>(d, "BitBtn5")->click();
             focusAfter = d->focusWidget();
-            QCOMPARE(d->Edit1->text(), name);
-            QCOMPARE(d->Edit2->text(), className);
+            QCOMPARE(namedChild<QLineEdit>(d, "Edit1")->text(), name);
+            QCOMPARE(namedChild<QLineEdit>(d, "Edit2")->text(), className);
             QVERIFY(!dbhouse->qdcdw->active());
             if (picker) QCOMPARE(pickerOwner, static_cast<QWidget*>(d));
-            QCOMPARE(focusAfter, static_cast<QWidget*>(d->ComboBox5));
-            d->BitBtn7->click();
+            QCOMPARE(focusAfter, static_cast<QWidget*>(namedChild<QComboBox>(d, "ComboBox5")));
+            namedChild<QPushButton>(d, "BitBtn7")->click();
         });
         page->BitBtn93Click();
     }
@@ -531,13 +537,13 @@ private slots:
         env->exec("insert into x_tkb(djh,drq,xm,je) values ('TK1','2024-03-01','张三',50),"
                   "('TK2','2024-03-02','李四',30.5),('TK3','2024-03-03','张小三',50.25)");
         start();
-        page->Edit118->setText(name);
-        page->Edit121->setText(from);
-        page->Edit122->setText(to);
-        page->BitBtn92->click();
+        namedChild<QLineEdit>(page, "Edit118")->setText(name);
+        namedChild<QLineEdit>(page, "Edit121")->setText(from);
+        namedChild<QLineEdit>(page, "Edit122")->setText(to);
+        namedChild<QPushButton>(page, "BitBtn92")->click();
         QStringList shown;
-        for (int r = 0; r < page->DBGrid17->model()->rowCount(); ++r)
-            shown << page->DBGrid17->model()->index(r, 1).data().toString();
+        for (int r = 0; r < namedChild<DbGrid>(page, "DBGrid17")->model()->rowCount(); ++r)
+            shown << namedChild<DbGrid>(page, "DBGrid17")->model()->index(r, 1).data().toString();
         QCOMPARE(shown, listed);
         QCOMPARE(panel(0), QString("总记录数"));
         QCOMPARE(panel(1), QString::number(listed.size()));
@@ -553,15 +559,16 @@ private slots:
                   "('TK2','2024-03-02','李四',1702619.34),('TK3','2024-03-03','王五',-1655723.92)",
                   {6.44 - 6.01});
         start();
-        page->Edit121->clear();
-        page->BitBtn92->click();
-        QCOMPARE(page->DBGrid17->model()->index(0, 3).data().toString(), QString("0.43"));
+        namedChild<QLineEdit>(page, "Edit121")->clear();
+        namedChild<QPushButton>(page, "BitBtn92")->click();
+        QCOMPARE(namedChild<DbGrid>(page, "DBGrid17")->model()->index(0, 3).data().toString(),
+                 QString("0.43"));
         QCOMPARE(panel(3), QString("46895.85"));
         QString shown;
         withDialog([&](TFormxzysk* d) {
-            shown = d->Edit9->text();
-            d->Edit9->setText("100.005");
-            d->BitBtn6->click();
+            shown = namedChild<QLineEdit>(d, "Edit9")->text();
+            namedChild<QLineEdit>(d, "Edit9")->setText("100.005");
+            namedChild<QPushButton>(d, "BitBtn6")->click();
         });
         page->BitBtn94Click();
         QCOMPARE(shown, QString("0.43"));
@@ -572,23 +579,24 @@ private slots:
     void aBadDateEndsTheQueryWithTheListClosed() {
         env->exec("insert into x_tkb(djh,drq,xm,je) values ('TK1','2024-03-01','张三',50)");
         start();
-        page->Edit121->clear();
+        namedChild<QLineEdit>(page, "Edit121")->clear();
         page->BitBtn92Click();
         QCOMPARE(dbhouse->qtkcx->recordCount(), 1);
-        page->Edit122->setText("2024-13-01");
+        namedChild<QLineEdit>(page, "Edit122")->setText("2024-13-01");
         QVERIFY(!FeebookApplication::guarded([&] { page->BitBtn92Click(); }));
         QCOMPARE(env->ui.errors().size(), 1);
         QVERIFY(!dbhouse->qtkcx->active());
-        QCOMPARE(page->DBGrid17->model()->rowCount(), 0);
+        QCOMPARE(namedChild<DbGrid>(page, "DBGrid17")->model()->rowCount(), 0);
     }
 
     void showingThePageQueries() {
         env->exec("insert into x_tkb(djh,drq,xm,je) values ('TK1',?,'张三',50)", {today()});
         start();
-        QCOMPARE(page->Edit121->text(), QDate::currentDate().addDays(-30).toString("yyyy-MM-dd"));
-        QCOMPARE(page->Edit122->text(), today());
-        w->pg1->setCurrentWidget(page);
-        QCOMPARE(page->DBGrid17->model()->rowCount(), 1);
+        QCOMPARE(namedChild<QLineEdit>(page, "Edit121")->text(),
+                 QDate::currentDate().addDays(-30).toString("yyyy-MM-dd"));
+        QCOMPARE(namedChild<QLineEdit>(page, "Edit122")->text(), today());
+        namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(page);
+        QCOMPARE(namedChild<DbGrid>(page, "DBGrid17")->model()->rowCount(), 1);
         QCOMPARE(panel(1), QString("1"));
     }
 
@@ -596,7 +604,7 @@ private slots:
         env->exec("insert into x_tkb(djh,drq,xm,je) values ('TK1','2024-03-01','张三',50),"
                   "('TK2','2024-03-02','李四',30)");
         start();
-        page->Edit121->clear();
+        namedChild<QLineEdit>(page, "Edit121")->clear();
         page->BitBtn92Click();
         dbhouse->qtkcx->seek(1);
         env->ui.answers.enqueue(false);
@@ -612,7 +620,7 @@ private slots:
         QCOMPARE(panel(3), QString("50"));
 
         // Nothing listed: change and delete end silently.
-        page->Edit118->setText("没有");
+        namedChild<QLineEdit>(page, "Edit118")->setText("没有");
         page->BitBtn92Click();
         env->ui.clear();
         page->BitBtn94Click();
@@ -624,11 +632,11 @@ private slots:
         env->exec("insert into x_tkb(djh,drq,bjmc,xm,bzsm,je,jkfs,czy) values"
                   "('TK1','2024-03-01','一班','张三','退学',50.5,'现金','086')");
         start();
-        page->Edit121->clear();
+        namedChild<QLineEdit>(page, "Edit121")->clear();
         page->BitBtn92Click();
         const QString path = env->path("refunds.xls");
         env->ui.fileNames.enqueue(path);
-        page->BitBtn96->click();
+        namedChild<QPushButton>(page, "BitBtn96")->click();
         const Biff2::Sheet sheet = Biff2::read(path);
         const QStringList titles{"班级", "姓名", "事由", "退款金额", "结算方式", "操作员"};
         for (int c = 0; c < titles.size(); ++c)

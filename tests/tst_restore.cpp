@@ -7,6 +7,7 @@
 #include "core/settings/AppPaths.h"
 #include "core/settings/PasswordHash.h"
 #include "pages/receipts/EntryPage.h"
+#include "widgets/NamedChild.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -136,21 +137,21 @@ void TestRestore::fileButtonFollowsTheFocus() {
     d.show();
     d.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&d));
-    QVERIFY(d.BitBtn5->isVisible());
-    d.rb3->click(); // the file field takes the focus
-    QVERIFY(d.Edit2->hasFocus());
-    d.BitBtn1->setFocus();
-    QVERIFY(!d.BitBtn5->isVisible());
-    d.Edit2->setFocus();
-    QVERIFY(d.BitBtn5->isVisible());
-    d.BitBtn5->setFocus(); // on its way to the button the focus keeps it shown
-    QVERIFY(d.BitBtn5->isVisible());
-    d.BitBtn2->setFocus();
-    QVERIFY(!d.BitBtn5->isVisible());
-    d.Edit2->setFocus();
-    d.Edit213->setFocus();
-    QVERIFY(!d.BitBtn5->isVisible());
-    d.Edit213->clear(); // closing leaves the setting alone
+    QVERIFY(namedChild<QPushButton>(d, "BitBtn5")->isVisible());
+    namedChild<QRadioButton>(d, "rb3")->click(); // the file field takes the focus
+    QVERIFY(namedChild<QLineEdit>(d, "Edit2")->hasFocus());
+    namedChild<QPushButton>(d, "BitBtn1")->setFocus();
+    QVERIFY(!namedChild<QPushButton>(d, "BitBtn5")->isVisible());
+    namedChild<QLineEdit>(d, "Edit2")->setFocus();
+    QVERIFY(namedChild<QPushButton>(d, "BitBtn5")->isVisible());
+    namedChild<QPushButton>(d, "BitBtn5")->setFocus(); // on its way to the button the focus keeps it shown
+    QVERIFY(namedChild<QPushButton>(d, "BitBtn5")->isVisible());
+    namedChild<QPushButton>(d, "BitBtn2")->setFocus();
+    QVERIFY(!namedChild<QPushButton>(d, "BitBtn5")->isVisible());
+    namedChild<QLineEdit>(d, "Edit2")->setFocus();
+    namedChild<QLineEdit>(d, "Edit213")->setFocus();
+    QVERIFY(!namedChild<QPushButton>(d, "BitBtn5")->isVisible());
+    namedChild<QLineEdit>(d, "Edit213")->clear(); // closing leaves the setting alone
     d.reject();
 }
 
@@ -164,8 +165,8 @@ void TestRestore::restoreAnsweredNoChangesNothing() {
     addStudent(env, "李四");
     env.ui.answers.enqueue(false);
     const int result = runBackupDialog(env, [&](TFormxtbf* d) {
-        d->rb3->click();
-        d->Edit2->setText(env.path("old/pkwDemo.mdb"));
+        namedChild<QRadioButton>(d, "rb3")->click();
+        namedChild<QLineEdit>(d, "Edit2")->setText(env.path("old/pkwDemo.mdb"));
         env.ui.clear();
         press([d] { d->BitBtn2Click(); });
     });
@@ -275,8 +276,8 @@ void TestRestore::restoreRefusals() {
     dbhouse->connectDatabase();
     if (asked) env.ui.answers.enqueue(true);
     runBackupDialog(env, [&](TFormxtbf* d) {
-        if (kind != "no mode") d->rb3->click();
-        if (kind != "empty") d->Edit2->setText(source);
+        if (kind != "no mode") namedChild<QRadioButton>(d, "rb3")->click();
+        if (kind != "empty") namedChild<QLineEdit>(d, "Edit2")->setText(source);
         env.ui.clear();
         press([d] { d->BitBtn2Click(); });
     });
@@ -309,8 +310,8 @@ void TestRestore::restoreBringsBackAnEarlierBackup() {
     addStudent(env, "后来");
     env.ui.answers.enqueue(true);
     const int result = runBackupDialog(env, [&](TFormxtbf* d) {
-        d->rb3->click();
-        d->Edit2->setText(env.path(source));
+        namedChild<QRadioButton>(d, "rb3")->click();
+        namedChild<QLineEdit>(d, "Edit2")->setText(env.path(source));
         env.ui.clear();
         press([d] { d->BitBtn2Click(); });
     });
@@ -378,8 +379,8 @@ void TestRestore::restoreTakesOnlyTheRows() {
     env.exec("delete from x_djb");
     env.ui.answers.enqueue(true);
     const int result = runBackupDialog(env, [&](TFormxtbf* d) {
-        d->rb3->click();
-        d->Edit2->setText(chosen);
+        namedChild<QRadioButton>(d, "rb3")->click();
+        namedChild<QLineEdit>(d, "Edit2")->setText(chosen);
         env.ui.clear();
         press([d] { d->BitBtn2Click(); });
     });
@@ -395,12 +396,12 @@ void TestRestore::restoreTakesOnlyTheRows() {
     EntryPage* p = w->entryPage();
     p->BitBtn1Click();
     env.ui.clear();
-    p->Edit2->setText("新生");
-    p->ComboBox17->setCurrentText("一班");
+    namedChild<QLineEdit>(p, "Edit2")->setText("新生");
+    namedChild<QComboBox>(p, "ComboBox17")->setCurrentText("一班");
     p->line(1).name->setText("学费");
     p->line(1).quantity->setText("1");
     p->line(1).price->setText("300");
-    p->Edit101->setText("300");
+    namedChild<QLineEdit>(p, "Edit101")->setText("300");
     QVERIFY2(FeebookApplication::guarded([p] { p->onlysaveClick(); }), qPrintable(env.ui.lastText()));
     QCOMPARE(env.ui.errors(), QStringList());
     QCOMPARE(env.count("x_djb", "dwmc='新生' and hjje=300 and sskje=300 and wfkje=0 and shf='否'"), 1);
@@ -420,8 +421,8 @@ void TestRestore::restoreCutShortKeepsTheDatabase() {
     dbhouse->connectDatabase();
     env.ui.answers.enqueue(true);
     const int result = runBackupDialog(env, [&](TFormxtbf* d) {
-        d->rb3->click();
-        d->Edit2->setText(env.path("backup/pkwDemo.mdb"));
+        namedChild<QRadioButton>(d, "rb3")->click();
+        namedChild<QLineEdit>(d, "Edit2")->setText(env.path("backup/pkwDemo.mdb"));
         env.ui.clear();
         FileSizeLimit full(QFileInfo(AppPaths::databaseFile()).size() / 2);
         press([d] { d->BitBtn2Click(); });
@@ -456,8 +457,8 @@ void TestRestore::restoredLogModeFileKeepsTheRollbackJournal() {
         QCOMPARE(journalMode(other), QString("delete"));
         env.ui.answers.enqueue(true);
         runBackupDialog(env, [&](TFormxtbf* d) {
-            d->rb3->click();
-            d->Edit2->setText(source);
+            namedChild<QRadioButton>(d, "rb3")->click();
+            namedChild<QLineEdit>(d, "Edit2")->setText(source);
             env.ui.clear();
             press([d] { d->BitBtn2Click(); });
         });

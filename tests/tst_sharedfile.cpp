@@ -9,6 +9,7 @@
 #include "core/settings/AppPaths.h"
 #include "core/settings/TGlobal.h"
 #include "pages/login/TFormdl.h"
+#include "widgets/NamedChild.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -160,8 +161,8 @@ QString backUp(TestEnv& env, bool manual) {
 int restoreFrom(TestEnv& env, const QString& file) {
     env.ui.answers.enqueue(true);
     return runBackupDialog(env, [&](TFormxtbf* d) {
-        d->rb3->click();
-        d->Edit2->setText(file);
+        namedChild<QRadioButton>(d, "rb3")->click();
+        namedChild<QLineEdit>(d, "Edit2")->setText(file);
         press([d] { d->BitBtn2Click(); });
     });
 }
@@ -348,12 +349,12 @@ void TestSharedFile::readOnlyFileSaysSoAtStartAndOnSave() {
     QCOMPARE(timesTold(f.env->ui), 1);
     f.newReceipt();
     EntryPage* p = f.page;
-    p->Edit2->setText("张三");
-    p->ComboBox17->setCurrentText("三(2)班");
+    namedChild<QLineEdit>(p, "Edit2")->setText("张三");
+    namedChild<QComboBox>(p, "ComboBox17")->setCurrentText("三(2)班");
     p->line(1).name->setText("钢琴");
     p->line(1).quantity->setText("1");
     p->line(1).price->setText("150");
-    p->Edit101->setText("150");
+    namedChild<QLineEdit>(p, "Edit101")->setText("150");
     QVERIFY(!FeebookApplication::guarded([p] { p->BitBtn3Click(); }));
     QCOMPARE(f.env->ui.errors(), QStringList{ReadOnlyFile});
     QCOMPARE(f.env->count("x_djb"), 0);

@@ -6,6 +6,7 @@
 #include "core/settings/TGlobal.h"
 #include "pages/backup/TFormqdlj2.h"
 #include "pages/login/TFormdl.h"
+#include "widgets/NamedChild.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -19,7 +20,7 @@ QByteArray settingsBytes() {
 }
 
 void openPage(TFormmain* w, const QString& name) {
-    w->pg1->setCurrentWidget(w->findChild<QWidget*>(name));
+    namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(w->findChild<QWidget*>(name));
 }
 
 QString unstorable(const QString& text) {
@@ -46,7 +47,7 @@ private slots:
         QCOMPARE(env.ui.lastText(), QString("保存成功！"));
         w->control<QRadioButton>("rrbb2")->click();
         runBackupDialog(env, [&](TFormxtbf* d) {
-            d->Edit213->setText(env.path("nightly"));
+            namedChild<QLineEdit>(d, "Edit213")->setText(env.path("nightly"));
             d->reject();
         });
         // Desk A ends; the next start reads the file both desks wrote.
@@ -100,8 +101,8 @@ private slots:
         if (place == "login") {
             TFormdl dl;
             QVERIFY(dl.FormShow());
-            dl.ComboBox1->setCurrentText(text);
-            dl.Edit1->setText("pw");
+            namedChild<QComboBox>(dl, "ComboBox1")->setCurrentText(text);
+            namedChild<QLineEdit>(dl, "Edit1")->setText("pw");
             press([&] { dl.BitBtn1Click(); });
             QCOMPARE(dl.result(), int(QDialog::Rejected));
             QCOMPARE(CurrentOperator, QString("086"));
@@ -112,12 +113,12 @@ private slots:
             runBackupDialog(env, [&](TFormxtbf* d) {
                 if (place == "typed folder") {
                     d->show();
-                    d->Edit213->setText(folder);
+                    namedChild<QLineEdit>(d, "Edit213")->setText(folder);
                     d->reject();
                     // The dialog stays open to correct the folder.
                     QVERIFY(d->isVisible());
                     QCOMPARE(env.ui.texts(), QStringList{unstorable(folder)});
-                    d->Edit213->setText(env.path("nightly"));
+                    namedChild<QLineEdit>(d, "Edit213")->setText(env.path("nightly"));
                     d->reject();
                     QVERIFY(!d->isVisible());
                 } else {
@@ -126,8 +127,8 @@ private slots:
                         press([chooser] { chooser->BitBtn2Click(); });
                         QCOMPARE(chooser->result(), int(QDialog::Rejected));
                     });
-                    d->BitBtn151->click();
-                    QCOMPARE(d->Edit213->text(), AppGlobal->strautopath);
+                    namedChild<QPushButton>(d, "BitBtn151")->click();
+                    QCOMPARE(namedChild<QLineEdit>(d, "Edit213")->text(), AppGlobal->strautopath);
                     d->reject();
                 }
             });

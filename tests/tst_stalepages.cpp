@@ -20,6 +20,7 @@
 #include "pages/receipts/EntryPage.h"
 #include "reporting/ReportPreview.h"
 #include "widgets/FeebookApplication.h"
+#include "widgets/NamedChild.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -176,13 +177,13 @@ class TestStalePages : public TestCases {
     // A receipt typed and saved on the entry page: one line, its first payment; its number.
     QString saveNew(const QString& student, const QString& received) {
         s->open("TabSheet1");
-        const QString number = entry->Edit45->text();
-        entry->Edit2->setText(student);
-        entry->ComboBox17->setCurrentText("一班");
+        const QString number = namedChild<QLineEdit>(entry, "Edit45")->text();
+        namedChild<QLineEdit>(entry, "Edit2")->setText(student);
+        namedChild<QComboBox>(entry, "ComboBox17")->setCurrentText("一班");
         entry->line(1).name->setText("钢琴");
         entry->line(1).quantity->setText("1");
         entry->line(1).price->setText("300");
-        entry->Edit101->setText(received);
+        namedChild<QLineEdit>(entry, "Edit101")->setText(received);
         [&] { QVERIFY(FeebookApplication::guarded([this] { entry->BitBtn3Click(); })); }();
         env->ui.clear();
         return number;
@@ -194,12 +195,12 @@ class TestStalePages : public TestCases {
         return FeebookApplication::guarded([q] { q->BitBtn15Click(); });
     }
     bool saveOnPage(const QString& received) {
-        entry->Edit101->setText(received);
+        namedChild<QLineEdit>(entry, "Edit101")->setText(received);
         return FeebookApplication::guarded([this] { entry->BitBtn3Click(); });
     }
     // 打印并保存, then Print in the preview; true when the receipt was printed.
     bool printAndSave(const QString& received) {
-        entry->Edit101->setText(received);
+        namedChild<QLineEdit>(entry, "Edit101")->setText(received);
         const QString pdf = env->path(QString("print%1.pdf").arg(++m_prints));
         env->ui.dialogs.enqueue([this, pdf](QDialog* d) {
             env->ui.printDialogs.enqueue(printToPdf(pdf));
@@ -219,10 +220,11 @@ class TestStalePages : public TestCases {
         if (road == "phrase delete") {
             QLineEdit field(QStringLiteral("交"));
             queueDialog<TFormdczyxx>(env->ui, [&](TFormdczyxx* picker) {
-                picker->DBGrid1->setCurrentIndex(picker->DBGrid1->model()->index(0, 0));
+                namedChild<DbGrid>(picker, "DBGrid1")
+                    ->setCurrentIndex(namedChild<DbGrid>(picker, "DBGrid1")->model()->index(0, 0));
                 otherCopy();
-                picker->BitBtn3->click();
-                picker->BitBtn2->click();
+                namedChild<QPushButton>(picker, "BitBtn3")->click();
+                namedChild<QPushButton>(picker, "BitBtn2")->click();
             });
             SummaryPhraseLookup(&field, s->w);
             return;
@@ -238,15 +240,15 @@ class TestStalePages : public TestCases {
         if (road == "dictionary delete") s->press("BitBtn50");
         if (road == "fee item change") {
             queueDialog<TFormxgnr>(env->ui, [](TFormxgnr* d) {
-                d->Edit2->setText("320");
-                d->BitBtn1->click();
+                namedChild<QLineEdit>(d, "Edit2")->setText("320");
+                namedChild<QPushButton>(d, "BitBtn1")->click();
             });
             s->press("BitBtn69");
         }
         if (road == "student change") {
             queueDialog<TFormxgxs>(env->ui, [](TFormxgxs* d) {
-                d->Edit89->setText("13800000000");
-                d->BitBtn1->click();
+                namedChild<QLineEdit>(d, "Edit89")->setText("13800000000");
+                namedChild<QPushButton>(d, "BitBtn1")->click();
             });
             s->press("BitBtn68");
         }
@@ -295,16 +297,16 @@ private slots:
         start();
         const QString number = saveNew("赵六", "100");
         QVERIFY(reload());
-        QCOMPARE(entry->Edit2->text(), QString("赵六"));
+        QCOMPARE(namedChild<QLineEdit>(entry, "Edit2")->text(), QString("赵六"));
         QCOMPARE(otherCopyWrites(otherCopy, number), QString());
         const QStringList stored = everything();
 
         QVERIFY(print ? !printAndSave("50") : !saveOnPage("50"));
         QCOMPARE(env->ui.texts(), QStringList{ReceiptChanged});
         QCOMPARE(everything(), stored);
-        QCOMPARE(entry->Edit45->text(), number);
-        QCOMPARE(entry->Edit2->text(), QString("赵六"));
-        QCOMPARE(entry->Edit101->text(), QString("50"));
+        QCOMPARE(namedChild<QLineEdit>(entry, "Edit45")->text(), number);
+        QCOMPARE(namedChild<QLineEdit>(entry, "Edit2")->text(), QString("赵六"));
+        QCOMPARE(namedChild<QLineEdit>(entry, "Edit101")->text(), QString("50"));
         QCOMPARE(entry->line(1).name->text(), QString("钢琴"));
     }
 
@@ -353,11 +355,12 @@ private slots:
         queueDialog<TFormxzhk>(env->ui, [&](TFormxzhk* d) {
             QCOMPARE(otherCopyWrites(otherCopy, number), QString());
             stored = everything();
-            d->Edit9->setText("101");
+            namedChild<QLineEdit>(d, "Edit9")->setText("101");
             env->ui.answers.enqueue(true);
             QVERIFY(!FeebookApplication::guarded([d] { d->BitBtn2Click(); }));
-            stayed = d->result() == 0 && !d->paymentStored() && d->Edit9->text() == "101";
-            d->BitBtn3->click();
+            stayed =
+                d->result() == 0 && !d->paymentStored() && namedChild<QLineEdit>(d, "Edit9")->text() == "101";
+            namedChild<QPushButton>(d, "BitBtn3")->click();
         });
         page->BitBtn54Click();
         QCOMPARE(env->ui.texts(), (QStringList{"您确定要保存还款吗？", ReceiptChanged}));
@@ -450,10 +453,10 @@ private slots:
         queueDialog<TFormxzysk>(env->ui, [&](TFormxzysk* d) {
             QCOMPARE(otherCopyWrites(otherCopy, djh), QString());
             stored = everything();
-            d->Edit9->setText("60");
+            namedChild<QLineEdit>(d, "Edit9")->setText("60");
             QVERIFY(!FeebookApplication::guarded([d] { d->BitBtn6Click(); }));
-            stayed = d->result() == 0 && d->Edit9->text() == "60";
-            d->BitBtn7->click();
+            stayed = d->result() == 0 && namedChild<QLineEdit>(d, "Edit9")->text() == "60";
+            namedChild<QPushButton>(d, "BitBtn7")->click();
         });
         QVERIFY(FeebookApplication::guarded([page] { page->BitBtn94Click(); }));
         QCOMPARE(env->ui.texts(), QStringList{"该退款记录已被其他用户修改，请重新查询后再操作。"});

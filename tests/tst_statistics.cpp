@@ -5,6 +5,7 @@
 #include "pages/accounts/statistics/ItemStatsPage.h"
 #include "pages/receipts/EntryPage.h"
 #include "widgets/DbGrid.h"
+#include "widgets/NamedChild.h"
 #include "widgets/PanelStatusBar.h"
 
 #include <QComboBox>
@@ -60,17 +61,17 @@ class TestStatistics : public TestCases {
 
     void setItemFilters(const QString& from, const QString& to, const QString& item = "所有",
                         const QString& grade = {}, const QString& className = {}) {
-        items->Edit116->setText(from);
-        items->Edit117->setText(to);
-        items->cbmc->setEditText(item);
-        items->ComboBox27->setEditText(grade);
-        items->ComboBox28->setEditText(className);
+        namedChild<QLineEdit>(items, "Edit116")->setText(from);
+        namedChild<QLineEdit>(items, "Edit117")->setText(to);
+        namedChild<QComboBox>(items, "cbmc")->setEditText(item);
+        namedChild<QComboBox>(items, "ComboBox27")->setEditText(grade);
+        namedChild<QComboBox>(items, "ComboBox28")->setEditText(className);
     }
     // Shows the grade-and-class page first: the switch resets its dates.
     void setClassDates(const QString& from, const QString& to) {
         ShowPageOf(*s, classes);
-        classes->Edit92->setText(from);
-        classes->Edit109->setText(to);
+        namedChild<QLineEdit>(classes, "Edit92")->setText(from);
+        namedChild<QLineEdit>(classes, "Edit109")->setText(to);
     }
 
 private slots:
@@ -83,7 +84,7 @@ private slots:
 
 protected:
     void beforeCase() override {
-        s->w->Memo2->setPlainText("所有");
+        namedChild<QPlainTextEdit>(s->w, "Memo2")->setPlainText("所有");
         s->env.ui.clear();
     }
     void afterCase() override {
@@ -93,24 +94,25 @@ protected:
 private slots:
     void startsWithItemsAndDefaultRanges() {
         QStringList list;
-        for (int i = 0; i < items->cbmc->count(); ++i)
-            list << items->cbmc->itemText(i);
+        for (int i = 0; i < namedChild<QComboBox>(items, "cbmc")->count(); ++i)
+            list << namedChild<QComboBox>(items, "cbmc")->itemText(i);
         QCOMPARE(list, (QStringList{"所有", "书法", "舞蹈", "钢琴"}));
-        QCOMPARE(items->cbmc->currentText(), QString("所有"));
-        QCOMPARE(items->Edit116->text(), DaysAgo(30));
-        QCOMPARE(items->Edit117->text(), DaysAgo(0));
-        QCOMPARE(items->DBGrid16->model()->headerData(0, Qt::Horizontal).toString(), QString("序号"));
-        QCOMPARE(items->DBGrid16->model()->rowCount(), 0);
-        QCOMPARE(classes->DBGrid11->model()->rowCount(), 0);
+        QCOMPARE(namedChild<QComboBox>(items, "cbmc")->currentText(), QString("所有"));
+        QCOMPARE(namedChild<QLineEdit>(items, "Edit116")->text(), DaysAgo(30));
+        QCOMPARE(namedChild<QLineEdit>(items, "Edit117")->text(), DaysAgo(0));
+        QCOMPARE(namedChild<DbGrid>(items, "DBGrid16")->model()->headerData(0, Qt::Horizontal).toString(),
+                 QString("序号"));
+        QCOMPARE(namedChild<DbGrid>(items, "DBGrid16")->model()->rowCount(), 0);
+        QCOMPARE(namedChild<DbGrid>(classes, "DBGrid11")->model()->rowCount(), 0);
     }
 
     void classPageShowsTheLastSixtyDays() {
-        classes->Edit92->setText("2020-01-01");
-        classes->Edit109->setText("");
-        s->w->pg1->setCurrentWidget(s->w->entryPage());
-        s->w->pg1->setCurrentWidget(classes);
-        QCOMPARE(classes->Edit92->text(), DaysAgo(60));
-        QCOMPARE(classes->Edit109->text(), DaysAgo(0));
+        namedChild<QLineEdit>(classes, "Edit92")->setText("2020-01-01");
+        namedChild<QLineEdit>(classes, "Edit109")->setText("");
+        namedChild<QTabWidget>(s->w, "pg1")->setCurrentWidget(s->w->entryPage());
+        namedChild<QTabWidget>(s->w, "pg1")->setCurrentWidget(classes);
+        QCOMPARE(namedChild<QLineEdit>(classes, "Edit92")->text(), DaysAgo(60));
+        QCOMPARE(namedChild<QLineEdit>(classes, "Edit109")->text(), DaysAgo(0));
     }
 
     void sumsPerGradeAndClass_data() {
@@ -132,10 +134,10 @@ private slots:
         QFETCH(QString, to);
         QFETCH(QStringList, rows);
         setClassDates(from, to);
-        PressOnPage(*s, classes->BitBtn62);
+        PressOnPage(*s, namedChild<QPushButton>(classes, "BitBtn62"));
         QCOMPARE(s->env.ui.texts(), QStringList());
         QCOMPARE(QueryRows(dbhouse->qbjtj, {"njmc", "bjmc", "expr1001"}), rows);
-        QCOMPARE(classes->DBGrid11->model()->rowCount(), rows.size());
+        QCOMPARE(namedChild<DbGrid>(classes, "DBGrid11")->model()->rowCount(), rows.size());
     }
 
     void classPageNeedsBothDates_data() {
@@ -150,11 +152,11 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         setClassDates("2024-03-01", "2024-03-31");
-        PressOnPage(*s, classes->BitBtn62);
+        PressOnPage(*s, namedChild<QPushButton>(classes, "BitBtn62"));
         setClassDates(from, to);
-        PressOnPage(*s, classes->BitBtn62);
+        PressOnPage(*s, namedChild<QPushButton>(classes, "BitBtn62"));
         QCOMPARE(s->env.ui.texts(), QStringList{"填单日期不能为空！"});
-        QCOMPARE(classes->DBGrid11->model()->rowCount(), 4);
+        QCOMPARE(namedChild<DbGrid>(classes, "DBGrid11")->model()->rowCount(), 4);
     }
 
     // A date that does not convert leaves an empty grid, never the last result under the new
@@ -179,13 +181,13 @@ private slots:
         QFETCH(QString, to);
         QFETCH(QString, quoted);
         setClassDates("2024-03-01", "2024-03-31");
-        PressOnPage(*s, classes->BitBtn62);
-        QCOMPARE(classes->DBGrid11->model()->rowCount(), 4);
+        PressOnPage(*s, namedChild<QPushButton>(classes, "BitBtn62"));
+        QCOMPARE(namedChild<DbGrid>(classes, "DBGrid11")->model()->rowCount(), 4);
         setClassDates(from, to);
-        PressOnPage(*s, classes->BitBtn62);
+        PressOnPage(*s, namedChild<QPushButton>(classes, "BitBtn62"));
         QCOMPARE(s->env.ui.errors(),
                  QStringList{"'" + quoted + "' 不是有效的日期，日期请按 yyyy-MM-dd 填写"});
-        QCOMPARE(classes->DBGrid11->model()->rowCount(), 0);
+        QCOMPARE(namedChild<DbGrid>(classes, "DBGrid11")->model()->rowCount(), 0);
         QVERIFY(!dbhouse->qbjtj->active());
     }
 
@@ -229,19 +231,20 @@ private slots:
         QFETCH(QString, heads);
         QFETCH(QString, amount);
         setItemFilters("2024-03-01", "2024-03-31", "所有", "三年级");
-        PressOnPage(*s, items->BitBtn82); // a previous result that the run replaces
+        PressOnPage(*s,
+                    namedChild<QPushButton>(items, "BitBtn82")); // a previous result that the run replaces
         setItemFilters(filters[0], filters[1], filters[2], filters[3], filters[4]);
-        PressOnPage(*s, items->BitBtn82);
+        PressOnPage(*s, namedChild<QPushButton>(items, "BitBtn82"));
         QCOMPARE(s->env.ui.texts(), QStringList());
         QCOMPARE(workTable(), rows);
         QCOMPARE(QueryRows(dbhouse->qxmtj, {"gg", "njmc", "bjmc", "rs", "je"}), rows);
-        QCOMPARE(items->DBGrid16->model()->rowCount(), rows.size());
-        QCOMPARE(items->sbxm->panelText(0), QString("合计数量"));
-        QCOMPARE(items->sbxm->panelText(1), heads);
-        QCOMPARE(items->sbxm->panelText(2), QString("合计金额"));
-        QCOMPARE(items->sbxm->panelText(3), amount);
-        QCOMPARE(items->pgxm->value(), rows.size());
-        if (!rows.isEmpty()) QCOMPARE(items->pgxm->maximum(), rows.size());
+        QCOMPARE(namedChild<DbGrid>(items, "DBGrid16")->model()->rowCount(), rows.size());
+        QCOMPARE(namedChild<PanelStatusBar>(items, "sbxm")->panelText(0), QString("合计数量"));
+        QCOMPARE(namedChild<PanelStatusBar>(items, "sbxm")->panelText(1), heads);
+        QCOMPARE(namedChild<PanelStatusBar>(items, "sbxm")->panelText(2), QString("合计金额"));
+        QCOMPARE(namedChild<PanelStatusBar>(items, "sbxm")->panelText(3), amount);
+        QCOMPARE(namedChild<QProgressBar>(items, "pgxm")->value(), rows.size());
+        if (!rows.isEmpty()) QCOMPARE(namedChild<QProgressBar>(items, "pgxm")->maximum(), rows.size());
         QVERIFY(!dbhouse->qcx->active());
         QVERIFY(!dbhouse->qsum->active());
     }
@@ -249,7 +252,7 @@ private slots:
     void headCountsAreTakenAtTheRun() {
         setItemFilters("2024-03-01", "2024-03-31", "钢琴", "", "四(2)班");
         s->env.exec("insert into x_dwmcb(dwmc,njmc,bjmc) values('新生','四年级','四(2)班')");
-        PressOnPage(*s, items->BitBtn82);
+        PressOnPage(*s, namedChild<QPushButton>(items, "BitBtn82"));
         s->env.exec("delete from x_dwmcb where dwmc='新生'");
         QCOMPARE(workTable(), QStringList{"钢琴/四年级/四(2)班/1/600"});
     }
@@ -277,7 +280,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, text);
         setItemFilters("2024-03-01", "2024-03-31", "所有", "三年级");
-        PressOnPage(*s, items->BitBtn82);
+        PressOnPage(*s, namedChild<QPushButton>(items, "BitBtn82"));
         const QStringList before = workTable();
         QCOMPARE(before.size(), 3);
 
@@ -286,23 +289,23 @@ private slots:
         if (fault == "insert")
             s->env.exec("create trigger refuse_piano before insert on x_xmtjb when new.gg='钢琴' "
                         "begin select raise(abort, 'no piano'); end");
-        if (fault == "date") items->Edit117->setText("2024-02-30");
-        if (fault == "from") items->Edit116->clear();
-        if (fault == "to") items->Edit117->clear();
-        PressOnPage(*s, items->BitBtn82);
+        if (fault == "date") namedChild<QLineEdit>(items, "Edit117")->setText("2024-02-30");
+        if (fault == "from") namedChild<QLineEdit>(items, "Edit116")->clear();
+        if (fault == "to") namedChild<QLineEdit>(items, "Edit117")->clear();
+        PressOnPage(*s, namedChild<QPushButton>(items, "BitBtn82"));
         if (fault == "insert") s->env.exec("drop trigger refuse_piano");
 
         QCOMPARE(s->env.ui.shown.size(), 1);
         QCOMPARE(s->env.ui.shown[0].kind, kind);
         QVERIFY2(s->env.ui.shown[0].text.contains(text), qPrintable(s->env.ui.shown[0].text));
         QCOMPARE(workTable(), before);
-        QCOMPARE(items->DBGrid16->model()->rowCount(), 3);
-        QCOMPARE(items->sbxm->panelText(1), QString("7"));
-        QCOMPARE(items->sbxm->panelText(3), QString("1070"));
+        QCOMPARE(namedChild<DbGrid>(items, "DBGrid16")->model()->rowCount(), 3);
+        QCOMPARE(namedChild<PanelStatusBar>(items, "sbxm")->panelText(1), QString("7"));
+        QCOMPARE(namedChild<PanelStatusBar>(items, "sbxm")->panelText(3), QString("1070"));
         // A later run works on the same connection.
         s->env.ui.clear();
         setItemFilters("2024-03-01", "2024-03-31", "钢琴");
-        PressOnPage(*s, items->BitBtn82);
+        PressOnPage(*s, namedChild<QPushButton>(items, "BitBtn82"));
         QCOMPARE(s->env.ui.texts(), QStringList());
         QCOMPARE(workTable().size(), 2);
     }
@@ -368,7 +371,7 @@ private slots:
         setItemFilters("2024-03-01", "2024-03-31");
         dbhouse->qbjtj->close();
         dbhouse->qxmtj->close();
-        s->w->Memo2->setPlainText("单据录入保存\n修改删除");
+        namedChild<QPlainTextEdit>(s->w, "Memo2")->setPlainText("单据录入保存\n修改删除");
         PressOnPage(*s, s->w->control<QPushButton>(button));
         QCOMPARE(s->env.ui.texts(), gated ? QStringList{"您没有此权限！"} : QStringList());
         QCOMPARE(dbhouse->qbjtj->active() || dbhouse->qxmtj->active(), !gated);

@@ -4,6 +4,7 @@
 #include "frame/SettingsPage.h"
 #include "frame/TFormmain.h"
 #include "pages/support/TFormzxbz.h"
+#include "widgets/NamedChild.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +21,8 @@ QList<Step> steps;
 TFormzxbz* window = nullptr;
 
 void recordPause(int ms) {
-    steps.append({ms, window->pg1->value(), !window->pg1->isHidden()});
+    steps.append({ms, namedChild<QProgressBar>(window, "pg1")->value(),
+                  !namedChild<QProgressBar>(window, "pg1")->isHidden()});
 }
 } // namespace
 
@@ -49,13 +51,13 @@ void TestSupport::upgradeAnimationEndsInItsMessage() {
     TFormzxbz::Pause = recordPause;
     auto check = [&] {
         QCOMPARE(window->windowTitle(), QString("在线技术支持"));
-        QCOMPARE(window->Label7->text(), QString("琮岫学生报名收费管理软件"));
-        QVERIFY(window->Edit1->isReadOnly());
-        QVERIFY(window->pg1->isHidden());
+        QCOMPARE(namedChild<QLabel>(window, "Label7")->text(), QString("琮岫学生报名收费管理软件"));
+        QVERIFY(namedChild<QLineEdit>(window, "Edit1")->isReadOnly());
+        QVERIFY(namedChild<QProgressBar>(window, "pg1")->isHidden());
         for (int run = 0; run < 2; ++run) {
             steps.clear();
             env.ui.clear();
-            window->BitBtn6->click();
+            namedChild<QPushButton>(window, "BitBtn6")->click();
             QCOMPARE(steps.size(), 4);
             const Step expected[] = {{2000, 0, true}, {1000, 30, true}, {700, 60, true}, {500, 100, true}};
             for (int i = 0; i < 4; ++i) {
@@ -63,7 +65,7 @@ void TestSupport::upgradeAnimationEndsInItsMessage() {
                 QCOMPARE(steps[i].position, expected[i].position);
                 QCOMPARE(steps[i].visible, expected[i].visible);
             }
-            QVERIFY(window->pg1->isHidden());
+            QVERIFY(namedChild<QProgressBar>(window, "pg1")->isHidden());
             QCOMPARE(env.ui.texts(), QStringList{"已升级完成！"});
             QCOMPARE(env.ui.shown[0].title, Ui::AppTitle);
         }
@@ -71,7 +73,7 @@ void TestSupport::upgradeAnimationEndsInItsMessage() {
     env.ui.dialogs.enqueue([&](QDialog* d) {
         window = static_cast<TFormzxbz*>(d);
         check();
-        window->BitBtn3->click();
+        namedChild<QPushButton>(window, "BitBtn3")->click();
         return window->result();
     });
     Formmain->settingsPage()->SpeedButton27Click();

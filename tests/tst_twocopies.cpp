@@ -9,6 +9,7 @@
 #include "pages/accounts/queries/ReceiptQueryPage.h"
 #include "widgets/DbGrid.h"
 #include "widgets/FeebookApplication.h"
+#include "widgets/NamedChild.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -74,13 +75,13 @@ class TestTwoCopies : public TestCases {
     }
     bool saveReceipt(const QString& student = "张三", const QString& received = "300") {
         EntryPage* p = f.page;
-        p->Edit2->setText(student);
-        p->ComboBox17->setCurrentText("三(2)班");
+        namedChild<QLineEdit>(p, "Edit2")->setText(student);
+        namedChild<QComboBox>(p, "ComboBox17")->setCurrentText("三(2)班");
         const EntryPage::ReceiptLine& l = p->line(1);
         l.name->setText("钢琴");
         l.quantity->setText("2");
         l.price->setText("150");
-        p->Edit101->setText(received);
+        namedChild<QLineEdit>(p, "Edit101")->setText(received);
         return FeebookApplication::guarded([p] { p->BitBtn3Click(); });
     }
 
@@ -92,9 +93,9 @@ protected:
     void beforeCase() override {
         for (const char* table : {"x_djb", "x_djmxb", "x_hkb", "x_dwmcb", "x_spb"})
             f.env->exec(QString("delete from ") + table);
-        f.w->pg1->setCurrentWidget(f.page);
+        namedChild<QTabWidget>(f.w, "pg1")->setCurrentWidget(f.page);
         f.newReceipt();
-        f.w->Memo2->setPlainText("所有\n");
+        namedChild<QPlainTextEdit>(f.w, "Memo2")->setPlainText("所有\n");
     }
 
 private slots:
@@ -105,7 +106,7 @@ private slots:
                     "insert into x_djb(djh,drq,dwmc,hjje,sskje,wfkje) "
                     "select printf('20%09d',i),date('now','localtime'),'学生'||i,100,100,0 from n");
         ReceiptQueryPage* q = f.w->receiptQueryPage();
-        f.w->pg1->setCurrentWidget(q);
+        namedChild<QTabWidget>(f.w, "pg1")->setCurrentWidget(q);
         QVERIFY(FeebookApplication::guarded([q] { q->BitBtn12Click(); }));
         QCOMPARE(dbhouse->qdjcx->recordCount(), 3000);
 
@@ -115,7 +116,8 @@ private slots:
         // The list still shows what it showed.
         QVERIFY(dbhouse->qdjcx->active());
         QCOMPARE(dbhouse->qdjcx->recordCount(), 3000);
-        QCOMPARE(q->DBGrid1->model()->index(0, 2).data().toString(), QString("20000000001"));
+        QCOMPARE(namedChild<DbGrid>(q, "DBGrid1")->model()->index(0, 2).data().toString(),
+                 QString("20000000001"));
         f.env->exec("delete from x_fzb where nr='2030春'");
     }
 
@@ -133,7 +135,7 @@ private slots:
             QCOMPARE(other.exec("begin immediate"), QString());
         else
             other.startReading();
-        const QString number = f.page->Edit45->text();
+        const QString number = namedChild<QLineEdit>(f.page, "Edit45")->text();
 
         QVERIFY(!saveReceipt());
         QCOMPARE(f.env->ui.texts(), QStringList{FileInUse});
@@ -141,7 +143,7 @@ private slots:
         other.release();
         QCOMPARE(storedRows(), 0);
         // The receipt is still on the page, and saved once the file is free.
-        QCOMPARE(f.page->Edit45->text(), number);
+        QCOMPARE(namedChild<QLineEdit>(f.page, "Edit45")->text(), number);
         f.env->ui.clear();
         QVERIFY(saveReceipt());
         QCOMPARE(f.env->count("x_djb", "djh='" + number + "'"), 1);
@@ -175,7 +177,7 @@ private slots:
         }
         OtherCopyAtWork other(dbhouse->databasePath(), OtherCopyAtWork::Work(work), holdMilliseconds);
         QVERIFY(other.startHolding());
-        const QString number = f.page->Edit45->text();
+        const QString number = namedChild<QLineEdit>(f.page, "Edit45")->text();
 
         QVERIFY(saveReceipt());
         QCOMPARE(f.env->ui.texts(), QStringList());
@@ -211,7 +213,7 @@ private slots:
         QTimer heartbeat;
         connect(&heartbeat, &QTimer::timeout, [&beats] { ++beats; });
         heartbeat.start(20);
-        const QString number = f.page->Edit45->text();
+        const QString number = namedChild<QLineEdit>(f.page, "Edit45")->text();
 
         if (save) {
             QVERIFY(saveReceipt());
@@ -240,7 +242,7 @@ private slots:
     // restore, say). The receipt is stored: the user is told so with its number, not that the
     // save failed, and "新增" prepares the next receipt once the file is free.
     void storedReceiptSaysSoWhenTheNextCannotBePrepared() {
-        const QString shown = f.page->Edit45->text();
+        const QString shown = namedChild<QLineEdit>(f.page, "Edit45")->text();
         const QString next = following(shown);
         OtherCopy other(dbhouse->databasePath());
         QCOMPARE(other.exec("insert into x_djb(djh,drq,dwmc,hjje,sskje,wfkje) values('" + shown +
@@ -258,15 +260,18 @@ private slots:
                          .arg(next, FileInUse)}));
         QCOMPARE(f.env->ui.errors(), QStringList());
         // Nothing of the stored receipt is left on the page to be stored again.
-        for (QLineEdit* field : {f.page->Edit45, f.page->Edit2, f.page->line(1).name, f.page->line(1).price})
+        for (QLineEdit* field :
+             {namedChild<QLineEdit>(f.page, "Edit45"), namedChild<QLineEdit>(f.page, "Edit2"),
+              f.page->line(1).name, f.page->line(1).price})
             QCOMPARE(field->text(), QString());
-        QVERIFY(f.page->Edit101->text().isEmpty() || f.page->Edit101->text() == "0");
+        QVERIFY(namedChild<QLineEdit>(f.page, "Edit101")->text().isEmpty() ||
+                namedChild<QLineEdit>(f.page, "Edit101")->text() == "0");
         QCOMPARE(other.exec("rollback"), QString());
         QCOMPARE(f.env->count("x_djb", "djh='" + next + "' and dwmc='乙' and sskje=500"), 1);
         QCOMPARE(f.env->count("x_hkb", "qkdh='" + next + "'"), 1);
         f.env->ui.clear();
         QVERIFY(FeebookApplication::guarded([this] { f.page->BitBtn1Click(); }));
-        QCOMPARE(f.page->Edit45->text(), following(next));
+        QCOMPARE(namedChild<QLineEdit>(f.page, "Edit45")->text(), following(next));
         QCOMPARE(f.env->ui.texts(), QStringList());
     }
 
@@ -278,7 +283,7 @@ private slots:
     }
     void numberTakenMeanwhile() {
         QFETCH(bool, header);
-        const QString shown = f.page->Edit45->text();
+        const QString shown = namedChild<QLineEdit>(f.page, "Edit45")->text();
         const QString next = following(shown);
         {
             OtherCopy other(dbhouse->databasePath());
@@ -311,19 +316,19 @@ private slots:
         QCOMPARE(f.env->count("x_hkb", "qkdh='" + next + "' and khmc='乙' and hkje=500 and bz='应收款'"), 1);
         QCOMPARE(f.env->count("x_djb"), header ? 2 : 1);
         QCOMPARE(f.env->count("x_hkb"), 2);
-        QCOMPARE(f.page->Edit45->text(), following(next));
+        QCOMPARE(namedChild<QLineEdit>(f.page, "Edit45")->text(), following(next));
     }
 
     // Three copies save in turn, three rounds. Each copy's page shows the number it drew when it
     // was last cleared; the one page stands for each copy in turn.
     void threeCopiesSaveInTurn() {
-        QStringList shown(3, f.page->Edit45->text());
+        QStringList shown(3, namedChild<QLineEdit>(f.page, "Edit45")->text());
         int saved = 0;
         for (int round = 0; round < 3; ++round)
             for (int copy = 0; copy < 3; ++copy) {
-                f.page->Edit45->setText(shown[copy]);
+                namedChild<QLineEdit>(f.page, "Edit45")->setText(shown[copy]);
                 QVERIFY(saveReceipt(QString("学生%1").arg(saved), QString::number(100 + saved)));
-                shown[copy] = f.page->Edit45->text();
+                shown[copy] = namedChild<QLineEdit>(f.page, "Edit45")->text();
                 ++saved;
             }
         QCOMPARE(f.env->count("x_djb"), saved);

@@ -127,10 +127,15 @@ TFormmain::~TFormmain() {
 }
 
 QList<DbGrid*> TFormmain::wheelGrids() const {
-    return {m_receiptQuery->DBGrid1,    m_baseData->DBGrid2,     m_baseData->DBGrid3,
-            m_lineQuery->DBGrid5,       m_summary->DBGrid6,      m_classStats->DBGrid11,
-            m_receivables->DBGrid10,    m_receivables->DBGrid13, m_reconciliation->DBGrid12,
-            m_reconciliation->DBGrid14, m_itemStats->DBGrid16};
+    const QList<QPair<const QWidget*, const char*>> grids = {
+        {m_receiptQuery, "DBGrid1"},    {m_baseData, "DBGrid2"},     {m_baseData, "DBGrid3"},
+        {m_lineQuery, "DBGrid5"},       {m_summary, "DBGrid6"},      {m_classStats, "DBGrid11"},
+        {m_receivables, "DBGrid10"},    {m_receivables, "DBGrid13"}, {m_reconciliation, "DBGrid12"},
+        {m_reconciliation, "DBGrid14"}, {m_itemStats, "DBGrid16"}};
+    QList<DbGrid*> found;
+    for (const auto& [page, name] : grids)
+        found << namedChild<DbGrid>(page, QLatin1String(name));
+    return found;
 }
 
 void TFormmain::showByCode(QWidget* page) {
@@ -186,13 +191,12 @@ void TFormmain::FormShowAfterLogin() {
     showByCode(m_entry);
 
     // Payment methods of the entry page and the line query.
-    QComboBox* cb26 = m_lineQuery->ComboBox26;
+    const PageBase::KindLists methods = PageBase::listsOf(this, ListKind::PaymentMethod);
     FillCombos("select * from x_fzb where bz= :bz  order by bz,nr ", QStringLiteral("收款方式"), "nr",
-               {m_entry->ComboBox25, cb26}, cb26);
+               methods.lists, methods.allFirst);
 
     // Fee items of the by-item statistics.
-    QComboBox* cbmc = m_itemStats->cbmc;
-    FillCombos("select * from x_spb order by gg ", QString(), "gg", {cbmc}, cbmc);
+    m_itemStats->refillItems();
 
     // The automatic backup goes to "backup" beside the program unless a folder is set; the
     // settings are stored, defaults included.

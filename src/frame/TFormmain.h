@@ -1,4 +1,5 @@
 #pragma once
+#include "widgets/NamedChild.h"
 #include <QMainWindow>
 
 class BaseDataPage;
@@ -35,11 +36,6 @@ public:
     // The close handler: disconnect, then the automatic backup.
     void FormClose();
 
-    // The permission list, one name per line.
-    QPlainTextEdit* Memo2 = nullptr;
-    QTabWidget* pg1 = nullptr;
-    QTimer* Timer3 = nullptr;
-
     EntryPage* entryPage() const { return m_entry; }
     ReceiptQueryPage* receiptQueryPage() const { return m_receiptQuery; }
     LineQueryPage* lineQueryPage() const { return m_lineQuery; }
@@ -58,7 +54,7 @@ public:
     // The grids whose wheel turns move the current row by one, in the order they are tested.
     QList<DbGrid*> wheelGrids() const;
     // Finds a control of any page by its name.
-    template <typename T> T* control(const QString& name) const { return findChild<T*>(name); }
+    template <typename T> T* control(const QString& name) const { return namedChild<T>(this, name); }
 
     // Runs when the window closes, after the connection is closed (the automatic backup).
     static void (*AfterDisconnect)();
@@ -89,6 +85,11 @@ private:
     SettingsPage* m_settings;
     RefundPage* m_refund;
     bool m_closed = false;
+
+    // The permission list, one name per line.
+    QPlainTextEdit* Memo2 = nullptr;
+    QTabWidget* pg1 = nullptr;
+    QTimer* Timer3 = nullptr;
 };
 
 extern TFormmain* Formmain;

@@ -80,6 +80,81 @@ QList<QPair<QString, QString>> sourcesOf(const QString& folder) {
     return found;
 }
 
+// A header's text without its template argument lists, so that a member like
+// std::function<void()> reads as no function.
+QString withoutTemplateArguments(const QString& text) {
+    QString out;
+    int depth = 0;
+    for (const QChar c : text) {
+        if (c == '<')
+            ++depth;
+        else if (c == '>' && depth > 0)
+            --depth;
+        else if (depth == 0)
+            out += c;
+    }
+    return out;
+}
+
+// Whether a statement at a class's own level declares data: no function, alias, friend, nested
+// type or static.
+bool declaresData(const QString& statement) {
+    static const QRegularExpression notData(
+        QStringLiteral("^(static|using|friend|enum|typedef|struct|class|union|template|Q_[A-Z_]+|~)\\b"));
+    const QString s = withoutTemplateArguments(statement).simplified();
+    if (s.isEmpty() || notData.match(s).hasMatch() || s.contains(QStringLiteral("operator"))) return false;
+    return !s.section('=', 0, 0).contains('(');
+}
+
+// The classes of a header, each with the public data members it declares ("Class::member"). A
+// class shows other units what they call; its controls and state stay inside, and tests find
+// controls by their objectName. A struct is a plain value and keeps its fields public.
+struct ClassScan {
+    int classes = 0;
+    QStringList publicData;
+};
+ClassScan scanClasses(const QString& text) {
+    static const QRegularExpression head(
+        QStringLiteral("(?<![<,\\w]\\s)(?<!enum )\\bclass\\s+(\\w+)[^;{]*\\{"));
+    static const QRegularExpression access(
+        QStringLiteral("^(public|protected|private)(\\s+(slots|Q_SLOTS))?$|^(signals|Q_SIGNALS)$"));
+    static const QRegularExpression objectMacro(QStringLiteral("\\bQ_OBJECT\\b"));
+    ClassScan scan;
+    for (auto m = head.globalMatch(text); m.hasNext();) {
+        const auto match = m.next();
+        ++scan.classes;
+        const QString name = match.captured(1);
+        bool isPublic = false;
+        bool afterBody = false;
+        QString statement;
+        int depth = 1;
+        for (int i = int(match.capturedEnd()); i < text.size() && depth > 0; ++i) {
+            const QChar c = text[i];
+            if (afterBody && !c.isSpace()) {
+                // A member initialised in braces ends with ';' after them; a function body does not.
+                afterBody = false;
+                if (c != ';') statement.clear();
+            }
+            if (c == '{') {
+                ++depth;
+            } else if (c == '}') {
+                if (--depth == 1) afterBody = true;
+            } else if (depth == 1 && c == ':' && access.match(statement.trimmed()).hasMatch()) {
+                isPublic = statement.trimmed().startsWith(QStringLiteral("public"));
+                statement.clear();
+            } else if (depth == 1 && c == ';') {
+                if (isPublic && declaresData(statement))
+                    scan.publicData << name + "::" + statement.simplified();
+                statement.clear();
+            } else if (depth == 1) {
+                statement += c;
+                statement.remove(objectMacro);
+            }
+        }
+    }
+    return scan;
+}
+
 // Every connect( and QObject::connect( of a floor, not guardedConnect( nor disconnect(.
 QList<Connect> plainConnects(const QString& folder) {
     static const QRegularExpression call(QStringLiteral("(?<![A-Za-z0-9_])connect\\s*\\("));
@@ -173,6 +248,73 @@ private slots:
         c.args = argumentsAt(call, int(call.indexOf('(')), &end);
         c.text = call;
         QCOMPARE(!reachesAHandler(c).isEmpty(), refused);
+    }
+
+    // The scan of headers tells a class's public data from the rest, on declarations written as
+    // the program writes them.
+    void publicDataIsFound_data() {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QStringList>("found");
+        const QString page =
+            QStringLiteral("class Page : public PageBase {\n    Q_OBJECT\npublic:\n%1\nprivate:\n"
+                           "    QLineEdit* Edit9;\n};\n");
+        QTest::newRow("controls") << page.arg("    QLineEdit *Edit1, *Edit2;")
+                                  << QStringList{"Page::QLineEdit *Edit1, *Edit2"};
+        QTest::newRow("over two lines") << page.arg("    QPushButton *BitBtn1,\n        *BitBtn2;")
+                                        << QStringList{"Page::QPushButton *BitBtn1, *BitBtn2"};
+        QTest::newRow("array") << page.arg("    QRadioButton* rrbb[4];")
+                               << QStringList{"Page::QRadioButton* rrbb[4]"};
+        QTest::newRow("state") << page.arg("    bool reloaded = false;")
+                               << QStringList{"Page::bool reloaded = false"};
+        QTest::newRow("braced state")
+            << page.arg("    int selectedIid{0};") << QStringList{"Page::int selectedIid"};
+        QTest::newRow("function member") << page.arg("    std::function<void()> onDone;")
+                                         << QStringList{"Page::std::function<void()> onDone"};
+        QTest::newRow("public slots")
+            << page.arg("public slots:\n    QLabel* Label1;") << QStringList{"Page::QLabel* Label1"};
+        QTest::newRow("functions and constants")
+            << page.arg("    explicit Page(QWidget* parent = nullptr);\n    ~Page() override;\n"
+                        "    void activate() override { setRecentDays(Edit1, Edit2, 30); }\n"
+                        "    static constexpr int LineCount = 8;\n    using Texts = QStringList;\n"
+                        "    const Line& line(int k) const { return m_lines[k - 1]; }\n"
+                        "    QLineEdit* edit() const;\n    Page(const Page&) = delete;\n"
+                        "    Page& operator=(const Page&) = delete;")
+            << QStringList();
+        QTest::newRow("nested value type")
+            << page.arg("    struct Line {\n        QLineEdit* name;\n        QLineEdit* price;\n    };")
+            << QStringList();
+        QTest::newRow("protected")
+            << "class Page : public PageBase {\nprotected:\n    QVBoxLayout* m_layout;\n};\n"
+            << QStringList();
+        QTest::newRow("struct") << "struct Fixture {\n    TFormmain* w = nullptr;\n};\n" << QStringList();
+        QTest::newRow("enum class") << "enum class ListKind { PaymentMethod, Payee };\n" << QStringList();
+        QTest::newRow("second class") << "class A {\npublic:\n    void f();\n};\nclass B : public QDialog "
+                                         "{\npublic:\n    QLineEdit* Edit1;\n};\n"
+                                      << QStringList{"B::QLineEdit* Edit1"};
+    }
+    void publicDataIsFound() {
+        QFETCH(QString, header);
+        QFETCH(QStringList, found);
+        QCOMPARE(scanClasses(header).publicData, found);
+    }
+
+    // Pages, dialogs and the main window keep their controls and state; other units call their
+    // functions, and tests find controls by objectName.
+    void windowsKeepTheirControls() {
+        int classes = 0;
+        QStringList offending;
+        for (const QString& folder : HandlerFolders)
+            for (const auto& [file, text] : sourcesOf(folder)) {
+                if (!file.endsWith(QStringLiteral(".h"))) continue;
+                const ClassScan scan = scanClasses(text);
+                classes += scan.classes;
+                for (const QString& member : scan.publicData)
+                    offending << file + ": " + member;
+            }
+        // The scan sees the classes there are, so an empty result is no false pass.
+        QVERIFY2(classes > 30, qPrintable(QString::number(classes)));
+        QVERIFY2(offending.isEmpty(),
+                 qPrintable("public data in a window's class:\n" + offending.join('\n')));
     }
 
     void handlersConnectThroughTheGuard() {

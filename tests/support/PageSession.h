@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 #include "frame/TFormmain.h"
 #include "widgets/DbGrid.h"
+#include "widgets/NamedChild.h"
 
 #include <QAbstractButton>
 #include <QTabWidget>
@@ -29,9 +30,11 @@ struct PageSession {
     }
 
     // A switch to the page as the user makes it, so that the page's activation runs.
-    void open(const QString& page) { w->pg1->setCurrentWidget(w->findChild<QWidget*>(page)); }
+    void open(const QString& page) {
+        namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(w->findChild<QWidget*>(page));
+    }
 
-    template <typename T> T* control(const QString& name) const { return w->findChild<T*>(name); }
+    template <typename T> T* control(const QString& name) const { return namedChild<T>(w, name); }
 
     // A click on a button with the mouse: a refusal or an error ends there, as in the program.
     static void press(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }

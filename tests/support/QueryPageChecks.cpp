@@ -1,5 +1,6 @@
 #include "QueryPageChecks.h"
 #include "core/data/Query.h"
+#include "widgets/NamedChild.h"
 #include "widgets/TBrDateForm.h"
 
 #include <QApplication>
@@ -29,8 +30,9 @@ QStringList QueryRows(Query* query, const QStringList& fields) {
 
 void ShowPageOf(PageSession& s, QWidget* control) {
     for (QWidget* p = control; p; p = p->parentWidget())
-        if (s.w->pg1->indexOf(p) >= 0) {
-            if (s.w->pg1->currentWidget() != p) s.w->pg1->setCurrentWidget(p);
+        if (namedChild<QTabWidget>(s.w, "pg1")->indexOf(p) >= 0) {
+            if (namedChild<QTabWidget>(s.w, "pg1")->currentWidget() != p)
+                namedChild<QTabWidget>(s.w, "pg1")->setCurrentWidget(p);
             return;
         }
 }
@@ -66,7 +68,8 @@ void CheckDateButton(PageSession& s, const QString& fieldName, const QString& bu
     ShowPageOf(s, field);
     s.w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(s.w));
-    s.w->pg1->setFocus(); // away from the field, as after a pick that moved on to it
+    namedChild<QTabWidget>(s.w, "pg1")
+        ->setFocus(); // away from the field, as after a pick that moved on to it
     QVERIFY(button->isHidden());
     field->setFocus();
     QVERIFY(button->isVisible());

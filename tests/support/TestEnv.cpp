@@ -3,6 +3,7 @@
 #include "frame/TFormmain.h"
 #include "pages/login/TFormdl.h"
 #include "pages/login/TFormmmxg.h"
+#include "widgets/NamedChild.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,8 +19,8 @@ TFormmain* TestEnv::startMainWindow(const QString& user, const QString& password
     Formdl = new TFormdl(Formmain);
     ui.dialogs.enqueue([user, password](QDialog* d) {
         auto* dl = static_cast<TFormdl*>(d);
-        dl->ComboBox1->setCurrentText(user);
-        dl->Edit1->setText(password);
+        namedChild<QComboBox>(dl, "ComboBox1")->setCurrentText(user);
+        namedChild<QLineEdit>(dl, "Edit1")->setText(password);
         try {
             dl->BitBtn1Click();
         } catch (const SilentAbort&) {

@@ -40,12 +40,6 @@ public:
     void BitBtn1Click();             // 新建文件夹
     virtual void BitBtn2Click() = 0; // 确定&Y
 
-    QComboBox* DriveComboBox1;
-    QTreeWidget* DirectoryListBox1;
-    QListWidget* FileListBox1;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
-
 protected:
     // The hint line some choosers show under the lists.
     QLabel* addHint(const QString& text);
@@ -60,4 +54,10 @@ private:
     QString m_folder;
     QList<Volume> m_volumes;
     int m_volumeIndex = -1;
+
+    QComboBox* DriveComboBox1;
+    QTreeWidget* DirectoryListBox1;
+    QListWidget* FileListBox1;
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
 };

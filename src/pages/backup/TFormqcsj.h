@@ -15,6 +15,7 @@ public:
     void FormShow();
     void BitBtn1Click(); // 确定
 
+private:
     QLineEdit *Edit1, *Edit2;
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4;
     DateButton *date1, *date2;

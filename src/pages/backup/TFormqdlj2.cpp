@@ -1,6 +1,5 @@
 #include "pages/backup/TFormqdlj2.h"
 #include "core/settings/TGlobal.h"
-#include "pages/backup/TFormxtbf.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +12,6 @@ TFormqdlj2::TFormqdlj2(QWidget* parent)
 
 void TFormqdlj2::BitBtn2Click() {
     TGlobal::RefuseUnstorable(folder());
-    if (Formxtbf) Formxtbf->Edit213->setText(folder());
     AppGlobal->strautopath = folder();
     AppGlobal->SaveSettings({&TGlobal::strautopath});
     accept();

@@ -219,12 +219,12 @@ bool TFormxtbf::Edit1InputMethod(QInputMethodEvent* event) {
 
 void TFormxtbf::BitBtn4Click() {
     Tqdljfm dlg(this);
-    Ui::execDialog(&dlg);
+    if (Ui::execDialog(&dlg) == QDialog::Accepted) Edit1->setText(dlg.folder());
 }
 
 void TFormxtbf::BitBtn151Click() {
     TFormqdlj2 dlg(this);
-    Ui::execDialog(&dlg);
+    if (Ui::execDialog(&dlg) == QDialog::Accepted) Edit213->setText(dlg.folder());
 }
 
 void TFormxtbf::BitBtn5Click() {

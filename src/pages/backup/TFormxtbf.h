@@ -25,12 +25,6 @@ public:
     void BitBtn5Click();      // "...": the file to restore from
     void BitBtn151Click();    // "选择备份目录": the automatic-backup folder chooser
 
-    QRadioButton *RadioButton1, *RadioButton2, *rb3;
-    QLabel* Label1;
-    QLineEdit *Edit1, *Edit2, *Edit213;
-    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn151;
-    QGroupBox* GroupBox44;
-
     void done(int result) override; // FormClose runs on every way out, and may keep it open
 
 protected:
@@ -42,7 +36,13 @@ private:
     bool Edit1KeyPress(QKeyEvent* event);
     bool Edit1InputMethod(QInputMethodEvent* event);
     static QString defaultFolder();
+
+    QRadioButton *RadioButton1, *RadioButton2, *rb3;
+    QLabel* Label1;
+    QLineEdit *Edit1, *Edit2, *Edit213;
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn151;
+    QGroupBox* GroupBox44;
 };
 
-// The open backup dialog; its folder choosers write into it.
+// The open backup dialog.
 extern TFormxtbf* Formxtbf;

@@ -1,7 +1,4 @@
 #include "pages/backup/Tqdljfm.h"
-#include "pages/backup/TFormxtbf.h"
-
-#include <QLineEdit>
 
 Tqdljfm::Tqdljfm(QWidget* parent)
     : FolderChooser(QStringLiteral("确定路径"), QStringLiteral("澜禾软件提示"), parent) {
@@ -9,6 +6,5 @@ Tqdljfm::Tqdljfm(QWidget* parent)
 }
 
 void Tqdljfm::BitBtn2Click() {
-    if (Formxtbf) Formxtbf->Edit1->setText(folder());
     accept();
 }

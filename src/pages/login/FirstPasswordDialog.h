@@ -14,6 +14,7 @@ public:
     static bool run();
     void okClick();
 
+private:
     QLineEdit* Edit1;
     QLineEdit* Edit2;
 };

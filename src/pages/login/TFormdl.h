@@ -19,14 +19,15 @@ public:
     void BitBtn1Click(); // "确定"
     void BitBtn2Click(); // "退出"
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override {} // no close box, no Escape: only 确定 or 退出 leave
+
+private:
     QComboBox* ComboBox1;
     QLineEdit* Edit1;
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void reject() override {} // no close box, no Escape: only 确定 or 退出 leave
 };
 
 extern TFormdl* Formdl;

@@ -11,6 +11,7 @@ public:
     explicit TFormmmxg(QWidget* parent = nullptr);
     void BitBtn1Click(); // "确定"
 
+private:
     QLineEdit* Edit1;
     QLineEdit* Edit2;
     QLineEdit* Edit3;

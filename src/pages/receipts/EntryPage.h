@@ -14,7 +14,7 @@ class QLabel;
 class QPlainTextEdit;
 
 // TabSheet1 "单据录入": the receipt being entered. Other code reads and writes the receipt as a
-// whole through texts() and load(); the controls stay reachable for the tests and the keyboard.
+// whole through texts() and load(); tests find the controls by their objectName.
 class EntryPage : public PageBase, public MakeUpEntry {
     Q_OBJECT
 public:
@@ -36,47 +36,7 @@ public:
     // Line k, 1-based.
     const ReceiptLine& line(int k) const { return m_lines[k - 1]; }
 
-    // Header.
-    QLineEdit *Edit1, *Edit45, *Edit2, *Edit78, *Edit79, *Edit93;
-    QComboBox *cbxq, *ComboBox10, *ComboBox11, *ComboBox12, *ComboBox17;
-    QPushButton *BitBtn16, *BitBtn5;
-    QLabel *Label24, *Label28;
-
-    // Item lines 1 to 8: name, model, remark, unit, quantity, price, amount; discounts 94 to 99.
-    QLineEdit *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9;
-    QLineEdit *Edit10, *Edit11, *Edit12, *Edit13, *Edit14, *Edit15, *Edit16;
-    QLineEdit *Edit17, *Edit18, *Edit19, *Edit20, *Edit21, *Edit22, *Edit23;
-    QLineEdit *Edit24, *Edit25, *Edit26, *Edit27, *Edit28, *Edit29, *Edit30;
-    QLineEdit *Edit31, *Edit32, *Edit33, *Edit34, *Edit35, *Edit36, *Edit37;
-    QLineEdit *Edit38, *Edit39, *Edit40, *Edit41, *Edit42, *Edit43, *Edit44;
-    QLineEdit *Edit61, *Edit62, *Edit63, *Edit64, *Edit65, *Edit66, *Edit67;
-    QLineEdit *Edit68, *Edit69, *Edit70, *Edit71, *Edit72, *Edit73, *Edit74;
-    QLineEdit *Edit94, *Edit95, *Edit96, *Edit97, *Edit98, *Edit99;
-    QPushButton *BitBtn6, *BitBtn7, *BitBtn8, *BitBtn9, *BitBtn10, *BitBtn11, *BitBtn25, *BitBtn26;
-    QPlainTextEdit* Memo1;
-
-    // Totals, payment and people.
-    QLineEdit *Edit46, *Edit101, *Edit102;
-    QPushButton* BitBtn73;
-    QComboBox *ComboBox25, *ComboBox2, *ComboBox3;
-
-    // Hidden header fields.
-    QComboBox* ComboBox1;
-    QLineEdit *Edit60, *Edit55, *Edit90;
-
-    // Buttons; the last four are hidden and pressed only by code.
-    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn23, *BitBtn4;
-    QPushButton *comje, *prt, *onlysave, *bini;
-
     static constexpr int MemoMaxLength = 255;
-
-    // Set by the receipt query's reload for change or reprint, cleared by "新增": a reloaded
-    // receipt is stored again under its own number, a new one under a number still free.
-    bool reloaded = false;
-    // What the reload read of the stored receipt, for the save to tell another copy's change.
-    ReceiptAsRead asRead;
-    // The number the last save stored its receipt under (the page has moved on to a new one).
-    QString lastSavedNumber;
 
     // The receipt as the page holds it, as the save stores it and the printing prints it.
     ReceiptSave::Texts texts() const;
@@ -84,7 +44,7 @@ public:
     // would, so the line amounts and the total come out of the loaded quantities, prices and
     // discounts; the texts' total and total quantity are not written. The owed amount is the
     // texts' own (a reloaded receipt's as stored), or else the total less the received one, to
-    // the cent.
+    // the cent; with neither it stays empty.
     void load(const ReceiptSave::Texts& t);
     // The stored receipt at the row, as "修改或重打印" and a make-up receipt reload it.
     void loadStored(const Query* row) override { load(ReceiptSave::reloadedFrom(row)); }
@@ -134,6 +94,9 @@ private:
     // bini and "新增" as a later payment presses them, through MakeUpEntry.
     void fillEmptyAmounts() override { biniClick(); }
     void startNew() override { BitBtn1Click(); }
+    // The steps both save buttons share before their own checks, and after them.
+    void startSave();
+    void saveReceipt();
     // prtClick and printMakeUp: the receipt, or its make-up receipt, printed without preview.
     void directPrint(const MakeUpAmounts* makeUp);
     // Refills the lists of a kind on every page of the window.
@@ -164,4 +127,39 @@ private:
     QHash<QObject*, std::function<void()>> m_enter;
     // The day of the last print-and-save or make-up receipt.
     QDate m_printDay;
+
+    // Header.
+    QLineEdit *Edit1, *Edit45, *Edit2, *Edit78, *Edit79, *Edit93;
+    QComboBox *cbxq, *ComboBox10, *ComboBox11, *ComboBox12, *ComboBox17;
+    QPushButton *BitBtn16, *BitBtn5;
+    QLabel *Label24, *Label28;
+    // Item lines 1 to 8: name, model, remark, unit, quantity, price, amount; discounts 94 to 99.
+    QLineEdit *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9;
+    QLineEdit *Edit10, *Edit11, *Edit12, *Edit13, *Edit14, *Edit15, *Edit16;
+    QLineEdit *Edit17, *Edit18, *Edit19, *Edit20, *Edit21, *Edit22, *Edit23;
+    QLineEdit *Edit24, *Edit25, *Edit26, *Edit27, *Edit28, *Edit29, *Edit30;
+    QLineEdit *Edit31, *Edit32, *Edit33, *Edit34, *Edit35, *Edit36, *Edit37;
+    QLineEdit *Edit38, *Edit39, *Edit40, *Edit41, *Edit42, *Edit43, *Edit44;
+    QLineEdit *Edit61, *Edit62, *Edit63, *Edit64, *Edit65, *Edit66, *Edit67;
+    QLineEdit *Edit68, *Edit69, *Edit70, *Edit71, *Edit72, *Edit73, *Edit74;
+    QLineEdit *Edit94, *Edit95, *Edit96, *Edit97, *Edit98, *Edit99;
+    QPushButton *BitBtn6, *BitBtn7, *BitBtn8, *BitBtn9, *BitBtn10, *BitBtn11, *BitBtn25, *BitBtn26;
+    QPlainTextEdit* Memo1;
+    // Totals, payment and people.
+    QLineEdit *Edit46, *Edit101, *Edit102;
+    QPushButton* BitBtn73;
+    QComboBox *ComboBox25, *ComboBox2, *ComboBox3;
+    // Hidden header fields.
+    QComboBox* ComboBox1;
+    QLineEdit *Edit60, *Edit55, *Edit90;
+    // Buttons; the last four are hidden and pressed only by code.
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn23, *BitBtn4;
+    QPushButton *comje, *prt, *onlysave, *bini;
+    // Set by the receipt query's reload for change or reprint, cleared by "新增": a reloaded
+    // receipt is stored again under its own number, a new one under a number still free.
+    bool reloaded = false;
+    // What the reload read of the stored receipt, for the save to tell another copy's change.
+    ReceiptAsRead asRead;
+    // The number the last save stored its receipt under (the page has moved on to a new one).
+    QString lastSavedNumber;
 };

@@ -71,12 +71,10 @@ QString receiptTemplate() {
     return AppPaths::reportFolder() + QLatin1String(file);
 }
 
-// The print-and-save's row, or the direct print's dated `printDay`, a make-up receipt's when
-// `makeUp` is given.
-void fillPrintTable(EntryPage* page, bool direct, const QDate& printDay = QDate(),
+// The print-and-save's row of the receipt t, or the direct print's dated `printDay`, a make-up
+// receipt's when `makeUp` is given. The direct print shows an empty owed amount as "0" in owedField.
+void fillPrintTable(ReceiptSave::Texts t, QLineEdit* owedField, bool direct, const QDate& printDay = QDate(),
                     const MakeUpAmounts* makeUp = nullptr) {
-    EntryPage& p = *page;
-    ReceiptSave::Texts t = p.texts();
     QList<QPair<QString, QVariant>> values;
     auto put = [&values](const QString& column, const QVariant& value) {
         // An empty field prints as empty text, not as a missing value.
@@ -121,7 +119,7 @@ void fillPrintTable(EntryPage* page, bool direct, const QDate& printDay = QDate(
     } else {
         if (direct && t.owed.isEmpty()) {
             t.owed = QStringLiteral("0");
-            p.Edit102->setText(t.owed);
+            owedField->setText(t.owed);
         }
         put("sskje", QStringLiteral("实收金额:") + money(t.received));
         put("wfkje", money(t.owed));
@@ -185,7 +183,7 @@ void EntryPage::BitBtn2Click() {
     if (Numbers::toFloat(Edit101->text()) == 0 && !Ui::ask(QStringLiteral("实收金额为0,您确定还要打印吗？")))
         return;
 
-    fillPrintTable(this, false);
+    fillPrintTable(texts(), Edit102, false);
     Report rmkdst;
     loadReceiptTemplate(rmkdst);
     // The preview's Print command saves through onlysave first; the page keeps the receipt
@@ -221,7 +219,7 @@ void EntryPage::directPrint(const MakeUpAmounts* makeUp) {
     refuseWhenEmpty(Edit1, QStringLiteral("填单日期不能为空！"));
     ComboBox1->setCurrentText(QStringLiteral("出库单"));
     refuseWhenEmpty(Edit2, QStringLiteral("单位不能为空！"));
-    fillPrintTable(this, true, m_printDay, makeUp);
+    fillPrintTable(texts(), Edit102, true, m_printDay, makeUp);
     Report rmkdst;
     loadReceiptTemplate(rmkdst);
     rmkdst.PrintReport(window());

@@ -10,15 +10,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-namespace {
-// The steps both save buttons share once their own checks have passed.
-void saveReceipt(EntryPage& p) {
+void EntryPage::saveReceipt() {
     // Every conversion happens here, before the defaults change or anything is written.
-    ReceiptSave save(p.texts());
+    ReceiptSave save(texts());
     const QString previousPayee = AppGlobal->str_crkr;
     const QString previousPreparer = AppGlobal->str_zdr;
-    AppGlobal->str_crkr = p.ComboBox2->currentText();
-    AppGlobal->str_zdr = p.ComboBox3->currentText();
+    AppGlobal->str_crkr = ComboBox2->currentText();
+    AppGlobal->str_zdr = ComboBox3->currentText();
     try {
         save.write();
     } catch (...) {
@@ -27,13 +25,13 @@ void saveReceipt(EntryPage& p) {
         AppGlobal->str_zdr = previousPreparer;
         throw;
     }
-    p.lastSavedNumber = save.number();
-    const QString shown = p.Edit45->text();
+    lastSavedNumber = save.number();
+    const QString shown = Edit45->text();
     if (!shown.isEmpty() && save.number() != shown)
         Ui::message(QStringLiteral("单据号 %1 已被占用，本单据已保存为 %2。").arg(shown, save.number()),
                     QStringLiteral("提示"), MessageIcon::Information);
     try {
-        p.BitBtn1Click();
+        BitBtn1Click();
     } catch (const SilentAbort&) {
         // The day's numbers are used up, and the new receipt said so. This one is stored all the
         // same, so a print that pressed the save goes on.
@@ -47,11 +45,12 @@ void saveReceipt(EntryPage& p) {
     }
 }
 
-void startSave(EntryPage& p) {
+void EntryPage::startSave() {
     CheckPermission(QStringLiteral("单据录入保存"));
-    p.ComboBox1->setCurrentText(QStringLiteral("出库单"));
+    ComboBox1->setCurrentText(QStringLiteral("出库单"));
 }
 
+namespace {
 void refuseWhenEmpty(const QLineEdit* field, const QString& message) {
     if (field->text().isEmpty()) Ui::refuse(message);
 }
@@ -69,7 +68,7 @@ void EntryPage::refuseUnnamedLines() const {
 }
 
 void EntryPage::BitBtn3Click() {
-    startSave(*this);
+    startSave();
     refuseWhenEmpty(Edit1, QStringLiteral("填单日期不能为空！"));
     refuseWhenEmpty(Edit2, QStringLiteral("单位不能为空！"));
     refuseWhenEmpty(Edit101, QStringLiteral("实收金额不能为空"));
@@ -77,15 +76,15 @@ void EntryPage::BitBtn3Click() {
     biniClick();
     if (Numbers::toFloat(Edit101->text()) == 0 && !Ui::ask(QStringLiteral("实收金额为0,您确定还要保存吗？")))
         throw SilentAbort();
-    saveReceipt(*this);
+    saveReceipt();
 }
 
 void EntryPage::onlysaveClick() {
-    startSave(*this);
+    startSave();
     refuseWhenEmpty(Edit2, QStringLiteral("学生姓名不能为空，或您已经打印过了，请先关闭打印界面！"));
     refuseWhenEmpty(Edit1, QStringLiteral("填单日期不能为空！"));
     refuseWhenEmpty(Edit101, QStringLiteral("实收金额不能为空,可以填0"));
     refuseUnnamedLines();
     biniClick();
-    saveReceipt(*this);
+    saveReceipt();
 }

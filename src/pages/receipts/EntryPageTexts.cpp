@@ -91,7 +91,9 @@ void EntryPage::load(const ReceiptSave::Texts& t) {
     for (int k = 1; k <= ReceiptSave::DiscountSlots; ++k)
         line(k).discount->setText(t.items[k - 1].discount);
     Edit101->setText(t.received);
-    Edit102->setText(t.owed.isEmpty() ? owedText(Edit46->text(), Edit101->text()) : t.owed);
+    // As typing would: no received amount, no owed amount computed.
+    const bool ownOwed = !t.owed.isEmpty() || t.received.isEmpty();
+    Edit102->setText(ownOwed ? t.owed : owedText(Edit46->text(), Edit101->text()));
 }
 
 QString EntryPage::owedText(const QString& total, const QString& received) {

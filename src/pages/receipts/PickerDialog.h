@@ -33,11 +33,6 @@ public:
     // Runs modally; true when a row was chosen.
     bool run();
 
-    QPushButton *BitBtn1, *BitBtn2, *BitBtn3;
-    QLabel *Label1, *Label2;
-    QLineEdit* Edit1;
-    DbGrid* DBGrid1;
-
     void FormShow();
     void Edit1Change();
     // Runs the query again with the filter as prefix.
@@ -53,4 +48,9 @@ protected:
 private:
     bool ApplicationEvents1Message(QEvent* event);
     Setup m_setup;
+
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3;
+    QLabel *Label1, *Label2;
+    QLineEdit* Edit1;
+    DbGrid* DBGrid1;
 };

@@ -13,10 +13,6 @@ class ReceiptSettingsBox : public QWidget {
 public:
     explicit ReceiptSettingsBox(EntryPage* entry, QWidget* parent = nullptr);
 
-    QLineEdit *Edit107, *Edit110, *Edit111;
-    QPushButton *BitBtn57, *BitBtn71;
-    QRadioButton* rrbb[4]; // rrbb1..rrbb4
-
     // Shows the stored title, notices and layout; runs none of the controls' click actions.
     void activate();
 
@@ -26,4 +22,9 @@ public:
 
 private:
     EntryPage* m_entry;
+
+    QLineEdit *Edit107, *Edit110, *Edit111;
+    QPushButton *BitBtn57, *BitBtn71;
+
+    QRadioButton* rrbb[4]; // rrbb1..rrbb4
 };

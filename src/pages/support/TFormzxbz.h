@@ -14,14 +14,15 @@ public:
 
     void BitBtn6Click(); // 自动升级
 
+    // One pause of the animation; it blocks the window, which repaints only between the steps.
+    // Replaceable so that a test can watch the steps without waiting.
+    static void (*Pause)(int ms);
+
+private:
     QLabel* Label7;
     QLabel* Label17;
     QLineEdit* Edit1;
     QPushButton* BitBtn6;
     QPushButton* BitBtn3;
     QProgressBar* pg1;
-
-    // One pause of the animation; it blocks the window, which repaints only between the steps.
-    // Replaceable so that a test can watch the steps without waiting.
-    static void (*Pause)(int ms);
 };

@@ -14,9 +14,6 @@ class BaseDataDialog : public QDialog {
 public:
     BaseDataDialog(const QString& name, const QString& caption, QWidget* owner);
 
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-
 protected:
     QLineEdit* addEdit(const QString& name, const QString& label);
     // Typing allowed; rows is the number of rows shown when dropped down.
@@ -26,4 +23,7 @@ protected:
 
 private:
     QGridLayout* m_grid;
+
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
 };

@@ -265,7 +265,7 @@ void BaseDataPage::BitBtn19Click() {
         for (int row = 0;; ++row) {
             const QVariant value = qdw->valueAt(row, iid);
             if (!value.isValid()) break;
-            if (value.toLongLong() == selectedIid) {
+            if (value.toLongLong() == m_selectedIid) {
                 qdw->seek(row);
                 break;
             }
@@ -294,7 +294,7 @@ void BaseDataPage::DBGrid2CellClick() {
     ComboBox15->setEditText(qdw->asText("xxmc"));
     ComboBox16->setEditText(qdw->asText("njmc"));
     ComboBox18->setEditText(qdw->asText("bjmc"));
-    selectedIid = int(qdw->asInt("iid"));
+    m_selectedIid = int(qdw->asInt("iid"));
 }
 
 void BaseDataPage::BitBtn61Click() {
@@ -312,24 +312,13 @@ void BaseDataPage::BitBtn68Click() {
     const qint64 iid = qdw->asInt("iid");
     const ListedRows student = ListedRows::currentRow(qdw, "x_dwmcb", "iid");
     TFormxgxs dlg(window());
-    dlg.Edit51->setText(qdw->asText("dwmc"));
-    dlg.Edit83->setText(qdw->asText("jz"));
-    dlg.Edit89->setText(qdw->asText("lxdh"));
-    dlg.Edit91->setText(qdw->asText("qqhm"));
-    dlg.ComboBox14->setEditText(qdw->asText("xb"));
-    dlg.ComboBox15->setEditText(qdw->asText("xxmc"));
-    dlg.ComboBox16->setEditText(qdw->asText("njmc"));
-    dlg.ComboBox18->setEditText(qdw->asText("bjmc"));
+    dlg.setStudent({qdw->asText("dwmc"), qdw->asText("jz"), qdw->asText("lxdh"), qdw->asText("qqhm"),
+                    qdw->asText("xb"), qdw->asText("xxmc"), qdw->asText("njmc"), qdw->asText("bjmc")});
     if (Ui::execDialog(&dlg) != QDialog::Accepted) return;
-    const QueryParams values{{"jz", dlg.Edit83->text()},
-                             {"lxdh", dlg.Edit89->text()},
-                             {"qqhm", dlg.Edit91->text()},
-                             {"xb", dlg.ComboBox14->currentText()},
-                             {"xxmc", dlg.ComboBox15->currentText()},
-                             {"njmc", dlg.ComboBox16->currentText()},
-                             {"bjmc", dlg.ComboBox18->currentText()},
-                             {"dwmc", dlg.Edit51->text()},
-                             {"iid", iid}};
+    const TFormxgxs::Student typed = dlg.student();
+    const QueryParams values{{"jz", typed.jz},     {"lxdh", typed.lxdh}, {"qqhm", typed.qqhm},
+                             {"xb", typed.xb},     {"xxmc", typed.xxmc}, {"njmc", typed.njmc},
+                             {"bjmc", typed.bjmc}, {"dwmc", typed.dwmc}, {"iid", iid}};
     WriteListedRows(student, [&values] {
         ExecQuery(
             dbhouse->qin,
@@ -346,20 +335,21 @@ void BaseDataPage::BitBtn78Click() {
     TFormcxtj dlg(window());
     dlg.FormShow();
     if (Ui::execDialog(&dlg) != QDialog::Accepted) return;
-    const QString part = '%' + dlg.Edit1->text() + '%';
+    const TFormcxtj::Filter filter = dlg.filter();
+    const QString part = '%' + filter.nameOrInitials + '%';
     QString sql = QStringLiteral("select * from x_dwmcb  where (dwmc like :dwmc  or pyzjh like :pyzjh ) ");
     QueryParams params = {{"dwmc", part}, {"pyzjh", part}};
-    if (!dlg.Edit2->text().isEmpty()) {
+    if (!filter.phone.isEmpty()) {
         sql += " and lxdh= :lxdh ";
-        params.append({"lxdh", dlg.Edit2->text()});
+        params.append({"lxdh", filter.phone});
     }
-    if (!dlg.ComboBox16->currentText().isEmpty()) {
+    if (!filter.grade.isEmpty()) {
         sql += " and njmc= :njmc ";
-        params.append({"njmc", dlg.ComboBox16->currentText()});
+        params.append({"njmc", filter.grade});
     }
-    if (!dlg.ComboBox18->currentText().isEmpty()) {
+    if (!filter.className.isEmpty()) {
         sql += " and bjmc= :bjmc ";
-        params.append({"bjmc", dlg.ComboBox18->currentText()});
+        params.append({"bjmc", filter.className});
     }
     sql += " order by iid ";
     OpenQuery(dbhouse->qdw, sql, params);

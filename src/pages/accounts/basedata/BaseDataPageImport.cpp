@@ -43,8 +43,7 @@ void BaseDataPage::BitBtn80Click() {
     TFormxssj dlg(window());
     dlg.FormShow();
     if (Ui::execDialog(&dlg) != QDialog::Accepted) return;
-    const QString fromGrade = dlg.ComboBox1->currentText(), fromClass = dlg.ComboBox2->currentText();
-    const QString toGrade = dlg.ComboBox3->currentText(), toClass = dlg.ComboBox4->currentText();
+    const auto [fromGrade, fromClass, toGrade, toClass] = dlg.promotion();
     if (fromGrade.isEmpty()) Ui::refuse(QStringLiteral("学生原来所在年级不能为空！"));
     if (fromClass.isEmpty()) Ui::refuse(QStringLiteral("学生原来所在班级不能为空！"));
     if (toGrade.isEmpty()) Ui::refuse(QStringLiteral("升级后所在年级不能为空！"));

@@ -22,8 +22,7 @@ const QString AllItems = QStringLiteral("select * from x_spb order by iid ");
 
 void BaseDataPage::refillItemBox() {
     if (!m_itemStats) return;
-    QComboBox* cbmc = m_itemStats->cbmc;
-    FillCombos("select * from x_spb order by gg ", QString(), "gg", {cbmc}, cbmc);
+    m_itemStats->refillItems();
 }
 
 void BaseDataPage::BitBtn21Click() {
@@ -67,12 +66,10 @@ void BaseDataPage::BitBtn69Click() {
     const qint64 iid = qcp->asInt("iid");
     const ListedRows item = ListedRows::currentRow(qcp, "x_spb", "iid");
     TFormxgnr dlg(window());
-    dlg.Edit1->setText(qcp->asText("gg"));
-    dlg.Edit2->setText(qcp->asText("dj"));
+    dlg.setItem(qcp->asText("gg"), qcp->asText("dj"));
     if (Ui::execDialog(&dlg) != QDialog::Accepted) return;
-    if (dlg.Edit2->text().isEmpty()) dlg.Edit2->setText(QStringLiteral("0"));
-    const QueryParams values{
-        {"gg", dlg.Edit1->text()}, {"dj", Numbers::toFloat(dlg.Edit2->text())}, {"iid", iid}};
+    const QString price = dlg.price().isEmpty() ? QStringLiteral("0") : dlg.price();
+    const QueryParams values{{"gg", dlg.name()}, {"dj", Numbers::toFloat(price)}, {"iid", iid}};
     // The name is not checked against the others and the statistics page's box keeps the old
     // name until the next save or delete.
     WriteListedRows(item, [&values] {

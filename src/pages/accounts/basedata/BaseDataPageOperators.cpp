@@ -87,13 +87,13 @@ void BaseDataPage::SpeedButton3Click() {
     ExecQuery(dbhouse->qup, "update zgxxb set qxmc= :qxmc where py= :py ",
               {{"qxmc", dlg.permissions().text()}, {"py", py}});
     OpenQuery(qzg, AllOperators);
-    qzg->locate("py", selectedKey);
+    qzg->locate("py", m_selectedKey);
 }
 
 void BaseDataPage::DBGrid4CellClick() {
     Query* qzg = dbhouse->qzg;
     if (qzg->isEmpty() || qzg->eof()) return;
-    selectedKey = qzg->asText("py");
+    m_selectedKey = qzg->asText("py");
 }
 
 void BaseDataPage::DBGrid4DblClick() {

@@ -13,15 +13,16 @@ class DictionaryBox : public QGroupBox {
 public:
     explicit DictionaryBox(QWidget* parent = nullptr);
 
-    QComboBox* ComboBox13;
-    QLineEdit* Edit100;
-    QPushButton *BitBtn49, *BitBtn50, *BitBtn70;
-    DbGrid* DBGrid9;
-
     // Lists every stored value; runs none of the buttons' click actions.
     void activate();
 
     void BitBtn49Click(); // "保存"
     void BitBtn50Click(); // "删除"
     void BitBtn70Click(); // "刷新所有"
+
+private:
+    QComboBox* ComboBox13;
+    QLineEdit* Edit100;
+    QPushButton *BitBtn49, *BitBtn50, *BitBtn70;
+    DbGrid* DBGrid9;
 };

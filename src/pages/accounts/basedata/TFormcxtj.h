@@ -9,6 +9,13 @@ public:
     // Fills the grade and class lists from the dictionary, as they stand at this opening.
     void FormShow();
 
+    // What the user asked for: part of a name or its initials, a phone number, grade and class.
+    struct Filter {
+        QString nameOrInitials, phone, grade, className;
+    };
+    Filter filter() const;
+
+private:
     QLineEdit *Edit1, *Edit2;
     QComboBox *ComboBox16, *ComboBox18;
 };

@@ -19,10 +19,6 @@ public:
     void Label1Click(); // "导入项目名称信息格式"
     void Label2Click(); // "姓名导入格式"
 
-    QLabel *Label1, *Label2, *Label5, *Label6;
-    QPushButton *spSkinButton1, *spSkinButton2, *spSkinButton5;
-    QProgressBar* pg1;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -30,4 +26,8 @@ private:
     using Importer = ImportOutcome (*)(const WorkbookReader&, const ImportProgress&);
     // Asks, lets the user choose the workbook, imports it and has the grid shown again.
     void importWorkbook(const QString& question, Importer importer, const std::function<void()>& refresh);
+
+    QLabel *Label1, *Label2, *Label5, *Label6;
+    QPushButton *spSkinButton1, *spSkinButton2, *spSkinButton5;
+    QProgressBar* pg1;
 };

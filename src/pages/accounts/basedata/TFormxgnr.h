@@ -7,5 +7,11 @@ class TFormxgnr : public BaseDataDialog {
 public:
     explicit TFormxgnr(QWidget* owner);
 
+    // The fee item's name (gg) and unit price (dj) as text.
+    void setItem(const QString& name, const QString& price);
+    QString name() const;
+    QString price() const;
+
+private:
     QLineEdit *Edit1, *Edit2;
 };

@@ -13,9 +13,10 @@ public:
     explicit TFormxgqx(QWidget* owner);
     ~TFormxgqx() override;
 
-    QGroupBox* GroupBox11;
     PermissionBoxes& permissions() { return *m_permissions; }
 
 private:
     std::unique_ptr<PermissionBoxes> m_permissions;
+
+    QGroupBox* GroupBox11;
 };

@@ -1,6 +1,7 @@
 #include "pages/accounts/basedata/TFormxgxs.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 TFormxgxs::TFormxgxs(QWidget* owner) : BaseDataDialog("Formxgxs", QStringLiteral("修改提示"), owner) {
     Edit51 = addEdit("Edit51", QStringLiteral("学生姓名"));
@@ -13,4 +14,26 @@ TFormxgxs::TFormxgxs(QWidget* owner) : BaseDataDialog("Formxgxs", QStringLiteral
     ComboBox16 = addCombo("ComboBox16", QStringLiteral("年级"));
     ComboBox18 = addCombo("ComboBox18", QStringLiteral("班级"));
     addButtons(QStringLiteral("确定"), QStringLiteral("取消"));
+}
+
+void TFormxgxs::setStudent(const Student& s) {
+    Edit51->setText(s.dwmc);
+    Edit83->setText(s.jz);
+    Edit89->setText(s.lxdh);
+    Edit91->setText(s.qqhm);
+    ComboBox14->setEditText(s.xb);
+    ComboBox15->setEditText(s.xxmc);
+    ComboBox16->setEditText(s.njmc);
+    ComboBox18->setEditText(s.bjmc);
+}
+
+TFormxgxs::Student TFormxgxs::student() const {
+    return {Edit51->text(),
+            Edit83->text(),
+            Edit89->text(),
+            Edit91->text(),
+            ComboBox14->currentText(),
+            ComboBox15->currentText(),
+            ComboBox16->currentText(),
+            ComboBox18->currentText()};
 }

@@ -41,3 +41,8 @@ void TFormxssj::FormShow() {
     FillCombos(sql, QStringLiteral("年级"), "nr", {ComboBox1, ComboBox3});
     FillCombos(sql, QStringLiteral("班级"), "nr", {ComboBox2, ComboBox4});
 }
+
+TFormxssj::Promotion TFormxssj::promotion() const {
+    return {ComboBox1->currentText(), ComboBox2->currentText(), ComboBox3->currentText(),
+            ComboBox4->currentText()};
+}

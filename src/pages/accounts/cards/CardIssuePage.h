@@ -16,15 +16,6 @@ public:
 
     static constexpr int CardCount = 7;
 
-    QFrame* Panel1;
-    QLineEdit *Edit82, *Edit84;
-    QPushButton* BitBtn42;
-    QComboBox *ComboBox8, *ComboBox9;
-    // Card numbers 1 to 7.
-    QLineEdit* ek[CardCount];
-    QPushButton *BitBtn40, *BitBtn41, *BitBtn48;
-    DbGrid* DBGrid7;
-
     // The columns of the issue grids of both card pages.
     static QList<GridColumn> issueColumns();
 
@@ -49,4 +40,13 @@ private:
     void openIssues();
     void clearCards();
     QHash<QObject*, std::function<void()>> m_enter;
+
+    QFrame* Panel1;
+    QLineEdit *Edit82, *Edit84;
+    QPushButton* BitBtn42;
+    QComboBox *ComboBox8, *ComboBox9;
+    QPushButton *BitBtn40, *BitBtn41, *BitBtn48;
+    DbGrid* DBGrid7;
+    // Card numbers 1 to 7.
+    QLineEdit* ek[CardCount];
 };

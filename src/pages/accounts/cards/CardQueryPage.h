@@ -11,13 +11,6 @@ class CardQueryPage : public PageBase {
 public:
     explicit CardQueryPage(QWidget* parent = nullptr);
 
-    QGroupBox* GroupBox6;
-    QLineEdit *Edit85, *Edit86, *Edit87, *Edit88;
-    QPushButton *BitBtn43, *BitBtn44, *BitBtn45, *BitBtn46, *BitBtn47;
-    // Two panels: the caption "记录数：" and the number of rows.
-    PanelStatusBar* ssb1;
-    DbGrid* DBGrid8;
-
     // "查询": the issues matching the filters, by student name.
     void BitBtn45Click();
     // "导出Exce": the listed issues into a workbook.
@@ -27,4 +20,11 @@ public:
 
 private:
     bool listed() const;
+
+    QGroupBox* GroupBox6;
+    QLineEdit *Edit85, *Edit86, *Edit87, *Edit88;
+    QPushButton *BitBtn43, *BitBtn44, *BitBtn45, *BitBtn46, *BitBtn47;
+    // Two panels: the caption "记录数：" and the number of rows.
+    PanelStatusBar* ssb1;
+    DbGrid* DBGrid8;
 };

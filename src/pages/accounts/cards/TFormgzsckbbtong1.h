@@ -11,11 +11,12 @@ class TFormgzsckbbtong1 : public QObject {
 public:
     explicit TFormgzsckbbtong1(QObject* parent = nullptr);
 
-    Report* QuickRep1;
-
     // Lays the bands out from the rows of qfkcx as they stand.
     void prepare();
     // The modal preview of the prepared list; returns when it is closed. Its Print command only
     // prints: no receipt is saved, whatever way the preview ends.
     void preview(QWidget* parent = nullptr);
+
+private:
+    Report* QuickRep1;
 };

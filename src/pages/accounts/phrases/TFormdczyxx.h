@@ -16,10 +16,6 @@ public:
     explicit TFormdczyxx(QWidget* owner);
     ~TFormdczyxx() override;
 
-    QLineEdit* Edit1;
-    QPushButton *spSkinButton1, *BitBtn1, *BitBtn2, *BitBtn3;
-    DbGrid* DBGrid1;
-
     void FormShow();
     // "查询": phrases that hold the search text anywhere.
     void spSkinButton1Click();
@@ -31,6 +27,11 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* Edit1;
+    QPushButton *spSkinButton1, *BitBtn1, *BitBtn2, *BitBtn3;
+    DbGrid* DBGrid1;
 };
 
 // The picker while it runs.

@@ -216,7 +216,7 @@ void ReceiptQueryPage::setFigure(int panel, double value) {
 
 void ReceiptQueryPage::moveToSelectedKey() {
     // No match leaves the first row current.
-    dbhouse->qdjcx->locate("djh", selectedKey);
+    dbhouse->qdjcx->locate("djh", m_selectedKey);
 }
 
 void ReceiptQueryPage::BitBtn12Click() {
@@ -286,7 +286,7 @@ void ReceiptQueryPage::BitBtn12Click() {
 void ReceiptQueryPage::DBGrid1CellClick() {
     Query* list = dbhouse->qdjcx;
     if (list->isEmpty() || list->eof()) return;
-    selectedKey = list->asText("djh");
+    m_selectedKey = list->asText("djh");
 }
 
 void ReceiptQueryPage::BitBtn15Click() {

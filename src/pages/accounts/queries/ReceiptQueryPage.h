@@ -17,26 +17,14 @@ class ReceiptQueryPage : public PageBase {
 public:
     // entry: the page BitBtn15 loads the current receipt into.
     explicit ReceiptQueryPage(EntryPage* entry, QWidget* parent = nullptr);
+
+    // The receipt number the next list comes back to; a click on a row sets it.
+    const QString& selectedKey() const { return m_selectedKey; }
+    void setSelectedKey(const QString& djh) { m_selectedKey = djh; }
     // No number or name, the last 30 days.
     void setDefaults() override;
     // The columns of x_djb the list shows, after its row-number column.
     static QList<GridColumn> gridColumns();
-
-    // Filters.
-    QLineEdit *Edit47, *Edit48, *Edit49, *Edit50;
-    QComboBox *ComboBox19, *ComboBox20;
-    QRadioButton *rbbb1, *rbbb2, *rbbb3;
-    QPushButton *BitBtn17, *BitBtn18;
-
-    QPushButton *BitBtn12, *BitBtn15, *BitBtn13, *BitBtn14, *BitBtn66, *BitBtn67;
-    QLabel *Label38, *Label107;
-    DbGrid* DBGrid1;
-    // Six panels: captions at 0, 2 and 4, their figures at 1, 3 and 5.
-    QStatusBar* sb1;
-    QLabel* sb1Panels[6];
-
-    QMenu *pop1, *pop2;
-    QAction *N1, *N3, *MenuItem1, *MenuItem3;
 
     // "查询": the list and its totals with the filters as they stand.
     void BitBtn12Click();
@@ -44,8 +32,6 @@ public:
     void activate() override { BitBtn12Click(); }
     // Remembers the clicked row's receipt number.
     void DBGrid1CellClick();
-    // The receipt number clicked last; each new list goes back to the row it begins.
-    QString selectedKey;
     // "修改或重打印": the current row back into the entry page, which comes to the front, or
     // with showEntry false stays behind the page in front.
     void BitBtn15Click();
@@ -81,4 +67,20 @@ private:
     void writeAndShow(const ListedRows& receipts, const QString& flag, const QString& done);
 
     EntryPage* m_entry;
+
+    // Filters.
+    QLineEdit *Edit47, *Edit48, *Edit49, *Edit50;
+    QComboBox *ComboBox19, *ComboBox20;
+    QRadioButton *rbbb1, *rbbb2, *rbbb3;
+    QPushButton *BitBtn17, *BitBtn18;
+    QPushButton *BitBtn12, *BitBtn15, *BitBtn13, *BitBtn14, *BitBtn66, *BitBtn67;
+    QLabel *Label38, *Label107;
+    DbGrid* DBGrid1;
+    // Six panels: captions at 0, 2 and 4, their figures at 1, 3 and 5.
+    QStatusBar* sb1;
+    QLabel* sb1Panels[6];
+    QMenu *pop1, *pop2;
+    QAction *N1, *N3, *MenuItem1, *MenuItem3;
+    // The receipt number clicked last; each new list goes back to the row it begins.
+    QString m_selectedKey;
 };

@@ -185,7 +185,7 @@ void ReceivablesPage::showPayments(const QString& djh) {
 void ReceivablesPage::DBGrid10CellClick() {
     Query* qyscx = dbhouse->qyscx;
     if (qyscx->isEmpty() || qyscx->eof()) return;
-    selectedIid = int(qyscx->asInt("iid"));
+    m_selectedIid = int(qyscx->asInt("iid"));
     showPayments(qyscx->asText("djh"));
 }
 
@@ -197,7 +197,7 @@ void ReceivablesPage::reopenAtSelected() {
     // the grid row by row.
     const int iid = qyscx->fieldIndex("iid");
     for (int row = 0; row < qyscx->recordCount(); ++row)
-        if (qyscx->valueAt(row, iid).toLongLong() == selectedIid) {
+        if (qyscx->valueAt(row, iid).toLongLong() == m_selectedIid) {
             qyscx->seek(row);
             return;
         }
@@ -210,20 +210,7 @@ void ReceivablesPage::BitBtn54Click() {
     try {
         TFormxzhk dialog(this, m_entry);
         dialog.setWindowTitle(QStringLiteral("应收管理"));
-        dialog.Edit1->setText(qyscx->asText("djh"));
-        dialog.Edit2->setText(qyscx->asText("dwmc"));
-        dialog.Edit12->setText(AmountText(qyscx, "hjje"));
-        dialog.Edit4->setText(AmountText(qyscx, "wfkje"));
-        dialog.Edit5->setText(AmountText(qyscx, "sskje"));
-        dialog.Edit11->setText(qyscx->asText("lxdh"));
-        dialog.receiptAsRead = ReceiptAsRead::forRepayment(qyscx);
-        dialog.Edit3->clear();
-        dialog.Edit7->clear();
-        dialog.Edit9->clear();
-        dialog.Edit8->clear();
-        // Only what the number would be now: it is drawn again as the payment is stored.
-        dialog.Edit6->setText(NextRepaymentNumber());
-        dialog.Edit10->setText(Numbers::formatDate(QDate::currentDate()));
+        dialog.showReceivable(qyscx);
         dialog.FormShow();
         Ui::execDialog(&dialog);
     } catch (...) {

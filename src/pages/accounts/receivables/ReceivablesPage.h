@@ -14,13 +14,10 @@ public:
     // entry: the page a make-up receipt is reloaded into and printed from.
     explicit ReceivablesPage(MakeUpEntry* entry, QWidget* parent = nullptr);
 
-    QLineEdit *Edit103, *Edit104, *Edit105, *Edit106;
-    QPushButton *BitBtn55, *BitBtn56, *BitBtn51, *BitBtn52, *BitBtn53, *BitBtn60, *BitBtn54, *BitBtn58,
-        *BitBtn59;
-    QRadioButton *rrball, *rrbyf, *rrbwf;
-    QLabel* Label110;
-    DbGrid *DBGrid10, *DBGrid13;
-    PanelStatusBar* ssbb1;
+    // The receivable (its iid) the list comes back to after the repayment dialog; a click on a
+    // row sets it.
+    int selectedIid() const { return m_selectedIid; }
+    void setSelectedIid(int iid) { m_selectedIid = iid; }
 
     // Shown by the user: the last 60 days.
     void activate() override { setRecentDays(Edit105, Edit106, 60); }
@@ -29,8 +26,6 @@ public:
     void BitBtn51Click();
     // A click on a receivable shows its payments.
     void DBGrid10CellClick();
-    // The receivable clicked last; the list comes back to it after the repayment dialog.
-    int selectedIid = 0;
     // "新增应收款": the repayment dialog for the receivable at the list's cursor.
     void BitBtn54Click();
     // "删除应收款": the payment at the cursor, reversed on its receipt.
@@ -48,10 +43,21 @@ public:
 
 private:
     void showPayments(const QString& djh);
-    // Reopens the receivables list with its statement and puts the cursor on selectedIid's row.
+    // Reopens the receivables list with its statement and puts the cursor on m_selectedIid's row.
     void reopenAtSelected();
 
     MakeUpEntry* m_entry;
+
+    QPushButton *BitBtn55, *BitBtn56, *BitBtn51, *BitBtn52, *BitBtn53, *BitBtn60, *BitBtn54, *BitBtn58,
+        *BitBtn59;
+
+    QLineEdit *Edit103, *Edit104, *Edit105, *Edit106;
+    QRadioButton *rrball, *rrbyf, *rrbwf;
+    QLabel* Label110;
+    DbGrid *DBGrid10, *DBGrid13;
+    PanelStatusBar* ssbb1;
+    // The receivable clicked last; the list comes back to it after the repayment dialog.
+    int m_selectedIid = 0;
 };
 
 // Moves amount from what the receipt djh owes to what it received, each stored to the cent; runs

@@ -214,3 +214,20 @@ void TFormxzhk::BitBtn5Click() {
     // What the receipt owes as stored after the payment.
     m_receivables->printMakeUp({Edit9->text(), m_remaining, Numbers::toDate(Edit10->text())});
 }
+
+void TFormxzhk::showReceivable(const Query* receivables) {
+    Edit1->setText(receivables->asText("djh"));
+    Edit2->setText(receivables->asText("dwmc"));
+    Edit12->setText(AmountText(receivables, "hjje"));
+    Edit4->setText(AmountText(receivables, "wfkje"));
+    Edit5->setText(AmountText(receivables, "sskje"));
+    Edit11->setText(receivables->asText("lxdh"));
+    receiptAsRead = ReceiptAsRead::forRepayment(receivables);
+    Edit3->clear();
+    Edit7->clear();
+    Edit9->clear();
+    Edit8->clear();
+    // Only what the number would be now: it is drawn again as the payment is stored.
+    Edit6->setText(NextRepaymentNumber());
+    Edit10->setText(Numbers::formatDate(QDate::currentDate()));
+}

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class MakeUpEntry;
+class Query;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -18,11 +19,9 @@ public:
     TFormxzhk(ReceivablesPage* receivables, MakeUpEntry* entry);
     ~TFormxzhk() override;
 
-    QLineEdit *Edit1, *Edit2, *Edit12, *Edit4, *Edit5, *Edit11, *Edit6, *Edit9, *Edit8, *Edit10, *Edit3,
-        *Edit7;
-    QComboBox* ComboBox25;
-    QPushButton *BitBtn4, *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn5;
-
+    // The receivable at the list's cursor as the dialog shows it, with what the repayment number
+    // would be now and today's date; the payment's own fields empty.
+    void showReceivable(const Query* receivables);
     // Fills the payment methods, "现金" chosen.
     void FormShow();
     // "保存并打印": stores the payment and its receipt's new amounts, then prints the make-up
@@ -32,8 +31,6 @@ public:
     void BitBtn5Click();
     // True once this dialog's payment is stored.
     bool paymentStored() const { return m_stored; }
-    // The receipt and its student as the list showed them when the dialog was filled.
-    RowsAsRead receiptAsRead;
 
 private:
     void storePayment();
@@ -42,6 +39,14 @@ private:
     bool m_stored = false;
     // What the receipt owed as stored right after the payment.
     QString m_remaining;
+
+    QLineEdit *Edit1, *Edit2, *Edit12, *Edit4, *Edit5, *Edit11, *Edit6, *Edit9, *Edit8, *Edit10, *Edit3,
+        *Edit7;
+
+    QComboBox* ComboBox25;
+    QPushButton *BitBtn4, *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn5;
+    // The receipt and its student as the list showed them when the dialog was filled.
+    RowsAsRead receiptAsRead;
 };
 
 // The dialog while it runs.

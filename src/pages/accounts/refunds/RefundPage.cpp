@@ -90,15 +90,7 @@ void RefundPage::BitBtn94Click() {
     if (qtkcx->isEmpty() || qtkcx->eof()) return;
     TFormxzysk dialog(window());
     dialog.iniClick();
-    dialog.forChange = true;
-    dialog.edjh->setText(qtkcx->asText("djh"));
-    dialog.Edit1->setText(qtkcx->asText("xm"));
-    dialog.Edit2->setText(qtkcx->asText("bjmc"));
-    dialog.ComboBox5->setEditText(qtkcx->asText("jkfs"));
-    dialog.Edit9->setText(AmountText(qtkcx, "je"));
-    dialog.Edit8->setText(qtkcx->asText("bzsm"));
-    dialog.Edit10->setText(qtkcx->asText("drq"));
-    dialog.refundAsRead = RowsAsRead::currentRow(qtkcx);
+    dialog.loadForChange(qtkcx);
     Ui::execDialog(&dialog);
 }
 

@@ -12,11 +12,6 @@ public:
     // The last 30 days.
     void setDefaults() override { setRecentDays(Edit121, Edit122, 30); }
 
-    QLineEdit *Edit118, *Edit121, *Edit122;
-    QPushButton *BitBtn97, *BitBtn98, *BitBtn92, *BitBtn93, *BitBtn94, *BitBtn95, *BitBtn96;
-    DbGrid* DBGrid17;
-    PanelStatusBar* ssbb9;
-
     // "查询"; also pressed whenever the user shows the page.
     void BitBtn92Click();
     void activate() override { BitBtn92Click(); }
@@ -28,4 +23,10 @@ public:
     void BitBtn95Click();
     // "导出Excel".
     void BitBtn96Click();
+
+private:
+    QLineEdit *Edit118, *Edit121, *Edit122;
+    QPushButton *BitBtn97, *BitBtn98, *BitBtn92, *BitBtn93, *BitBtn94, *BitBtn95, *BitBtn96;
+    DbGrid* DBGrid17;
+    PanelStatusBar* ssbb9;
 };

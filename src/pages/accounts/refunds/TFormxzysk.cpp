@@ -254,3 +254,15 @@ void TFormxzysk::BitBtn2Click() {
 void TFormxzysk::BitBtn8Click() {
     RMsdg->DesignFile(voucherTemplate(), QStringLiteral("qkdst2_s"), this);
 }
+
+void TFormxzysk::loadForChange(const Query* refunds) {
+    forChange = true;
+    edjh->setText(refunds->asText("djh"));
+    Edit1->setText(refunds->asText("xm"));
+    Edit2->setText(refunds->asText("bjmc"));
+    ComboBox5->setEditText(refunds->asText("jkfs"));
+    Edit9->setText(AmountText(refunds, "je"));
+    Edit8->setText(refunds->asText("bzsm"));
+    Edit10->setText(refunds->asText("drq"));
+    refundAsRead = RowsAsRead::currentRow(refunds);
+}

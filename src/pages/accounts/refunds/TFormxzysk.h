@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QComboBox;
+class Query;
 class QLineEdit;
 class QPushButton;
 class Report;
@@ -15,13 +16,11 @@ public:
     explicit TFormxzysk(QWidget* owner);
     ~TFormxzysk() override;
 
-    QLineEdit *edjh, *Edit1, *Edit2, *Edit9, *Edit8, *Edit10;
-    QComboBox* ComboBox5;
-    QPushButton *BitBtn5, *BitBtn4, *BitBtn1, *BitBtn2, *BitBtn6, *BitBtn7, *BitBtn8, *ini;
-    Report* RMsdg;
-
     // Clears the dialog for a new refund and draws the next refund number.
     void iniClick();
+    // The stored refund at the list's cursor, loaded for change: the save then changes that refund,
+    // if it is still as the list showed it.
+    void loadForChange(const Query* refunds);
     // The student lookup beside 姓名.
     void BitBtn5Click();
     // "保存": a refund opened for change is changed; any other is added under the next free number,
@@ -32,6 +31,11 @@ public:
     // "退款单设计".
     void BitBtn8Click();
 
+private:
+    QLineEdit *edjh, *Edit1, *Edit2, *Edit9, *Edit8, *Edit10;
+    QComboBox* ComboBox5;
+    QPushButton *BitBtn5, *BitBtn4, *BitBtn1, *BitBtn2, *BitBtn6, *BitBtn7, *BitBtn8, *ini;
+    Report* RMsdg;
     // Set by the page for a stored refund loaded for change; the save then changes that refund.
     bool forChange = false;
     // The refund as the list showed it when it was loaded for change.

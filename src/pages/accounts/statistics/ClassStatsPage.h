@@ -7,10 +7,6 @@ class ClassStatsPage : public PageBase {
 public:
     explicit ClassStatsPage(QWidget* parent = nullptr);
 
-    QLineEdit *Edit92, *Edit109;
-    QPushButton *BitBtn62, *BitBtn63, *BitBtn64, *BitBtn65;
-    DbGrid* DBGrid11;
-
     // Shown by the user: the last 60 days.
     void activate() override { setRecentDays(Edit92, Edit109, 60); }
 
@@ -18,4 +14,9 @@ public:
     void BitBtn62Click();
     // "导出Excel": every column of the grid.
     void BitBtn63Click();
+
+private:
+    QLineEdit *Edit92, *Edit109;
+    QPushButton *BitBtn62, *BitBtn63, *BitBtn64, *BitBtn65;
+    DbGrid* DBGrid11;
 };

@@ -5,6 +5,7 @@
 #include "core/data/QueryCalls.h"
 #include "core/data/Tdbhouse.h"
 #include "core/text/Numbers.h"
+#include "widgets/ComboFill.h"
 #include "widgets/DateButton.h"
 #include "widgets/DbGrid.h"
 #include "widgets/GridExport.h"
@@ -59,6 +60,10 @@ ItemStatsPage::ItemStatsPage(QWidget* parent) : PageBase("TabSheet13", parent) {
 
     onClicked(BitBtn82, this, &ItemStatsPage::BitBtn82Click);
     onClicked(BitBtn88, this, &ItemStatsPage::BitBtn88Click);
+}
+
+void ItemStatsPage::refillItems() {
+    FillCombos("select * from x_spb order by gg ", QString(), "gg", {cbmc}, cbmc);
 }
 
 void ItemStatsPage::BitBtn82Click() {

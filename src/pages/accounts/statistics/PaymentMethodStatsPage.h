@@ -13,11 +13,6 @@ public:
     // The last 30 days.
     void setDefaults() override { setRecentDays(Edit114, Edit115, 30); }
 
-    QLineEdit *Edit114, *Edit115;
-    QPushButton *BitBtn74, *BitBtn75, *BitBtn76, *BitBtn77;
-    DbGrid* DBGrid15;
-    PanelStatusBar* sbsk;
-
     // "查询": the sums per payment method and the grand total.
     void BitBtn74Click();
     // "导出Excel".
@@ -28,4 +23,9 @@ public:
 
 private:
     DateButton *m_fromButton, *m_toButton;
+
+    QLineEdit *Edit114, *Edit115;
+    QPushButton *BitBtn74, *BitBtn75, *BitBtn76, *BitBtn77;
+    DbGrid* DBGrid15;
+    PanelStatusBar* sbsk;
 };

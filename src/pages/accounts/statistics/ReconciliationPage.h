@@ -14,13 +14,6 @@ public:
     // Today alone.
     void setDefaults() override;
 
-    QLineEdit *Edit112, *Edit113;
-    QComboBox *ComboBox30, *ComboBox32, *ComboBox31;
-    QPushButton *BitBtn83, *BitBtn84, *BitBtn85, *BitBtn86, *BitBtn87;
-    QLabel *Label98, *Label99;
-    DbGrid *DBGrid12, *DBGrid14;
-    PanelStatusBar *zsb1, *zsb2;
-
     // "查询": both lists, their sums and counts, the grand total.
     void BitBtn85Click();
     // "导出实收": the first payments, without the row-number column.
@@ -38,4 +31,11 @@ private:
                       const QDate& to);
 
     DateButton *m_fromButton, *m_toButton;
+
+    QLineEdit *Edit112, *Edit113;
+    QComboBox *ComboBox30, *ComboBox32, *ComboBox31;
+    QPushButton *BitBtn83, *BitBtn84, *BitBtn85, *BitBtn86, *BitBtn87;
+    QLabel *Label98, *Label99;
+    DbGrid *DBGrid12, *DBGrid14;
+    PanelStatusBar *zsb1, *zsb2;
 };

@@ -12,6 +12,12 @@ public:
     // The last 30 days.
     void setDefaults() override { setRecentDays(Edit80, Edit81, 30); }
 
+    // "查询": the summary by item.
+    void BitBtn30Click();
+    // "导出Excel": every column of the grid.
+    void BitBtn33Click();
+
+private:
     QLineEdit *Edit80, *Edit81;
     QComboBox *ComboBox23, *ComboBox24;
     // Document type, hidden; every run sets it to "出库单".
@@ -19,9 +25,4 @@ public:
     QPushButton *BitBtn30, *BitBtn33, *BitBtn35, *BitBtn36;
     QLabel* Label109;
     DbGrid* DBGrid6;
-
-    // "查询": the summary by item.
-    void BitBtn30Click();
-    // "导出Excel": every column of the grid.
-    void BitBtn33Click();
 };
