@@ -160,11 +160,11 @@ class TestCards : public TestCases {
         s.env.copyReports();
         s.env.exec("delete from x_djb");
         EntryPage* e = s.w->entryPage();
-        namedChild<QLineEdit>(e, "Edit2")->setText("赵六");
+        e->header().student->setText("赵六");
         namedChild<QLineEdit>(e, "Edit3")->setText("钢琴课");
         namedChild<QLineEdit>(e, "Edit7")->setText("1");
         namedChild<QLineEdit>(e, "Edit8")->setText("200");
-        namedChild<QLineEdit>(e, "Edit101")->setText("200");
+        e->header().received->setText("200");
         s.env.ui.dialogs.enqueue(inPreview([&](ReportPreview* preview) {
             if (pdf.isEmpty()) return;
             s.env.ui.printDialogs.enqueue(printToPdf(pdf));

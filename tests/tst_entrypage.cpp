@@ -71,8 +71,8 @@ private slots:
             QVERIFY2(c, qPrintable(name));
             QVERIFY2(c->isHidden(), qPrintable(name));
         }
-        QVERIFY(namedChild<QLineEdit>(page, "Edit45")->isReadOnly());
-        QVERIFY(namedChild<QLineEdit>(page, "Edit46")->isReadOnly());
+        QVERIFY(page->header().number->isReadOnly());
+        QVERIFY(page->header().total->isReadOnly());
         QCOMPARE(namedChild<QLabel>(page, "Label24")->text(),
                  QString("提示：输入好数据后，直接回车光标自动往下移动"));
     }
@@ -85,7 +85,7 @@ private slots:
         type("Edit101", "100");
         for (const char* name : {"Edit4", "Edit61", "Edit65", "Edit74", "Edit55", "Edit90", "Edit93"})
             edit(name)->setText("x");
-        namedChild<QPlainTextEdit>(page, "Memo1")->setPlainText("memo");
+        page->header().memo->setPlainText("memo");
         AppGlobal->str_crkr = "已删除的收款人";
         AppGlobal->str_zdr = "制单员";
         namedChild<QTabWidget>(w, "pg1")->setCurrentIndex(3);
@@ -101,10 +101,10 @@ private slots:
         for (const char* name : {"Edit2", "Edit3", "Edit4", "Edit7", "Edit8", "Edit94", "Edit61", "Edit65",
                                  "Edit74", "Edit55", "Edit90", "Edit93", "Edit101", "Edit102"})
             QVERIFY2(text(name).isEmpty(), name);
-        QVERIFY(namedChild<QPlainTextEdit>(page, "Memo1")->toPlainText().isEmpty());
-        QCOMPARE(namedChild<QComboBox>(page, "ComboBox1")->currentText(), QString("出库单"));
-        QCOMPARE(namedChild<QComboBox>(page, "ComboBox2")->currentText(), QString("已删除的收款人"));
-        QCOMPARE(namedChild<QComboBox>(page, "ComboBox3")->currentText(), QString("制单员"));
+        QVERIFY(page->header().memo->toPlainText().isEmpty());
+        QCOMPARE(page->header().type->currentText(), QString("出库单"));
+        QCOMPARE(page->header().payee->currentText(), QString("已删除的收款人"));
+        QCOMPARE(page->header().preparer->currentText(), QString("制单员"));
     }
 
     void newReceiptRefillsListsOfEveryPage() {
@@ -138,8 +138,8 @@ private slots:
         QCOMPARE(items("ComboBox10"), (QStringList{"女", "男"}));
         // A kind without rows: an empty list, and any text can still be typed.
         QVERIFY(items("ComboBox17").isEmpty());
-        typeText(namedChild<QComboBox>(page, "ComboBox17"), "三班");
-        QCOMPARE(namedChild<QComboBox>(page, "ComboBox17")->currentText(), QString("三班"));
+        typeText(page->header().className, "三班");
+        QCOMPARE(page->header().className->currentText(), QString("三班"));
     }
 
     // The lists each kind's refill reaches on the pages; a page that shows such a list and does
@@ -193,7 +193,7 @@ private slots:
         alone.BitBtn1Click();
         env->exec("delete from x_fzb where nr='九年级'");
         QVERIFY(namedChild<QComboBox>(alone, "ComboBox12")->findText("九年级") >= 0);
-        QCOMPARE(namedChild<QComboBox>(page, "ComboBox12")->findText("九年级"), -1);
+        QCOMPARE(page->header().grade->findText("九年级"), -1);
         QCOMPARE(combo("ComboBox19")->findText("九年级"), -1);
     }
 
@@ -203,11 +203,11 @@ private slots:
         type("Edit2", "张三");
         type("Edit78", "张父");
         type("Edit93", "12345");
-        namedChild<QComboBox>(page, "ComboBox10")->setEditText("男");
-        namedChild<QComboBox>(page, "cbxq")->setEditText("2024春");
-        namedChild<QComboBox>(page, "ComboBox25")->setEditText("微信");
-        namedChild<QPlainTextEdit>(page, "Memo1")->setPlainText("第一行");
-        namedChild<QLineEdit>(page, "Edit55")->setText("K1");
+        page->header().sex->setEditText("男");
+        page->header().term->setEditText("2024春");
+        page->header().method->setEditText("微信");
+        page->header().memo->setPlainText("第一行");
+        page->header().examNo->setText("K1");
         type("Edit7", "3");
         type("Edit8", "33.33");
         type("Edit14", "2");
@@ -472,11 +472,10 @@ private slots:
     }
 
     void memoTakesAtMost255Characters() {
-        namedChild<QPlainTextEdit>(page, "Memo1")->setPlainText(QString(250, QChar(u'备')));
-        namedChild<QPlainTextEdit>(page, "Memo1")->moveCursor(QTextCursor::End);
-        QTest::keyClicks(namedChild<QPlainTextEdit>(page, "Memo1"), "1234567890");
-        QCOMPARE(namedChild<QPlainTextEdit>(page, "Memo1")->toPlainText(),
-                 QString(250, QChar(u'备')) + "12345");
+        page->header().memo->setPlainText(QString(250, QChar(u'备')));
+        page->header().memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(page->header().memo, "1234567890");
+        QCOMPARE(page->header().memo->toPlainText(), QString(250, QChar(u'备')) + "12345");
     }
 
     void enterMovesThroughTheReceipt_data() {
@@ -565,30 +564,29 @@ private slots:
     void receiptDateButton() {
         QFETCH(bool, confirm);
         QVERIFY(namedChild<QPushButton>(page, "BitBtn16")->isHidden());
-        namedChild<QLineEdit>(page, "Edit1")->setFocus();
+        page->header().date->setFocus();
         QVERIFY(!namedChild<QPushButton>(page, "BitBtn16")->isHidden());
-        namedChild<QLineEdit>(page, "Edit78")->setFocus();
+        page->header().parent->setFocus();
         QVERIFY(namedChild<QPushButton>(page, "BitBtn16")->isHidden());
 
         // The button hides also when it loses the focus itself.
-        namedChild<QLineEdit>(page, "Edit1")->setFocus();
+        page->header().date->setFocus();
         namedChild<QPushButton>(page, "BitBtn16")->setFocus();
         QVERIFY(!namedChild<QPushButton>(page, "BitBtn16")->isHidden());
-        namedChild<QLineEdit>(page, "Edit2")->setFocus();
+        page->header().student->setFocus();
         QVERIFY(namedChild<QPushButton>(page, "BitBtn16")->isHidden());
 
-        namedChild<QLineEdit>(page, "Edit1")->setFocus();
-        namedChild<QLineEdit>(page, "Edit1")->setText("2026-13-45");
+        page->header().date->setFocus();
+        page->header().date->setText("2026-13-45");
         namedChild<QPushButton>(page, "BitBtn16")->setFocus();
         env->ui.dialogs.enqueue([confirm](QDialog* d) {
             static_cast<TBrDateForm*>(d)->setDate(QDate(2025, 3, 7));
             return confirm ? QDialog::Accepted : QDialog::Rejected;
         });
         namedChild<QPushButton>(page, "BitBtn16")->click();
-        QCOMPARE(namedChild<QLineEdit>(page, "Edit1")->text(),
-                 confirm ? QString("2025-03-07") : QString("2026-13-45"));
+        QCOMPARE(page->header().date->text(), confirm ? QString("2025-03-07") : QString("2026-13-45"));
         QVERIFY(namedChild<QPushButton>(page, "BitBtn16")->isHidden());
-        if (confirm) QCOMPARE(QApplication::focusWidget(), namedChild<QLineEdit>(page, "Edit2"));
+        if (confirm) QCOMPARE(QApplication::focusWidget(), page->header().student);
     }
 
     // Last: it ends the program's window.

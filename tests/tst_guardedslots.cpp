@@ -202,14 +202,14 @@ private slots:
                 QTest::mouseClick(save, Qt::LeftButton);
             }
         };
-        namedChild<QLineEdit>(page, "Edit2")->clear();
+        page->header().student->clear();
         press();
         QCOMPARE(env->ui.texts(), QStringList{"单位不能为空！"});
         QCOMPARE(escapedToNotify, 0);
 
         env->ui.clear();
-        namedChild<QLineEdit>(page, "Edit2")->setText("张三");
-        namedChild<QLineEdit>(page, "Edit101")->clear();
+        page->header().student->setText("张三");
+        page->header().received->clear();
         press();
         QCOMPARE(env->ui.texts(), QStringList{"实收金额不能为空"});
         QCOMPARE(escapedToNotify, 0);

@@ -70,8 +70,8 @@ protected:
 
 private slots:
     void enterAloneTakesAReceiptFromDateToSave() {
-        const QString number = namedChild<QLineEdit>(page, "Edit45")->text();
-        namedChild<QLineEdit>(page, "Edit1")->setFocus();
+        const QString number = page->header().number->text();
+        page->header().date->setFocus();
         enter();
         QCOMPARE(focusedName(), QString("Edit2"));
         type("王小明"); // nobody of that name yet: on to the parent
@@ -109,7 +109,7 @@ private slots:
             enter();
             QCOMPARE(focusedName(), QString(next));
         }
-        QCOMPARE(namedChild<QLineEdit>(page, "Edit46")->text(), QString("410"));
+        QCOMPARE(page->header().total->text(), QString("410"));
         type("400");
         enter();
         QCOMPARE(focusedName(), QString("BitBtn3"));
@@ -123,8 +123,8 @@ private slots:
         QCOMPARE(env->count("x_djmxb", receipt + " and gg = '钢琴课' and sl = 3 and dj = 120"), 1);
         QCOMPARE(env->count("x_djmxb", receipt + " and gg = '教材费' and sl = 1 and dj = 50"), 1);
         // Saved, and the page holds the next receipt.
-        QVERIFY(namedChild<QLineEdit>(page, "Edit45")->text() != number);
-        QVERIFY(namedChild<QLineEdit>(page, "Edit2")->text().isEmpty());
+        QVERIFY(page->header().number->text() != number);
+        QVERIFY(page->header().student->text().isEmpty());
     }
 
     void typingReplacesWhatTheFocusMovedTo_data() {

@@ -93,48 +93,47 @@ private slots:
     void studentFoundByNameOrInitials() {
         QFETCH(QString, typed);
         QFETCH(int, shown);
-        typeText(namedChild<QLineEdit>(page, "Edit2"), typed);
-        namedChild<QLineEdit>(page, "Edit78")->setText("原家长");
+        typeText(page->header().student, typed);
+        page->header().parent->setText("原家长");
         int shownRows = -1;
         if (shown > 0) cancelAndCount(&shownRows);
-        enterIn(namedChild<QLineEdit>(page, "Edit2"));
+        enterIn(page->header().student);
         if (shown > 0) QCOMPARE(shownRows, shown);
         // "取消" and no match change nothing; no match moves on to the parent.
         QCOMPARE(text("Edit2"), typed);
         QCOMPARE(text("Edit78"), QString("原家长"));
-        QCOMPARE(QApplication::focusWidget(),
-                 shown > 0 ? namedChild<QLineEdit>(page, "Edit2") : namedChild<QLineEdit>(page, "Edit78"));
+        QCOMPARE(QApplication::focusWidget(), shown > 0 ? page->header().student : page->header().parent);
         QVERIFY(env->ui.shown.isEmpty());
     }
 
     void choosingAStudentOverwritesItsFields() {
-        typeText(namedChild<QLineEdit>(page, "Edit2"), "zs");
+        typeText(page->header().student, "zs");
         for (const char* name : {"Edit78", "Edit79", "Edit93"})
             edit(name)->setText("typed");
-        namedChild<QComboBox>(page, "ComboBox11")->setEditText("typed");
+        page->header().school->setEditText("typed");
         choose(1);
         namedChild<QPushButton>(page, "BitBtn5")->click();
         QCOMPARE(text("Edit2"), QString("张三丰"));
         for (const char* name : {"Edit78", "Edit79", "Edit93"})
             QVERIFY2(text(name).isEmpty(), name);
-        QVERIFY(namedChild<QComboBox>(page, "ComboBox11")->currentText().isEmpty());
+        QVERIFY(page->header().school->currentText().isEmpty());
 
-        namedChild<QLineEdit>(page, "Edit2")->setText("ls");
+        page->header().student->setText("ls");
         choose(0);
         page->BitBtn5Click();
         QCOMPARE(text("Edit2"), QString("李四"));
         QCOMPARE(text("Edit78"), QString("李母"));
         QCOMPARE(text("Edit79"), QString("13900000000"));
         QCOMPARE(text("Edit93"), QString("10002"));
-        QCOMPARE(namedChild<QComboBox>(page, "ComboBox10")->currentText(), QString("女"));
-        QCOMPARE(namedChild<QComboBox>(page, "ComboBox11")->currentText(), QString("二中"));
-        QCOMPARE(namedChild<QComboBox>(page, "ComboBox12")->currentText(), QString("二年级"));
-        QCOMPARE(namedChild<QComboBox>(page, "ComboBox17")->currentText(), QString("二班"));
-        QCOMPARE(QApplication::focusWidget(), namedChild<QLineEdit>(page, "Edit78"));
+        QCOMPARE(page->header().sex->currentText(), QString("女"));
+        QCOMPARE(page->header().school->currentText(), QString("二中"));
+        QCOMPARE(page->header().grade->currentText(), QString("二年级"));
+        QCOMPARE(page->header().className->currentText(), QString("二班"));
+        QCOMPARE(QApplication::focusWidget(), page->header().parent);
     }
 
     void dialogFilterAndChoice() {
-        namedChild<QLineEdit>(page, "Edit2")->setText("张");
+        page->header().student->setText("张");
         int resultsWhileEmpty = -1;
         env->ui.dialogs.enqueue([&](QDialog* d) {
             auto* picker = static_cast<TFormdcdw*>(d);
@@ -172,7 +171,7 @@ private slots:
     }
 
     void wheelAndDoubleClickInTheDialog() {
-        namedChild<QLineEdit>(page, "Edit2")->setText("");
+        page->header().student->setText("");
         env->ui.dialogs.enqueue([](QDialog* d) {
             auto* picker = static_cast<PickerDialog*>(d);
             picker->show();
@@ -205,7 +204,7 @@ private slots:
 
     // A double click on the grid's empty space below the rows chooses the current row too.
     void doubleClickBelowTheRowsChooses() {
-        namedChild<QLineEdit>(page, "Edit2")->setText("ls");
+        page->header().student->setText("ls");
         env->ui.dialogs.enqueue([](QDialog* d) {
             auto* picker = static_cast<PickerDialog*>(d);
             picker->show();
@@ -257,7 +256,7 @@ private slots:
         QCOMPARE(l.price->text(), QString("150"));
         QCOMPARE(l.discount->text(), QString("0"));
         QCOMPARE(l.amount->text(), QString("150"));
-        QCOMPARE(namedChild<QLineEdit>(page, "Edit46")->text(), QString("150"));
+        QCOMPARE(page->header().total->text(), QString("150"));
         QCOMPARE(QApplication::focusWidget(), l.quantity);
     }
 

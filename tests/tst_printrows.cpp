@@ -142,12 +142,12 @@ class TestPrintRows : public TestCases {
     // A receipt of 300 for the student, 100 received: 200 owed.
     void typeReceipt(const QString& student) {
         EntryPage* e = s->w->entryPage();
-        namedChild<QLineEdit>(e, "Edit2")->setText(student);
-        namedChild<QComboBox>(e, "ComboBox17")->setCurrentText("三(2)班");
+        e->header().student->setText(student);
+        e->header().className->setCurrentText("三(2)班");
         e->line(1).name->setText("钢琴");
         e->line(1).quantity->setText("1");
         e->line(1).price->setText("300");
-        namedChild<QLineEdit>(e, "Edit101")->setText("100");
+        e->header().received->setText("100");
     }
     // 打印并保存, the preview closed unprinted; returns the pages it showed.
     QStringList previewReceipt(const QString& student) {
@@ -221,7 +221,7 @@ private slots:
     void receiptPrintsWhatThisCopyWrote() {
         OtherCopy other;
         EntryPage* e = s->w->entryPage();
-        const QString shown = namedChild<QLineEdit>(e, "Edit45")->text();
+        const QString shown = e->header().number->text();
         const QString stored = following(shown);
         const QString pdf = env->path("receipt.pdf");
         typeReceipt("C1_1");
@@ -264,7 +264,7 @@ private slots:
     void makeUpReceiptPrintsWhatThisCopyWrote() {
         OtherCopy other;
         EntryPage* e = s->w->entryPage();
-        const QString number = namedChild<QLineEdit>(e, "Edit45")->text();
+        const QString number = e->header().number->text();
         typeReceipt("C1_1");
         QVERIFY(FeebookApplication::guarded([e] { e->BitBtn3Click(); }));
         s->open("TabSheet9");
@@ -336,7 +336,7 @@ private slots:
         took.start();
         if (action == "receipt")
             QCOMPARE(previewReceipt("C1_1"),
-                     QStringList{namedChild<QLineEdit>(s->w->entryPage(), "Edit45")->text() + "/C1_1"});
+                     QStringList{s->w->entryPage()->header().number->text() + "/C1_1"});
         if (action == "voucher") QCOMPARE(previewVoucher("C1_1").value(0).section('/', 1), QString("C1_1"));
         if (action == "statistics") QCOMPARE(runStatistics().size(), 4);
         QCOMPARE(env->ui.texts(), QStringList());
@@ -362,8 +362,7 @@ private slots:
         QCOMPARE(env->ui.lastText(), QString("数据已经恢复!"));
         QCOMPARE(env->scalar("select xm from x_tkdyb").toString(), QString("C1_1"));
 
-        QCOMPARE(previewReceipt("C1_4"),
-                 QStringList{namedChild<QLineEdit>(s->w->entryPage(), "Edit45")->text() + "/C1_4"});
+        QCOMPARE(previewReceipt("C1_4"), QStringList{s->w->entryPage()->header().number->text() + "/C1_4"});
         QCOMPARE(runStatistics(), (QStringList{"舞蹈/1/200", "钢琴/1/300", "2", "500"}));
         OtherCopy other;
         for (const char* table : {"x_djbdy", "x_tkdyb", "x_xmtjb"})

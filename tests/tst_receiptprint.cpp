@@ -38,10 +38,10 @@ QMap<QString, QString> printRow() {
 
 // A receipt typed on the entry page.
 void typeReceipt(EntryPage* e) {
-    namedChild<QLineEdit>(e, "Edit1")->setText("2026-03-05");
-    namedChild<QLineEdit>(e, "Edit2")->setText("张三");
-    namedChild<QComboBox>(e, "ComboBox17")->setCurrentText("三(2)班");
-    namedChild<QComboBox>(e, "ComboBox25")->setCurrentText("现金");
+    e->header().date->setText("2026-03-05");
+    e->header().student->setText("张三");
+    e->header().className->setCurrentText("三(2)班");
+    e->header().method->setCurrentText("现金");
     namedChild<QLineEdit>(e, "Edit3")->setText("钢琴课");
     namedChild<QLineEdit>(e, "Edit7")->setText("2.50");
     namedChild<QLineEdit>(e, "Edit8")->setText("40");
@@ -49,7 +49,7 @@ void typeReceipt(EntryPage* e) {
     namedChild<QLineEdit>(e, "Edit14")->setText("1");
     namedChild<QLineEdit>(e, "Edit15")->setText("30");
     namedChild<QLineEdit>(e, "Edit95")->setText("1");
-    namedChild<QLineEdit>(e, "Edit101")->setText("100");
+    e->header().received->setText("100");
 }
 
 // Runs a preview script: each step gives the preview's Print command with the print dialog's answer.
@@ -79,7 +79,7 @@ private slots:
         namedChild<QLineEdit>(e, "Edit42")->setText("0"); // line 6: quantity 0 prints empty
         namedChild<QLineEdit>(e, "Edit43")->setText("5");
         namedChild<QLineEdit>(e, "Edit94")->setText("0");
-        namedChild<QPlainTextEdit>(e, "Memo1")->setPlainText("下周补齐");
+        e->header().memo->setPlainText("下周补齐");
         AppGlobal->strbtr = "阳光培训收据";
         QString shownTemplate;
         env.ui.dialogs.enqueue([&](QDialog* d) {
@@ -90,7 +90,7 @@ private slots:
         QVERIFY(env.ui.unexpected.isEmpty());
         QVERIFY(shownTemplate.endsWith("report/st.rmf"));
         const auto row = printRow();
-        QCOMPARE(row["djh"], namedChild<QLineEdit>(e, "Edit45")->text());
+        QCOMPARE(row["djh"], e->header().number->text());
         QCOMPARE(row["dwmc"], QString("张三"));
         QCOMPARE(row["gg1"], QString("钢琴课"));
         QCOMPARE(row["sl1"], QString("2.50"));
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(row["hjsl"], QString("0"));
         // Closed without printing: nothing saved, the page still holds the receipt.
         QCOMPARE(env.count("x_djb"), 0);
-        QCOMPARE(namedChild<QLineEdit>(e, "Edit2")->text(), QString("张三"));
+        QCOMPARE(e->header().student->text(), QString("张三"));
     }
 
     void negativeTotalPrintsNoCapitals() {
@@ -135,7 +135,7 @@ private slots:
         namedChild<QLineEdit>(e, "Edit7")->setText("1");
         namedChild<QLineEdit>(e, "Edit8")->setText("10");
         namedChild<QLineEdit>(e, "Edit94")->setText("30");
-        QCOMPARE(namedChild<QLineEdit>(e, "Edit46")->text(), QString("-20"));
+        QCOMPARE(e->header().total->text(), QString("-20"));
         env.ui.dialogs.enqueue([](QDialog*) { return 0; });
         e->BitBtn2Click();
         const auto row = printRow();
@@ -172,7 +172,7 @@ private slots:
         env.copyReports();
         EntryPage* e = env.startMainWindow()->entryPage();
         typeReceipt(e);
-        namedChild<QLineEdit>(e, "Edit101")->setText(received);
+        e->header().received->setText(received);
         env.ui.dialogs.enqueue([](QDialog*) { return 0; });
         e->BitBtn2Click();
         QCOMPARE(printRow()["sskje"], "实收金额:" + printed);
@@ -251,9 +251,9 @@ private slots:
         EntryPage* e = env.startMainWindow()->entryPage();
         env.exec("insert into x_djbdy(dwmc) values('上一张')");
         typeReceipt(e);
-        namedChild<QLineEdit>(e, "Edit1")->setText(date);
-        namedChild<QLineEdit>(e, "Edit2")->setText(name);
-        namedChild<QLineEdit>(e, "Edit101")->setText(received);
+        e->header().date->setText(date);
+        e->header().student->setText(name);
+        e->header().received->setText(received);
         QVERIFY(!FeebookApplication::guarded([&] { e->BitBtn2Click(); }));
         QCOMPARE(env.ui.lastText(), message);
         QCOMPARE(printRow()["dwmc"], QString("上一张"));
@@ -266,7 +266,7 @@ private slots:
         EntryPage* e = env.startMainWindow()->entryPage();
         env.exec("insert into x_djbdy(dwmc) values('上一张')");
         typeReceipt(e);
-        namedChild<QLineEdit>(e, "Edit101")->setText("0");
+        e->header().received->setText("0");
         env.ui.answers.enqueue(false);
         e->BitBtn2Click();
         QCOMPARE(env.ui.lastText(), QString("实收金额为0,您确定还要打印吗？"));
@@ -320,14 +320,14 @@ private slots:
         TestEnv env;
         env.copyReports();
         EntryPage* e = env.startMainWindow()->entryPage();
-        namedChild<QLineEdit>(e, "Edit1")->setText("2026-03-05");
-        namedChild<QLineEdit>(e, "Edit2")->setText("张三");
+        e->header().date->setText("2026-03-05");
+        e->header().student->setText("张三");
         namedChild<QLineEdit>(e, "Edit3")->setText("钢琴课");
         namedChild<QLineEdit>(e, "Edit7")->setText("1");
         namedChild<QLineEdit>(e, "Edit8")->setText(price);
-        namedChild<QLineEdit>(e, "Edit101")->setText(received);
-        QCOMPARE(namedChild<QLineEdit>(e, "Edit102")->text(), shown);
-        const QString number = namedChild<QLineEdit>(e, "Edit45")->text();
+        e->header().received->setText(received);
+        QCOMPARE(e->header().owed->text(), shown);
+        const QString number = e->header().number->text();
         env.ui.dialogs.enqueue(previewPrints({printToPdf(env.path("receipt.pdf"))}, env));
         e->BitBtn2Click();
         const auto row = printRow();
@@ -346,7 +346,7 @@ private slots:
         env.copyReports();
         EntryPage* e = env.startMainWindow()->entryPage();
         typeReceipt(e);
-        const QString number = namedChild<QLineEdit>(e, "Edit45")->text();
+        const QString number = e->header().number->text();
         int savedWhenDialogShown = -1;
         auto first = [&](QPrinter* p) {
             savedWhenDialogShown = env.count("x_djb");
@@ -368,8 +368,8 @@ private slots:
         QVERIFY(!QFile::exists(env.path("second.pdf")));
         // The preview kept showing the printed receipt while the page started a new one.
         QCOMPARE(shown, (QStringList{"张三", "张三", "张三"}));
-        QCOMPARE(namedChild<QLineEdit>(e, "Edit2")->text(), QString());
-        QVERIFY(namedChild<QLineEdit>(e, "Edit45")->text() != number);
+        QCOMPARE(e->header().student->text(), QString());
+        QVERIFY(e->header().number->text() != number);
     }
     // Another copy stored a receipt under the number the preview shows: the receipt is stored
     // under the next number, and that is the number printed.
@@ -394,7 +394,7 @@ private slots:
         QVERIFY(QFile::exists(env.path("other.pdf")));
         QCOMPARE(env.count("x_djb"), 0);
         QCOMPARE(env.count("x_hkb"), 0);
-        QCOMPARE(namedChild<QLineEdit>(e, "Edit2")->text(), QString("张三"));
+        QCOMPARE(e->header().student->text(), QString("张三"));
     }
 
     void printedReceiptCarriesTheStoredNumber() {
@@ -402,7 +402,7 @@ private slots:
         env.copyReports();
         EntryPage* e = env.startMainWindow()->entryPage();
         typeReceipt(e);
-        const QString shown = namedChild<QLineEdit>(e, "Edit45")->text();
+        const QString shown = e->header().number->text();
         const QString stored = shown.left(8) + "002";
         QCOMPARE(shown.right(3), QString("001"));
         QStringList numbersShown;
@@ -558,18 +558,18 @@ private slots:
         EntryPage* e = w->entryPage();
         typeReceipt(e);
         // Dated by the last print-and-save, its preview closed here.
-        namedChild<QLineEdit>(e, "Edit1")->setText("2026-04-09");
+        e->header().date->setText("2026-04-09");
         env.ui.dialogs.enqueue([](QDialog*) { return int(QDialog::Rejected); });
         e->BitBtn2Click();
-        namedChild<QLineEdit>(e, "Edit1")->setText("2026-03-05");
-        namedChild<QLineEdit>(e, "Edit102")->clear();
+        e->header().date->setText("2026-03-05");
+        e->header().owed->clear();
         env.ui.printDialogs.enqueue(cancelPrint());
         e->prtClick();
         QVERIFY(env.ui.unexpected.isEmpty());
         const auto row = printRow();
         QCOMPARE(row["bt"], QString("收据收据专用票据"));
         QCOMPARE(row["sskje"], QString("实收金额:100.00"));
-        QCOMPARE(namedChild<QLineEdit>(e, "Edit102")->text(), QString("0"));
+        QCOMPARE(e->header().owed->text(), QString("0"));
         QCOMPARE(row["wfkje"], QString("0.00"));
         QCOMPARE(row["nf"] + row["yf"] + row["rr"], QString("20260409"));
 
@@ -601,7 +601,7 @@ private slots:
         QCOMPARE(file, env.path("report/st3.rmf"));
         QCOMPARE(notice, QString());
         QVERIFY(columns.contains("dwmc") && columns.contains("zjedx"));
-        QCOMPARE(namedChild<QComboBox>(e, "ComboBox1")->currentText(), QString("出库单"));
+        QCOMPARE(e->header().type->currentText(), QString("出库单"));
 
         // A missing template is designed from a blank page and saved under its name.
         QFile::remove(env.path("report/st3.rmf"));

@@ -379,7 +379,7 @@ private slots:
         }
         // Left over from typing: replaced.
         namedChild<QLineEdit>(f.page, "Edit95")->setText("7");
-        namedChild<QComboBox>(f.page, "cbxq")->setEditText("旧学期");
+        f.page->header().term->setEditText("旧学期");
         showPage();
 
         QVERIFY(press([this, makeUp] {
@@ -429,19 +429,15 @@ private slots:
         for (const auto& [name, text] : expected)
             QVERIFY2(f.text(name) == text, qPrintable(QString("%1: %2").arg(name, f.text(name))));
         const QList<QPair<QComboBox*, QString>> combos = {
-            {namedChild<QComboBox>(f.page, "ComboBox1"), "入库单"},
-            {namedChild<QComboBox>(f.page, "ComboBox2"), "李老师"},
-            {namedChild<QComboBox>(f.page, "ComboBox3"), "王老师"},
-            {namedChild<QComboBox>(f.page, "ComboBox10"), "男"},
-            {namedChild<QComboBox>(f.page, "ComboBox11"), "实验小学"},
-            {namedChild<QComboBox>(f.page, "ComboBox12"), "三年级"},
-            {namedChild<QComboBox>(f.page, "ComboBox17"), "三(2)班"},
-            {namedChild<QComboBox>(f.page, "ComboBox25"), "微信"},
-            {namedChild<QComboBox>(f.page, "cbxq"), "2024春"},
+            {f.page->header().type, "入库单"},       {f.page->header().payee, "李老师"},
+            {f.page->header().preparer, "王老师"},   {f.page->header().sex, "男"},
+            {f.page->header().school, "实验小学"},   {f.page->header().grade, "三年级"},
+            {f.page->header().className, "三(2)班"}, {f.page->header().method, "微信"},
+            {f.page->header().term, "2024春"},
         };
         for (const auto& [combo, text] : combos)
             QVERIFY2(combo->currentText() == text, qPrintable(combo->objectName()));
-        QCOMPARE(namedChild<QPlainTextEdit>(f.page, "Memo1")->toPlainText(), QString("第一行"));
+        QCOMPARE(f.page->header().memo->toPlainText(), QString("第一行"));
         QVERIFY(!dbhouse->qcx->active());
     }
 
@@ -527,7 +523,7 @@ private slots:
         namedChild<QTabWidget>(f.w, "pg1")->setCurrentWidget(f.page);
         f.page->line(1).quantity->setText("1");
         f.page->line(1).price->setText("150");
-        namedChild<QLineEdit>(f.page, "Edit101")->setText("150");
+        f.page->header().received->setText("150");
         f.env->ui.clear();
         QVERIFY(!press([this, onlysave] { onlysave ? f.page->onlysaveClick() : f.page->BitBtn3Click(); }));
         QCOMPARE(f.env->ui.texts(), QStringList{"此记录已审核，不能执行此操作！"});

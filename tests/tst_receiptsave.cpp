@@ -92,20 +92,20 @@ EntryPage* startPage(TestEnv& env) {
 
 // Types a student and the people and lists of a receipt; the number stays the one drawn.
 void fillHeader(EntryPage* p, const QString& date = Date) {
-    namedChild<QLineEdit>(p, "Edit1")->setText(date);
-    namedChild<QLineEdit>(p, "Edit2")->setText("张三");
-    namedChild<QLineEdit>(p, "Edit78")->setText("张父");
-    namedChild<QLineEdit>(p, "Edit79")->setText("13800000000");
-    namedChild<QLineEdit>(p, "Edit93")->setText("123456");
-    namedChild<QComboBox>(p, "ComboBox10")->setCurrentText("男");
-    namedChild<QComboBox>(p, "ComboBox11")->setCurrentText("实验小学");
-    namedChild<QComboBox>(p, "ComboBox12")->setCurrentText("三年级");
-    namedChild<QComboBox>(p, "ComboBox17")->setCurrentText("三(2)班");
-    namedChild<QComboBox>(p, "cbxq")->setCurrentText("2024春");
-    namedChild<QComboBox>(p, "ComboBox25")->setCurrentText("现金");
-    namedChild<QComboBox>(p, "ComboBox2")->setCurrentText("李老师");
-    namedChild<QComboBox>(p, "ComboBox3")->setCurrentText("王老师");
-    namedChild<QPlainTextEdit>(p, "Memo1")->setPlainText("备注");
+    p->header().date->setText(date);
+    p->header().student->setText("张三");
+    p->header().parent->setText("张父");
+    p->header().phone->setText("13800000000");
+    p->header().qq->setText("123456");
+    p->header().sex->setCurrentText("男");
+    p->header().school->setCurrentText("实验小学");
+    p->header().grade->setCurrentText("三年级");
+    p->header().className->setCurrentText("三(2)班");
+    p->header().term->setCurrentText("2024春");
+    p->header().method->setCurrentText("现金");
+    p->header().payee->setCurrentText("李老师");
+    p->header().preparer->setCurrentText("王老师");
+    p->header().memo->setPlainText("备注");
 }
 
 // Types an item into line k. The amount is typed as well, equal to what the page computes.
@@ -118,10 +118,9 @@ void fillLine(EntryPage* p, int k, const QString& name, double quantity, double 
 }
 
 void fillAmounts(EntryPage* p, double total, const QString& received) {
-    namedChild<QLineEdit>(p, "Edit46")->setText(QString::number(total));
-    namedChild<QLineEdit>(p, "Edit101")->setText(received);
-    if (!received.isEmpty())
-        namedChild<QLineEdit>(p, "Edit102")->setText(QString::number(total - received.toDouble()));
+    p->header().total->setText(QString::number(total));
+    p->header().received->setText(received);
+    if (!received.isEmpty()) p->header().owed->setText(QString::number(total - received.toDouble()));
 }
 
 bool pressSave(EntryPage* p, bool onlysave = false) {
@@ -162,7 +161,7 @@ QString storeReceiptWithLaterPayment(TestEnv& env, EntryPage* p) {
     fillLine(p, 1, "钢琴", 2, 150);
     fillLine(p, 2, "舞蹈", 1, 500);
     fillAmounts(p, 800, "500");
-    const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
+    const QString number = p->header().number->text();
     if (!pressSave(p)) return {};
     const QString first = env.scalar("select zddh from x_hkb where qkdh=?", {number}).toString();
     env.exec("insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,khmc,bz,skfs) "
@@ -214,9 +213,9 @@ private slots:
         EntryPage* p = startPage(env);
         fillHeader(p);
         fillLine(p, 1, "钢琴", 2, 150);
-        namedChild<QLineEdit>(p, "Edit1")->setText(date);
-        namedChild<QLineEdit>(p, "Edit2")->setText(student);
-        namedChild<QLineEdit>(p, "Edit101")->setText(received);
+        p->header().date->setText(date);
+        p->header().student->setText(student);
+        p->header().received->setText(received);
         const QString payee = AppGlobal->str_crkr;
         env.ui.clear();
 
@@ -225,7 +224,7 @@ private slots:
         QCOMPARE(env.ui.shown.first().kind, QString("message"));
         QCOMPARE(env.count("x_djb") + env.count("x_hkb") + env.count("x_dwmcb") + env.count("x_spb"), 0);
         QCOMPARE(AppGlobal->str_crkr, payee);
-        QCOMPARE(namedChild<QComboBox>(p, "ComboBox1")->currentText(), QString("出库单"));
+        QCOMPARE(p->header().type->currentText(), QString("出库单"));
         QCOMPARE(namedChild<QLineEdit>(p, "Edit95")->text(),
                  QString()); // no zero fill before the checks pass
     }
@@ -263,7 +262,7 @@ private slots:
         fillLine(p, line == 1 ? 2 : 1, "钢琴", 1, 100);
         p->line(line).quantity->setText(quantity);
         p->line(line).price->setText(price);
-        namedChild<QLineEdit>(p, "Edit101")->setText("100");
+        p->header().received->setText("100");
         env.ui.clear();
 
         const bool saved = FeebookApplication::guarded([&] {
@@ -279,7 +278,7 @@ private slots:
         QCOMPARE(env.count("x_djb"), refusal.isEmpty() ? 1 : 0);
         QCOMPARE(env.count("x_djmxb"), refusal.isEmpty() ? 1 : 0);
         QCOMPARE(env.count("x_djbdy"), 0);
-        if (!refusal.isEmpty()) QCOMPARE(namedChild<QLineEdit>(p, "Edit2")->text(), QString("张三"));
+        if (!refusal.isEmpty()) QCOMPARE(p->header().student->text(), QString("张三"));
     }
 
     void refusesWithoutPermission() {
@@ -292,7 +291,7 @@ private slots:
         QVERIFY(!pressSave(p, true));
         QCOMPARE(env.ui.texts(), QStringList{"您没有此权限！"});
         QCOMPARE(env.count("x_djb"), 0);
-        QCOMPARE(namedChild<QLineEdit>(p, "Edit2")->text(), QString("张三"));
+        QCOMPARE(p->header().student->text(), QString("张三"));
     }
 
     // Header, payment, amounts and student; nothing for the catalogue or the lines.
@@ -301,7 +300,7 @@ private slots:
         EntryPage* p = startPage(env);
         fillHeader(p);
         fillAmounts(p, 0, "100");
-        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
+        const QString number = p->header().number->text();
         const QByteArray settings = fileBytes(AppGlobal->SettingsFile);
 
         QVERIFY(pressSave(p));
@@ -318,9 +317,9 @@ private slots:
         QCOMPARE(AppGlobal->str_zdr, QString("王老师"));
         QCOMPARE(fileBytes(AppGlobal->SettingsFile), settings);
         // A new receipt has been started.
-        QCOMPARE(namedChild<QLineEdit>(p, "Edit2")->text(), QString());
-        QCOMPARE(namedChild<QLineEdit>(p, "Edit46")->text(), QString("0"));
-        QCOMPARE(namedChild<QComboBox>(p, "ComboBox2")->currentText(), QString("李老师"));
+        QCOMPARE(p->header().student->text(), QString());
+        QCOMPARE(p->header().total->text(), QString("0"));
+        QCOMPARE(p->header().payee->currentText(), QString("李老师"));
     }
 
     void zeroReceived_data() {
@@ -342,7 +341,7 @@ private slots:
         fillHeader(p);
         fillLine(p, 1, "钢琴", 2, 150);
         fillAmounts(p, 300, "0");
-        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
+        const QString number = p->header().number->text();
         const QString payee = AppGlobal->str_crkr;
         env.ui.clear();
         if (asked) env.ui.answers.enqueue(answer);
@@ -355,7 +354,7 @@ private slots:
             QCOMPARE(env.count("x_djb") + env.count("x_djmxb") + env.count("x_dwmcb") + env.count("x_spb"),
                      0);
             QCOMPARE(AppGlobal->str_crkr, payee);
-            QCOMPARE(namedChild<QLineEdit>(p, "Edit2")->text(), QString("张三"));
+            QCOMPARE(p->header().student->text(), QString("张三"));
             QCOMPARE(namedChild<QLineEdit>(p, "Edit95")->text(),
                      QString("0")); // zero-filled before the question
             return;
@@ -372,7 +371,7 @@ private slots:
         fillLine(p, 1, "钢琴", 2, 150);
         fillLine(p, 2, "舞蹈", 1, 500);
         fillAmounts(p, 800, "500");
-        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
+        const QString number = p->header().number->text();
 
         QVERIFY(pressSave(p));
         QCOMPARE(env.count("x_hkb"), 1);
@@ -419,7 +418,7 @@ private slots:
 
         fillHeader(p, "2024-03-09");
         holdForChange(p, number);
-        namedChild<QComboBox>(p, "ComboBox25")->setCurrentText("支付宝");
+        p->header().method->setCurrentText("支付宝");
         fillLine(p, 1, "书法", 1, 900);
         fillAmounts(p, 900, "700");
         QVERIFY(pressSave(p));
@@ -447,7 +446,7 @@ private slots:
         fillHeader(p);
         fillLine(p, 1, "钢琴", 2, 150);
         fillAmounts(p, 300, "0");
-        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
+        const QString number = p->header().number->text();
         QVERIFY(pressSave(p, true));
         QCOMPARE(env.count("x_hkb"), 0);
 
@@ -531,7 +530,7 @@ private slots:
         p->line(slot).remark->setText("周六");
         p->line(slot).unit->setText("课时");
         fillAmounts(p, slot <= 6 ? 90 : 0, "0");
-        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
+        const QString number = p->header().number->text();
         QVERIFY(pressSave(p, true));
 
         const QVariantMap l = row("select * from x_djmxb");
@@ -576,8 +575,8 @@ private slots:
         fillHeader(p);
         p->line(2).quantity->setText("2");
         p->line(2).discount->setText("5");
-        namedChild<QLineEdit>(p, "Edit101")->setText("0");
-        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
+        p->header().received->setText("0");
+        const QString number = p->header().number->text();
         QVERIFY(pressSave(p, true));
         QCOMPARE(env.count("x_djmxb"), 0);
         QCOMPARE(env.count("x_spb"), 0);
@@ -616,8 +615,8 @@ private slots:
         EntryPage* p = startPage(env);
         for (int save = 0; save < 2; ++save) {
             fillHeader(p);
-            namedChild<QLineEdit>(p, "Edit2")->setText(student);
-            namedChild<QComboBox>(p, "ComboBox17")->setCurrentText(className);
+            p->header().student->setText(student);
+            p->header().className->setCurrentText(className);
             fillAmounts(p, 0, "0");
             QVERIFY(pressSave(p, true));
         }
@@ -678,9 +677,9 @@ private slots:
         l.quantity->setText("1");
         l.price->setText(price);
         l.discount->setText(discount);
-        namedChild<QLineEdit>(p, "Edit101")->setText("600");
-        QCOMPARE(namedChild<QLineEdit>(p, "Edit46")->text(), total);
-        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
+        p->header().received->setText("600");
+        QCOMPARE(p->header().total->text(), total);
+        const QString number = p->header().number->text();
         env.ui.clear();
 
         QCOMPARE(pressSave(p, onlysave), refusal.isEmpty());
@@ -693,8 +692,8 @@ private slots:
         QCOMPARE(env.ui.errors(), QStringList{refusal});
         for (const char* table : {"x_djb", "x_djmxb", "x_hkb", "x_dwmcb", "x_spb"})
             QCOMPARE(env.count(table), 0);
-        QCOMPARE(namedChild<QLineEdit>(p, "Edit45")->text(), number);
-        QCOMPARE(namedChild<QLineEdit>(p, "Edit46")->text(), total);
+        QCOMPARE(p->header().number->text(), number);
+        QCOMPARE(p->header().total->text(), total);
     }
 
     // A save that fails anywhere leaves the file as it was and the receipt on the page.
@@ -735,8 +734,8 @@ private slots:
 
         fillHeader(p, "2024-03-09");
         holdForChange(p, number);
-        namedChild<QComboBox>(p, "ComboBox2")->setCurrentText("赵老师");
-        namedChild<QLineEdit>(p, "Edit2")->setText("李四");
+        p->header().payee->setCurrentText("赵老师");
+        p->header().student->setText("李四");
         fillLine(p, 1, "书法", 1, 900);
         fillLine(p, 5, "围棋", 1, 100);
         fillAmounts(p, 1000, "600");
@@ -756,15 +755,15 @@ private slots:
         QCOMPARE(env.scalar("select sum(hkje) from x_hkb").toDouble(), 600.0);
         QCOMPARE(env.count("x_dwmcb"), 1);
         // The page keeps the receipt, and the defaults are those of the last successful save.
-        QCOMPARE(namedChild<QLineEdit>(p, "Edit45")->text(), number);
-        QCOMPARE(namedChild<QLineEdit>(p, "Edit2")->text(), QString("李四"));
+        QCOMPARE(p->header().number->text(), number);
+        QCOMPARE(p->header().student->text(), QString("李四"));
         QCOMPARE(p->line(5).name->text(), QString("围棋"));
         QCOMPARE(AppGlobal->str_crkr, QString("李老师"));
 
         // Once corrected, the same receipt saves.
         env.exec("drop trigger if exists refuse_line");
         if (!field.isEmpty()) p->control<QLineEdit>(field)->setText(field == "Edit1" ? Date : "0");
-        namedChild<QLineEdit>(p, "Edit101")->setText("600");
+        p->header().received->setText("600");
         QVERIFY(pressSave(p, true));
         QCOMPARE(env.scalar("select dwmc from x_djb where djh=?", {number}).toString(), QString("李四"));
         QCOMPARE(env.count("x_djmxb"), 2);
@@ -808,7 +807,7 @@ private slots:
         EntryPage* p = startPage(env);
         fillHeader(p);
         holdForChange(p, number);
-        namedChild<QLineEdit>(p, "Edit2")->setText(student);
+        p->header().student->setText(student);
         fillLine(p, 1, "钢琴", 1, 900);
         fillAmounts(p, 900, "700");
         QVERIFY(pressSave(p));
@@ -838,7 +837,7 @@ private slots:
         env.exec("insert into x_djb(djh,drq,dwmc) values(?,?,'前一位')", {prefix + "998", Date});
         EntryPage* p = startPage(env);
         p->BitBtn1Click();
-        QCOMPARE(namedChild<QLineEdit>(p, "Edit45")->text(), prefix + "999");
+        QCOMPARE(p->header().number->text(), prefix + "999");
         fillHeader(p);
         fillLine(p, 1, "钢琴", 2, 150);
         fillAmounts(p, 300, "300");
@@ -854,12 +853,12 @@ private slots:
         QCOMPARE(env.count("x_djb", "djh='" + prefix + "999' and dwmc='张三'"), 1);
         // The new receipt after it has no number left.
         QCOMPARE(env.ui.texts(), QStringList{UsedUp});
-        QCOMPARE(namedChild<QLineEdit>(p, "Edit45")->text(), QString());
+        QCOMPARE(p->header().number->text(), QString());
 
         for (int save = 0; save < 2; ++save) {
             env.ui.clear();
             fillHeader(p);
-            namedChild<QLineEdit>(p, "Edit2")->setText(save ? "王五" : "李四");
+            p->header().student->setText(save ? "王五" : "李四");
             fillLine(p, 1, "舞蹈", 1, 500);
             fillAmounts(p, 500, "500");
             QVERIFY(!pressSave(p, save == 1));
@@ -890,7 +889,7 @@ private slots:
         QCOMPARE(env.count("x_djb"), 0);
         QCOMPARE(env.count("x_djmxb"), 0);
         QCOMPARE(env.count("x_hkb"), 1);
-        QCOMPARE(namedChild<QLineEdit>(p, "Edit2")->text(), QString("张三"));
+        QCOMPARE(p->header().student->text(), QString("张三"));
     }
 
     // Every amount is stored to the cent, as the page shows it: the total is the sum of the line
@@ -924,8 +923,8 @@ private slots:
             p->line(k).quantity->setText(lines[k - 1].section(',', 0, 0));
             p->line(k).price->setText(lines[k - 1].section(',', 1, 1));
         }
-        namedChild<QLineEdit>(p, "Edit101")->setText(received);
-        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
+        p->header().received->setText(received);
+        const QString number = p->header().number->text();
         QVERIFY(pressSave(p));
 
         double total = 0;
@@ -977,8 +976,8 @@ private slots:
         EntryPage* p = startPage(env);
         fillHeader(p);
         fillLine(p, 1, "钢琴", 2, 150);
-        namedChild<QLineEdit>(p, "Edit101")->setText(QString::number(firstReceived));
-        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
+        p->header().received->setText(QString::number(firstReceived));
+        const QString number = p->header().number->text();
         QVERIFY(pressSave(p, true));
         // The later payments and the delete, as the receivables page stores them.
         const QString prefix = "HK" + QDate::currentDate().toString("yyMMdd") + "0019000";
@@ -996,9 +995,9 @@ private slots:
         const double storedBefore = env.scalar("select sskje from x_djb where djh=?", {number}).toDouble();
 
         QVERIFY(reload(p, number));
-        QCOMPARE(namedChild<QLineEdit>(p, "Edit101")->text(), shown);
+        QCOMPARE(p->header().received->text(), shown);
         env.ui.clear();
-        namedChild<QLineEdit>(p, "Edit101")->setText(typed);
+        p->header().received->setText(typed);
         QCOMPARE(pressSave(p), refusal.isEmpty());
         QCOMPARE(env.ui.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
         QCOMPARE(env.count("x_hkb", "bz='应收款补交'"), int(repayments.size()));
@@ -1020,9 +1019,9 @@ private slots:
         TestEnv env;
         EntryPage* p = startPage(env);
         fillHeader(p);
-        namedChild<QLineEdit>(p, "Edit55")->setText("准考001");
-        namedChild<QLineEdit>(p, "Edit90")->setText("身份110");
-        namedChild<QPlainTextEdit>(p, "Memo1")->setPlainText("第一行\n第二行");
+        p->header().examNo->setText("准考001");
+        p->header().idNo->setText("身份110");
+        p->header().memo->setPlainText("第一行\n第二行");
         for (int k = 1; k <= EntryPage::LineCount; ++k) {
             const EntryPage::ReceiptLine& l = p->line(k);
             const QString n = QString::number(k);
@@ -1037,7 +1036,7 @@ private slots:
         // The hidden lines count in no total: their amounts are typed.
         for (int k = 7; k <= 8; ++k)
             p->line(k).amount->setText(QString::number(k * 3.33));
-        namedChild<QLineEdit>(p, "Edit101")->setText("123.45");
+        p->header().received->setText("123.45");
         for (int k = 1; k <= 6; ++k)
             QVERIFY2(p->line(k).amount->text() != "0", qPrintable(QString::number(k)));
         const ReceiptSave::Texts saved = p->texts();
@@ -1080,9 +1079,9 @@ private slots:
         EntryPage* p = startPage(env);
         fillHeader(p);
         fillLine(p, 1, "钢琴", 1, 300);
-        namedChild<QLineEdit>(p, "Edit101")->setText("100");
-        namedChild<QLineEdit>(p, "Edit102")->setText("abc");
-        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
+        p->header().received->setText("100");
+        p->header().owed->setText("abc");
+        const QString number = p->header().number->text();
         QVERIFY(pressSave(p, true));
         QCOMPARE(env.scalar("select wfkje from x_djb where djh=?", {number}).toDouble(), 200.0);
     }
@@ -1093,9 +1092,9 @@ private slots:
         EntryPage* p = startPage(env);
         fillHeader(p);
         fillLine(p, 1, "钢琴", 1, 1000.2);
-        namedChild<QLineEdit>(p, "Edit101")->setText("500.2");
-        QCOMPARE(namedChild<QLineEdit>(p, "Edit46")->text(), QString("1000.2"));
-        const QString number = namedChild<QLineEdit>(p, "Edit45")->text();
+        p->header().received->setText("500.2");
+        QCOMPARE(p->header().total->text(), QString("1000.2"));
+        const QString number = p->header().number->text();
         QVERIFY(pressSave(p));
         // Two later payments, as the receivables page takes them.
         const QString first = env.scalar("select zddh from x_hkb").toString();
@@ -1106,8 +1105,8 @@ private slots:
         }
 
         QVERIFY(reload(p, number));
-        QCOMPARE(namedChild<QLineEdit>(p, "Edit101")->text(), QString("1000.2"));
-        QCOMPARE(namedChild<QLineEdit>(p, "Edit102")->text(), QString("0"));
+        QCOMPARE(p->header().received->text(), QString("1000.2"));
+        QCOMPARE(p->header().owed->text(), QString("0"));
         QVERIFY(pressSave(p));
         QCOMPARE(env.count("x_djb", "djh='" + number + "' and wfkje=0 and sskje=1000.2"), 1);
     }

@@ -121,13 +121,13 @@ private slots:
         AppGlobal->strdydx = before;
         openPage(w, "TabSheet4");
         EntryPage* e = w->entryPage();
-        namedChild<QLineEdit>(e, "Edit2")->setText("张三");
+        e->header().student->setText("张三");
         w->control<QRadioButton>(QStringLiteral("rrbb%1").arg(button))->click();
         QCOMPARE(AppGlobal->strdydx, after);
         QCOMPARE(stored(env).strdydx, after);
         QVERIFY(env.ui.shown.isEmpty());
         // The typed receipt is gone; lines 5 and 6 follow the new layout; the settings page stays in front.
-        QCOMPARE(namedChild<QLineEdit>(e, "Edit2")->text(), QString());
+        QCOMPARE(e->header().student->text(), QString());
         QCOMPARE(namedChild<QLineEdit>(e, "Edit31")->isEnabled(), lines56);
         QCOMPARE(namedChild<QLineEdit>(e, "Edit44")->isEnabled(), lines56);
         QCOMPARE(namedChild<QTabWidget>(w, "pg1")->currentWidget()->objectName(), QString("TabSheet4"));
@@ -150,16 +150,16 @@ private slots:
         TFormmain* w = env.startMainWindow();
         AppGlobal->strdydx = value;
         EntryPage* e = w->entryPage();
-        namedChild<QLineEdit>(e, "Edit2")->setText("张三");
-        const QString number = namedChild<QLineEdit>(e, "Edit45")->text();
+        e->header().student->setText("张三");
+        const QString number = e->header().number->text();
         openPage(w, "TabSheet4");
         QVERIFY(w->control<QRadioButton>(QStringLiteral("rrbb%1").arg(shown))->isChecked());
-        QCOMPARE(namedChild<QLineEdit>(e, "Edit2")->text(), QString("张三"));
+        QCOMPARE(e->header().student->text(), QString("张三"));
         // A click on the layout already shown changes nothing either.
         w->control<QRadioButton>(QStringLiteral("rrbb%1").arg(shown))->click();
         QCOMPARE(AppGlobal->strdydx, value);
-        QCOMPARE(namedChild<QLineEdit>(e, "Edit2")->text(), QString("张三"));
-        QCOMPARE(namedChild<QLineEdit>(e, "Edit45")->text(), number);
+        QCOMPARE(e->header().student->text(), QString("张三"));
+        QCOMPARE(e->header().number->text(), number);
         QCOMPARE(stored(env).strdydx, QString("2")); // the file as start-up wrote it
     }
 

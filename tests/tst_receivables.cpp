@@ -123,7 +123,7 @@ class TestReceivables : public TestCases {
     bool changeReceived(const QString& djh, const QString& amount) {
         EntryPage* entry = s->w->entryPage();
         return reloadReceipt(djh) && FeebookApplication::guarded([&] {
-                   namedChild<QLineEdit>(entry, "Edit101")->setText(amount);
+                   entry->header().received->setText(amount);
                    entry->BitBtn3Click();
                });
     }
@@ -367,14 +367,14 @@ private slots:
         QFETCH(QString, remainder);
         start();
         EntryPage* entry = s->w->entryPage();
-        namedChild<QLineEdit>(entry, "Edit2")->setText("未保存的学生");
+        entry->header().student->setText("未保存的学生");
         s->press("BitBtn51");
         const QString pdf = env->path("makeup.pdf");
         QWidget* pageWhilePrinting = nullptr;
         QString loadedNumber;
         env->ui.printDialogs.enqueue([&](QPrinter* printer) {
             pageWhilePrinting = namedChild<QTabWidget>(s->w, "pg1")->currentWidget();
-            loadedNumber = namedChild<QLineEdit>(entry, "Edit45")->text();
+            loadedNumber = entry->header().number->text();
             return print ? printToPdf(pdf)(printer) : false;
         });
         int result = -1;
@@ -428,8 +428,8 @@ private slots:
 
         // Afterwards: the entry page holds a new receipt, the receipt query lists this receipt
         // alone, the payments list shows the new payment.
-        QVERIFY(namedChild<QLineEdit>(entry, "Edit2")->text().isEmpty());
-        QVERIFY(namedChild<QLineEdit>(entry, "Edit45")->text() != "20240301001");
+        QVERIFY(entry->header().student->text().isEmpty());
+        QVERIFY(entry->header().number->text() != "20240301001");
         QCOMPARE(dbhouse->qdjcx->recordCount(), 1);
         QCOMPARE(dbhouse->qdjcx->asText("djh"), QString("20240301001"));
         QCOMPARE(payments(), (QStringList{"HK24030100100001", paymentNumber(1)}));
@@ -620,7 +620,7 @@ private slots:
             namedChild<QLineEdit>(d, "Edit9")->setText("80");
             QVERIFY(!save(d));
             shownAfterFailure = env->ui.texts();
-            loadedAfterFailure = namedChild<QLineEdit>(s->w->entryPage(), "Edit45")->text() == "20240301001";
+            loadedAfterFailure = s->w->entryPage()->header().number->text() == "20240301001";
             paymentsAfterFailure = payments();
             openAfterFailure = d->result() == 0;
             if (failure == "template") QFile::rename(layout + ".away", layout);
@@ -649,12 +649,12 @@ private slots:
         EntryPage* entry = s->w->entryPage();
         s->press("BitBtn51");
         env->exec("delete from x_djb where djh='20240301001'"); // cleared since the list was read
-        namedChild<QLineEdit>(entry, "Edit2")->setText("半个学生");
-        const QString drawn = namedChild<QLineEdit>(entry, "Edit45")->text();
+        entry->header().student->setText("半个学生");
+        const QString drawn = entry->header().number->text();
         QVERIFY_THROWS_EXCEPTION(SilentAbort, page->BitBtn60Click());
         QVERIFY(env->ui.shown.isEmpty());
-        QCOMPARE(namedChild<QLineEdit>(entry, "Edit2")->text(), QString("半个学生"));
-        QCOMPARE(namedChild<QLineEdit>(entry, "Edit45")->text(), drawn);
+        QCOMPARE(entry->header().student->text(), QString("半个学生"));
+        QCOMPARE(entry->header().number->text(), drawn);
         QCOMPARE(env->count("x_djbdy"), 0);
     }
 
@@ -742,8 +742,8 @@ private slots:
         env->ui.clear();
 
         QVERIFY(reloadReceipt("20240301001"));
-        QCOMPARE(namedChild<QLineEdit>(entry, "Edit101")->text(), Numbers::formatAmount(before));
-        QCOMPARE(namedChild<QLineEdit>(entry, "Edit102")->text(), Numbers::formatAmount(300 - before));
+        QCOMPARE(entry->header().received->text(), Numbers::formatAmount(before));
+        QCOMPARE(entry->header().owed->text(), Numbers::formatAmount(300 - before));
         // 打印并保存's paper, the preview closed without printing.
         env->ui.dialogs.enqueue([](QDialog*) { return 0; });
         entry->BitBtn2Click();
@@ -755,7 +755,7 @@ private slots:
             if (typed == "全收")
                 entry->BitBtn73Click();
             else
-                namedChild<QLineEdit>(entry, "Edit101")->setText(typed);
+                entry->header().received->setText(typed);
             entry->BitBtn3Click();
         });
         QCOMPARE(saved, !refused);
@@ -774,8 +774,8 @@ private slots:
 
         // Reloaded and saved once more as it stands: nothing moves.
         QVERIFY(reloadReceipt("20240301001"));
-        QCOMPARE(namedChild<QLineEdit>(entry, "Edit101")->text(), Numbers::formatAmount(received));
-        QCOMPARE(namedChild<QLineEdit>(entry, "Edit102")->text(), Numbers::formatAmount(300 - received));
+        QCOMPARE(entry->header().received->text(), Numbers::formatAmount(received));
+        QCOMPARE(entry->header().owed->text(), Numbers::formatAmount(300 - received));
         QVERIFY(FeebookApplication::guarded([&] { entry->BitBtn3Click(); }));
         QCOMPARE(sumOfPayments("20240301001"), received);
         QCOMPARE(storedReceived("20240301001"), received);

@@ -409,11 +409,11 @@ private slots:
         QFETCH(QString, way);
         start();
         EntryPage* e = w->entryPage();
-        namedChild<QLineEdit>(e, "Edit2")->setText("赵六");
+        e->header().student->setText("赵六");
         namedChild<QLineEdit>(e, "Edit3")->setText("钢琴课");
         namedChild<QLineEdit>(e, "Edit7")->setText("1");
         namedChild<QLineEdit>(e, "Edit8")->setText("200");
-        namedChild<QLineEdit>(e, "Edit101")->setText("200");
+        e->header().received->setText("200");
         if (way == "missing") QFile::remove(env->path("report/stptf.rmf"));
         const QString voucherPdf = env->path("voucher.pdf");
         withDialog([&](TFormxzysk* d) {
@@ -438,7 +438,7 @@ private slots:
         if (way == "missing") QVERIFY(env->ui.lastText().contains("stptf.rmf"));
         QCOMPARE(env->count("x_djb"), 0);
         QCOMPARE(env->count("x_tkb"), 0);
-        QCOMPARE(namedChild<QLineEdit>(e, "Edit2")->text(), QString("赵六"));
+        QCOMPARE(e->header().student->text(), QString("赵六"));
 
         env->ui.dialogs.enqueue([&](QDialog* dlg) {
             env->ui.printDialogs.enqueue(printToPdf(env->path("receipt.pdf")));

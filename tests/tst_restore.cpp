@@ -396,12 +396,12 @@ void TestRestore::restoreTakesOnlyTheRows() {
     EntryPage* p = w->entryPage();
     p->BitBtn1Click();
     env.ui.clear();
-    namedChild<QLineEdit>(p, "Edit2")->setText("新生");
-    namedChild<QComboBox>(p, "ComboBox17")->setCurrentText("一班");
+    p->header().student->setText("新生");
+    p->header().className->setCurrentText("一班");
     p->line(1).name->setText("学费");
     p->line(1).quantity->setText("1");
     p->line(1).price->setText("300");
-    namedChild<QLineEdit>(p, "Edit101")->setText("300");
+    p->header().received->setText("300");
     QVERIFY2(FeebookApplication::guarded([p] { p->onlysaveClick(); }), qPrintable(env.ui.lastText()));
     QCOMPARE(env.ui.errors(), QStringList());
     QCOMPARE(env.count("x_djb", "dwmc='新生' and hjje=300 and sskje=300 and wfkje=0 and shf='否'"), 1);

@@ -349,12 +349,12 @@ void TestSharedFile::readOnlyFileSaysSoAtStartAndOnSave() {
     QCOMPARE(timesTold(f.env->ui), 1);
     f.newReceipt();
     EntryPage* p = f.page;
-    namedChild<QLineEdit>(p, "Edit2")->setText("张三");
-    namedChild<QComboBox>(p, "ComboBox17")->setCurrentText("三(2)班");
+    p->header().student->setText("张三");
+    p->header().className->setCurrentText("三(2)班");
     p->line(1).name->setText("钢琴");
     p->line(1).quantity->setText("1");
     p->line(1).price->setText("150");
-    namedChild<QLineEdit>(p, "Edit101")->setText("150");
+    p->header().received->setText("150");
     QVERIFY(!FeebookApplication::guarded([p] { p->BitBtn3Click(); }));
     QCOMPARE(f.env->ui.errors(), QStringList{ReadOnlyFile});
     QCOMPARE(f.env->count("x_djb"), 0);

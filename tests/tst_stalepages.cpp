@@ -177,13 +177,13 @@ class TestStalePages : public TestCases {
     // A receipt typed and saved on the entry page: one line, its first payment; its number.
     QString saveNew(const QString& student, const QString& received) {
         s->open("TabSheet1");
-        const QString number = namedChild<QLineEdit>(entry, "Edit45")->text();
-        namedChild<QLineEdit>(entry, "Edit2")->setText(student);
-        namedChild<QComboBox>(entry, "ComboBox17")->setCurrentText("一班");
+        const QString number = entry->header().number->text();
+        entry->header().student->setText(student);
+        entry->header().className->setCurrentText("一班");
         entry->line(1).name->setText("钢琴");
         entry->line(1).quantity->setText("1");
         entry->line(1).price->setText("300");
-        namedChild<QLineEdit>(entry, "Edit101")->setText(received);
+        entry->header().received->setText(received);
         [&] { QVERIFY(FeebookApplication::guarded([this] { entry->BitBtn3Click(); })); }();
         env->ui.clear();
         return number;
@@ -195,12 +195,12 @@ class TestStalePages : public TestCases {
         return FeebookApplication::guarded([q] { q->BitBtn15Click(); });
     }
     bool saveOnPage(const QString& received) {
-        namedChild<QLineEdit>(entry, "Edit101")->setText(received);
+        entry->header().received->setText(received);
         return FeebookApplication::guarded([this] { entry->BitBtn3Click(); });
     }
     // 打印并保存, then Print in the preview; true when the receipt was printed.
     bool printAndSave(const QString& received) {
-        namedChild<QLineEdit>(entry, "Edit101")->setText(received);
+        entry->header().received->setText(received);
         const QString pdf = env->path(QString("print%1.pdf").arg(++m_prints));
         env->ui.dialogs.enqueue([this, pdf](QDialog* d) {
             env->ui.printDialogs.enqueue(printToPdf(pdf));
@@ -297,16 +297,16 @@ private slots:
         start();
         const QString number = saveNew("赵六", "100");
         QVERIFY(reload());
-        QCOMPARE(namedChild<QLineEdit>(entry, "Edit2")->text(), QString("赵六"));
+        QCOMPARE(entry->header().student->text(), QString("赵六"));
         QCOMPARE(otherCopyWrites(otherCopy, number), QString());
         const QStringList stored = everything();
 
         QVERIFY(print ? !printAndSave("50") : !saveOnPage("50"));
         QCOMPARE(env->ui.texts(), QStringList{ReceiptChanged});
         QCOMPARE(everything(), stored);
-        QCOMPARE(namedChild<QLineEdit>(entry, "Edit45")->text(), number);
-        QCOMPARE(namedChild<QLineEdit>(entry, "Edit2")->text(), QString("赵六"));
-        QCOMPARE(namedChild<QLineEdit>(entry, "Edit101")->text(), QString("50"));
+        QCOMPARE(entry->header().number->text(), number);
+        QCOMPARE(entry->header().student->text(), QString("赵六"));
+        QCOMPARE(entry->header().received->text(), QString("50"));
         QCOMPARE(entry->line(1).name->text(), QString("钢琴"));
     }
 

@@ -75,13 +75,13 @@ class TestTwoCopies : public TestCases {
     }
     bool saveReceipt(const QString& student = "张三", const QString& received = "300") {
         EntryPage* p = f.page;
-        namedChild<QLineEdit>(p, "Edit2")->setText(student);
-        namedChild<QComboBox>(p, "ComboBox17")->setCurrentText("三(2)班");
+        p->header().student->setText(student);
+        p->header().className->setCurrentText("三(2)班");
         const EntryPage::ReceiptLine& l = p->line(1);
         l.name->setText("钢琴");
         l.quantity->setText("2");
         l.price->setText("150");
-        namedChild<QLineEdit>(p, "Edit101")->setText(received);
+        p->header().received->setText(received);
         return FeebookApplication::guarded([p] { p->BitBtn3Click(); });
     }
 
@@ -135,7 +135,7 @@ private slots:
             QCOMPARE(other.exec("begin immediate"), QString());
         else
             other.startReading();
-        const QString number = namedChild<QLineEdit>(f.page, "Edit45")->text();
+        const QString number = f.page->header().number->text();
 
         QVERIFY(!saveReceipt());
         QCOMPARE(f.env->ui.texts(), QStringList{FileInUse});
@@ -143,7 +143,7 @@ private slots:
         other.release();
         QCOMPARE(storedRows(), 0);
         // The receipt is still on the page, and saved once the file is free.
-        QCOMPARE(namedChild<QLineEdit>(f.page, "Edit45")->text(), number);
+        QCOMPARE(f.page->header().number->text(), number);
         f.env->ui.clear();
         QVERIFY(saveReceipt());
         QCOMPARE(f.env->count("x_djb", "djh='" + number + "'"), 1);
@@ -177,7 +177,7 @@ private slots:
         }
         OtherCopyAtWork other(dbhouse->databasePath(), OtherCopyAtWork::Work(work), holdMilliseconds);
         QVERIFY(other.startHolding());
-        const QString number = namedChild<QLineEdit>(f.page, "Edit45")->text();
+        const QString number = f.page->header().number->text();
 
         QVERIFY(saveReceipt());
         QCOMPARE(f.env->ui.texts(), QStringList());
@@ -213,7 +213,7 @@ private slots:
         QTimer heartbeat;
         connect(&heartbeat, &QTimer::timeout, [&beats] { ++beats; });
         heartbeat.start(20);
-        const QString number = namedChild<QLineEdit>(f.page, "Edit45")->text();
+        const QString number = f.page->header().number->text();
 
         if (save) {
             QVERIFY(saveReceipt());
@@ -242,7 +242,7 @@ private slots:
     // restore, say). The receipt is stored: the user is told so with its number, not that the
     // save failed, and "新增" prepares the next receipt once the file is free.
     void storedReceiptSaysSoWhenTheNextCannotBePrepared() {
-        const QString shown = namedChild<QLineEdit>(f.page, "Edit45")->text();
+        const QString shown = f.page->header().number->text();
         const QString next = following(shown);
         OtherCopy other(dbhouse->databasePath());
         QCOMPARE(other.exec("insert into x_djb(djh,drq,dwmc,hjje,sskje,wfkje) values('" + shown +
@@ -261,17 +261,15 @@ private slots:
         QCOMPARE(f.env->ui.errors(), QStringList());
         // Nothing of the stored receipt is left on the page to be stored again.
         for (QLineEdit* field :
-             {namedChild<QLineEdit>(f.page, "Edit45"), namedChild<QLineEdit>(f.page, "Edit2"),
-              f.page->line(1).name, f.page->line(1).price})
+             {f.page->header().number, f.page->header().student, f.page->line(1).name, f.page->line(1).price})
             QCOMPARE(field->text(), QString());
-        QVERIFY(namedChild<QLineEdit>(f.page, "Edit101")->text().isEmpty() ||
-                namedChild<QLineEdit>(f.page, "Edit101")->text() == "0");
+        QVERIFY(f.page->header().received->text().isEmpty() || f.page->header().received->text() == "0");
         QCOMPARE(other.exec("rollback"), QString());
         QCOMPARE(f.env->count("x_djb", "djh='" + next + "' and dwmc='乙' and sskje=500"), 1);
         QCOMPARE(f.env->count("x_hkb", "qkdh='" + next + "'"), 1);
         f.env->ui.clear();
         QVERIFY(FeebookApplication::guarded([this] { f.page->BitBtn1Click(); }));
-        QCOMPARE(namedChild<QLineEdit>(f.page, "Edit45")->text(), following(next));
+        QCOMPARE(f.page->header().number->text(), following(next));
         QCOMPARE(f.env->ui.texts(), QStringList());
     }
 
@@ -283,7 +281,7 @@ private slots:
     }
     void numberTakenMeanwhile() {
         QFETCH(bool, header);
-        const QString shown = namedChild<QLineEdit>(f.page, "Edit45")->text();
+        const QString shown = f.page->header().number->text();
         const QString next = following(shown);
         {
             OtherCopy other(dbhouse->databasePath());
@@ -316,19 +314,19 @@ private slots:
         QCOMPARE(f.env->count("x_hkb", "qkdh='" + next + "' and khmc='乙' and hkje=500 and bz='应收款'"), 1);
         QCOMPARE(f.env->count("x_djb"), header ? 2 : 1);
         QCOMPARE(f.env->count("x_hkb"), 2);
-        QCOMPARE(namedChild<QLineEdit>(f.page, "Edit45")->text(), following(next));
+        QCOMPARE(f.page->header().number->text(), following(next));
     }
 
     // Three copies save in turn, three rounds. Each copy's page shows the number it drew when it
     // was last cleared; the one page stands for each copy in turn.
     void threeCopiesSaveInTurn() {
-        QStringList shown(3, namedChild<QLineEdit>(f.page, "Edit45")->text());
+        QStringList shown(3, f.page->header().number->text());
         int saved = 0;
         for (int round = 0; round < 3; ++round)
             for (int copy = 0; copy < 3; ++copy) {
-                namedChild<QLineEdit>(f.page, "Edit45")->setText(shown[copy]);
+                f.page->header().number->setText(shown[copy]);
                 QVERIFY(saveReceipt(QString("学生%1").arg(saved), QString::number(100 + saved)));
-                shown[copy] = namedChild<QLineEdit>(f.page, "Edit45")->text();
+                shown[copy] = f.page->header().number->text();
                 ++saved;
             }
         QCOMPARE(f.env->count("x_djb"), saved);

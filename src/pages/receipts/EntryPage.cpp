@@ -32,6 +32,9 @@ EntryPage::EntryPage(QWidget* parent) : PageBase("TabSheet1", parent) {
     m_layout->addStretch(1);
     limitMemo();
     findFieldControls();
+    m_header = {Edit45,     Edit1,      Edit2,      Edit78,     Edit79,    Edit93,    Edit55, Edit90,
+                ComboBox10, ComboBox11, ComboBox12, ComboBox17, cbxq,      ComboBox1, Memo1,  Edit46,
+                Edit60,     Edit101,    Edit102,    ComboBox25, ComboBox2, ComboBox3};
     connectReactions();
     buildNavigation();
 }

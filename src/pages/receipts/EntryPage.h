@@ -36,6 +36,33 @@ public:
     // Line k, 1-based.
     const ReceiptLine& line(int k) const { return m_lines[k - 1]; }
 
+    // The receipt's fields around its lines, named as the members of ReceiptSave::Texts they show.
+    struct ReceiptHeader {
+        QLineEdit* number;        // Edit45
+        QLineEdit* date;          // Edit1
+        QLineEdit* student;       // Edit2
+        QLineEdit* parent;        // Edit78
+        QLineEdit* phone;         // Edit79
+        QLineEdit* qq;            // Edit93
+        QLineEdit* examNo;        // Edit55 (hidden)
+        QLineEdit* idNo;          // Edit90 (hidden)
+        QComboBox* sex;           // ComboBox10
+        QComboBox* school;        // ComboBox11
+        QComboBox* grade;         // ComboBox12
+        QComboBox* className;     // ComboBox17
+        QComboBox* term;          // cbxq
+        QComboBox* type;          // ComboBox1 (hidden)
+        QPlainTextEdit* memo;     // Memo1
+        QLineEdit* total;         // Edit46
+        QLineEdit* totalQuantity; // Edit60 (hidden)
+        QLineEdit* received;      // Edit101
+        QLineEdit* owed;          // Edit102
+        QComboBox* method;        // ComboBox25
+        QComboBox* payee;         // ComboBox2
+        QComboBox* preparer;      // ComboBox3
+    };
+    const ReceiptHeader& header() const { return m_header; }
+
     static constexpr int MemoMaxLength = 255;
 
     // The receipt as the page holds it, as the save stores it and the printing prints it.
@@ -85,6 +112,7 @@ public:
     void prtClick();
     // The direct print of the page's receipt as the make-up receipt of a later payment.
     void printMakeUp(const MakeUpAmounts& makeUp) override;
+    // "报表设计": the designer on the current paper layout's template.
     void BitBtn23Click();
 
 protected:
@@ -121,6 +149,7 @@ private:
     static QString owedText(const QString& total, const QString& received);
 
     ReceiptLine m_lines[LineCount];
+    ReceiptHeader m_header{};
     std::array<QWidget*, ReceiptSave::FieldCount> m_fieldControls{};
     DateButton* m_dateButton = nullptr;
     // What Enter does in each field of the entry order.

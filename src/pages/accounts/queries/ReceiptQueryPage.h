@@ -40,15 +40,15 @@ public:
     // permission and for an audited receipt, ended silently when the list has no current row. The
     // make-up receipt reloads through these checks too, and its road stops at each of them.
     static const Query* rowToReload();
-    void BitBtn13Click();
-    void BitBtn14Click();
+    void BitBtn13Click(); // "导出Excel"
+    void BitBtn14Click(); // "返回"
     // Open the audit and cancel menus at the mouse.
-    void BitBtn66Click();
-    void BitBtn67Click();
-    void N1Click();
-    void N3Click();
-    void MenuItem1Click();
-    void MenuItem3Click();
+    void BitBtn66Click();  // "审核"
+    void BitBtn67Click();  // "审核取消"
+    void N1Click();        // "单个审核"
+    void N3Click();        // "查询出来的记录全部审核"
+    void MenuItem1Click(); // "单个审核取消"
+    void MenuItem3Click(); // "查询出来的记录全部审核取消"
 
 private:
     void buildFilters();

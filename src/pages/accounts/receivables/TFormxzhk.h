@@ -27,7 +27,7 @@ public:
     // "保存并打印": stores the payment and its receipt's new amounts, then prints the make-up
     // receipt. Once the payment is stored, pressing it again only prints.
     void BitBtn2Click();
-    // The make-up receipt of the payment as typed.
+    // "补缴单打印预览": the make-up receipt of the payment as typed.
     void BitBtn5Click();
     // True once this dialog's payment is stored.
     bool paymentStored() const { return m_stored; }
