@@ -19,6 +19,7 @@
 #include "BenchUi.h"
 #include "RawStatement.h"
 #include "core/Errors.h"
+#include "core/data/LockWait.h"
 #include "core/data/QueryCalls.h"
 #include "pages/accounts/queries/ReceiptQueryPage.h"
 #include "widgets/DbGrid.h"
@@ -93,7 +94,7 @@ SaveResult saveFromOtherCopy(const QString& path, bool waitAsTheProgram, int seq
     if (waitAsTheProgram)
         Tdbhouse::waitForLocksAsTheProgram(db);
     else
-        sqlite3_busy_timeout(db, Tdbhouse::BusyTimeoutMilliseconds);
+        sqlite3_busy_timeout(db, LockWait::milliseconds());
     const QByteArray number = "19990101" + QByteArray::number(sequence).rightJustified(6, '0');
     const QByteArray statements[] = {
         "begin immediate",

@@ -2,6 +2,7 @@
 // and a data file that may be read but not written.
 #include "EntryPageFixture.h"
 #include "MaintenanceScripts.h"
+#include "ShortLockWait.h"
 #include "TestMain.h"
 #include "core/Errors.h"
 #include "core/data/DatabaseFiles.h"
@@ -12,6 +13,7 @@
 #include "widgets/NamedChild.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlError>
@@ -271,6 +273,7 @@ void TestSharedFile::backupWhileAnotherCopyIsHalfwayKeepsTheEarlierOne() {
     if (!manual) env.startMainWindow();
     env.ui.clear();
     {
+        const ShortLockWait shortWait;
         OtherCopy other(AppPaths::databaseFile());
         other.beginWriteHalfway();
         // The change is in the file already: a reader that does not wait is refused.
@@ -306,6 +309,7 @@ void TestSharedFile::backupWhileAnotherCopyIsHalfwayKeepsTheEarlierOne() {
 void TestSharedFile::restoreWhileAnotherCopyWritesChangesNothing() {
     TestEnv env;
     backUpThenChange(env);
+    const ShortLockWait shortWait;
     OtherCopy other(AppPaths::databaseFile());
     QVERIFY(other.exec("begin immediate").isEmpty());
     QVERIFY(other.exec("insert into x_dwmcb(dwmc,bjmc) values('另一台','一班')").isEmpty());
@@ -390,11 +394,14 @@ void TestSharedFile::readOnlyFolderSaysSoAtStart() {
 // waits as a save does, says in the user's words why it cannot go on, and goes no further.
 void TestSharedFile::startWhileAnotherCopyRestoresSaysSoAndEnds() {
     TestEnv env;
+    const ShortLockWait shortWait;
     OtherCopy restoring(AppPaths::databaseFile());
     QCOMPARE(restoring.exec("begin exclusive"), QString());
     const QStringList fileInUse{QStringLiteral("数据文件正被另一个程序使用，请稍后再试。")};
     Formmain = new TFormmain();
     Formdl = new TFormdl(Formmain);
+    QElapsedTimer took;
+    took.start();
     QVERIFY(!Formmain->FormShow());
     QCOMPARE(env.ui.texts(), fileInUse);
     QVERIFY(CurrentOperator.isEmpty());
@@ -402,6 +409,8 @@ void TestSharedFile::startWhileAnotherCopyRestoresSaysSoAndEnds() {
     env.ui.clear();
     QVERIFY(!Formdl->FormShow());
     QCOMPARE(env.ui.texts(), fileInUse);
+    // Both waited as long as the wait in force, the first on a connection of the login's own.
+    QVERIFY2(took.elapsed() < Tdbhouse::BusyTimeoutMilliseconds, qPrintable(QString::number(took.elapsed())));
     QCOMPARE(restoring.exec("rollback"), QString());
 }
 

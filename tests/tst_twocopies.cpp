@@ -4,6 +4,7 @@
 // are all kept, each under a number of its own.
 #include "EntryPageFixture.h"
 #include "OtherCopyAtWork.h"
+#include "ShortLockWait.h"
 #include "TestMain.h"
 #include "core/data/Tdbhouse.h"
 #include "pages/accounts/queries/ReceiptQueryPage.h"
@@ -130,6 +131,7 @@ private slots:
     }
     void saveMeetsLockedFile() {
         QFETCH(bool, writing);
+        const ShortLockWait shortWait;
         OtherCopy other(dbhouse->databasePath());
         if (writing)
             QCOMPARE(other.exec("begin immediate"), QString());
@@ -242,6 +244,7 @@ private slots:
     // restore, say). The receipt is stored: the user is told so with its number, not that the
     // save failed, and "新增" prepares the next receipt once the file is free.
     void storedReceiptSaysSoWhenTheNextCannotBePrepared() {
+        const ShortLockWait shortWait;
         const QString shown = f.page->header().number->text();
         const QString next = following(shown);
         OtherCopy other(dbhouse->databasePath());

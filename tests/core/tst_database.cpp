@@ -1,16 +1,21 @@
 #include "DatabaseEnv.h"
 #include "OtherCopyAtWork.h"
+#include "ShortLockWait.h"
 #include "TestCases.h"
 #include "core/Errors.h"
+#include "core/data/DatabaseFiles.h"
 #include "core/data/QueryCalls.h"
 #include "core/data/Schema.h"
 #include "core/data/SqlError.h"
 #include "core/data/Tdbhouse.h"
 #include "core/settings/AppPaths.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
+#include <sqlite3.h>
 
 class TestDatabase : public TestCases {
     Q_OBJECT
@@ -161,6 +166,51 @@ private slots:
         other.wait();
         QCOMPARE(other.failure(), QString());
         QCOMPARE(env.count("x_fzb", "nr in ('本台','另一台')"), 2);
+    }
+
+    void aShortenedWaitGivesUpSooner_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a list read") << "list";
+        QTest::newRow("a write") << "write";
+        QTest::newRow("the automatic backup") << "backup";
+    }
+    // Another copy holds the whole file until after the refusal: with the wait shortened, the
+    // program's connection, open before, and the automatic backup's, opened after, give up after
+    // that wait rather than 15 s, and refuse as they would have.
+    void aShortenedWaitGivesUpSooner() {
+        QFETCH(QString, what);
+        DatabaseEnv env;
+        sqlite3* other = nullptr;
+        sqlite3_open_v2(QFile::encodeName(dbhouse->databasePath()).constData(), &other, SQLITE_OPEN_READWRITE,
+                        nullptr);
+        const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closing(other, sqlite3_close);
+        QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+        QElapsedTimer took;
+        {
+            const ShortLockWait shortWait;
+            took.start();
+            if (what == "backup") {
+                QVERIFY(!DatabaseFiles::autoBackup(env.path("auto"), QDateTime::currentDateTime()));
+            } else {
+                try {
+                    if (what == "list")
+                        OpenQuery(dbhouse->qcx, "select * from x_fzb");
+                    else
+                        InTransaction([] {
+                            ExecQuery(dbhouse->qup, "insert into x_fzb(bz,nr) values('学期','本台')");
+                        });
+                    QFAIL("the statement went through");
+                } catch (const DatabaseError& e) {
+                    QCOMPARE(e.message(), FileInUseMessage);
+                }
+            }
+        }
+        const qint64 waited = took.elapsed();
+        QVERIFY2(waited >= ShortLockWait::Milliseconds && waited < Tdbhouse::BusyTimeoutMilliseconds,
+                 qPrintable(QString::number(waited)));
+        QCOMPARE(LockWait::milliseconds(), Tdbhouse::BusyTimeoutMilliseconds);
+        QCOMPARE(sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(env.count("x_fzb", "nr='本台'"), 0);
     }
 };
 

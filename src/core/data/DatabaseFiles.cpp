@@ -1,4 +1,5 @@
 #include "core/data/DatabaseFiles.h"
+#include "core/data/LockWait.h"
 #include "core/data/Schema.h"
 #include "core/data/Tdbhouse.h"
 #include "core/settings/AppPaths.h"
@@ -15,6 +16,7 @@
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -45,11 +47,12 @@ CopyResult resultOf(int rc) {
 }
 
 // Copies every page in one step, inside one read transaction on `from`, so that the copy is one
-// state of it. While another copy holds the lock needed, tries again until the wait is over.
+// state of it. While another copy holds the lock needed, tries again until the wait is over: never
+// longer than a statement waits (a test may shorten that).
 CopyResult copyPages(sqlite3* from, sqlite3* to) {
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
     if (!backup) return resultOf(sqlite3_errcode(to));
-    const QDeadlineTimer deadline(CopyWaitMilliseconds);
+    const QDeadlineTimer deadline(std::min(CopyWaitMilliseconds, LockWait::milliseconds()));
     int rc;
     while (true) {
         rc = sqlite3_backup_step(backup, -1);
@@ -280,7 +283,7 @@ bool autoBackup(const QString& folder, const QDateTime& time) {
     // The program's connection is closed by now; other copies may still be writing.
     Connection database;
     if (database.open(AppPaths::databaseFile(), SQLITE_OPEN_READONLY) != SQLITE_OK) return false;
-    sqlite3_busy_timeout(database.db, Tdbhouse::BusyTimeoutMilliseconds);
+    sqlite3_busy_timeout(database.db, LockWait::milliseconds());
     return backUp(database.db, QDir(folder).filePath(autoBackupName(time))) == CopyResult::Done;
 }
 

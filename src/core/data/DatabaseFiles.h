@@ -17,7 +17,8 @@ enum class CopyResult {
     NotProgramDatabase, // a file to restore holds no data this program can work with
 };
 
-// How long a copy waits for a moment at which no other copy is writing.
+// How long a copy waits for a moment at which no other copy is writing; never longer than a
+// statement waits for a lock (LockWait::milliseconds()).
 constexpr int CopyWaitMilliseconds = 3000;
 
 // Writes the database that `source` holds open into target, whole, as it stood between two writes

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace {
@@ -14,6 +15,9 @@ namespace {
 constexpr int QuietMilliseconds = 50;
 
 thread_local bool eventsUnderway = false;
+
+// Read by the other copies' threads of the tests too.
+std::atomic<int> waitMilliseconds{Tdbhouse::BusyTimeoutMilliseconds};
 
 // Lets the window repaint and its timers run while a statement waits. Only on the thread of the
 // event loop, and never inside itself.
@@ -39,7 +43,7 @@ int waitForLock(void*, int attempt) {
         sinceLastCall.elapsed() > 250)
         waited.start();
     lastAttempt = attempt;
-    if (waited.elapsed() >= Tdbhouse::BusyTimeoutMilliseconds) return 0;
+    if (waited.elapsed() >= waitMilliseconds) return 0;
     // Short steps: the lock is taken within a few milliseconds of its release.
     sqlite3_sleep(attempt < 5 ? 1 + attempt : 5);
     keepTheWindowAlive(waited);
@@ -59,5 +63,13 @@ bool underway() {
 
 void refuseInsideAWait() {
     if (eventsUnderway) throw DatabaseError(FileInUseMessage);
+}
+
+int milliseconds() {
+    return waitMilliseconds;
+}
+
+void setMilliseconds(int milliseconds) {
+    waitMilliseconds = milliseconds;
 }
 } // namespace LockWait

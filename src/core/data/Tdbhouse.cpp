@@ -43,6 +43,7 @@ void ResetGlobals() {
     IsAdministrator = false;
     AppPaths::setProgramFolder(QString());
     PasswordHash::setLowCost(false);
+    LockWait::setMilliseconds(Tdbhouse::BusyTimeoutMilliseconds);
     OwnStores::forget();
     for (void (*reset)() : upperResets())
         reset();
@@ -134,7 +135,7 @@ void Tdbhouse::connectDatabase() {
     // locked by another copy of the program waits a moment for it, then gives up and says so,
     // rather than keep the window frozen.
     db.setConnectOptions(
-        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMilliseconds));
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(LockWait::milliseconds()));
     db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + "?mode=rw");
     if (!db.open()) throw DatabaseError(db.lastError().text());
     waitForLocksAsTheProgram(handle());

@@ -18,6 +18,7 @@ public:
     // writing or restoring, before the user is told the file is in use: as long as a person waits
     // for a save whose window goes on painting (see LockWait). A list of a school's ten years takes
     // a few seconds to read, and a save behind another save behind such a list waits for both.
+    // The wait in force is LockWait::milliseconds(), which only a test shortens.
     static constexpr int BusyTimeoutMilliseconds = 15000;
     // Makes a connection wait for locks as the program's own does (LockWait); also for the
     // connections of tools and benchmarks that stand for another copy.

@@ -1,8 +1,8 @@
 #include "pages/login/FirstPasswordDialog.h"
 #include "core/Errors.h"
 #include "core/Ui.h"
+#include "core/data/LockWait.h"
 #include "core/data/SqlError.h"
-#include "core/data/Tdbhouse.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/PasswordHash.h"
 #include "widgets/GuardedSlot.h"
@@ -84,8 +84,8 @@ bool FirstPasswordDialog::needed() {
     // could ever log in. A file that cannot be read is left to the login to report; a file another
     // copy holds is said at once, after the wait of a save, rather than waited for twice.
     bool blank = false;
-    const QString waitAsASave = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
-                                    .arg(Tdbhouse::BusyTimeoutMilliseconds);
+    const QString waitAsASave =
+        QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(LockWait::milliseconds());
     try {
         withOwnConnection(waitAsASave, [&blank](QSqlDatabase& db) {
             QSqlQuery q(db);

@@ -1,5 +1,7 @@
 #include "TestCases.h"
 #include "ScriptedUi.h"
+#include "core/data/LockWait.h"
+#include "core/data/Tdbhouse.h"
 
 #include <QElapsedTimer>
 
@@ -20,6 +22,11 @@ void TestCases::cleanup() {
     // Before the class's own steps, which may end the Ui and with it the answers to check.
     ScriptedUi::dropLeftovers("Answers queued but never asked for: ");
     afterCase();
+    // A shortened lock wait (ShortLockWait) would let a later case give up on a copy it must outwait.
+    if (LockWait::milliseconds() != Tdbhouse::BusyTimeoutMilliseconds) {
+        LockWait::setMilliseconds(Tdbhouse::BusyTimeoutMilliseconds);
+        QTest::qFail("The case ended with the lock wait shortened", __FILE__, __LINE__);
+    }
     // QTest names the case and its row at the start of the line.
     qInfo("case time: %.2f s", double(caseTime.elapsed()) / 1000.0);
 }
