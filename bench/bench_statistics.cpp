@@ -36,8 +36,8 @@ struct Fixture : BenchProgram {
         window = std::make_unique<TFormmain>();
         Formmain = window.get();
         namedChild<QPlainTextEdit>(window, "Memo2")->setPlainText(QStringLiteral("所有"));
-        window->control<QComboBox>("ComboBox26")->setEditText(QStringLiteral("所有"));
-        window->control<QComboBox>("cbmc")->setEditText(QStringLiteral("所有"));
+        namedChild<QComboBox>(window, "ComboBox26")->setEditText(QStringLiteral("所有"));
+        namedChild<QComboBox>(window, "cbmc")->setEditText(QStringLiteral("所有"));
         raw = OpenRaw(data.databasePath(), true);
     }
     ~Fixture() {

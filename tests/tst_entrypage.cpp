@@ -27,7 +27,7 @@ class TestEntryPage : public TestCases {
     EntryPage*& page = f.page;
 
     QLineEdit* edit(const QString& name) const { return f.edit(name); }
-    QComboBox* combo(const QString& name) const { return w->control<QComboBox>(name); }
+    QComboBox* combo(const QString& name) const { return namedChild<QComboBox>(w, name); }
     void type(const QString& field, const QString& text) const { typeText(edit(field), text); }
     QString text(const QString& field) const { return f.text(field); }
 

@@ -239,8 +239,8 @@ private slots:
         QFETCH(QVariantList, firstRow);
         setLineFilters("", "20240305001", "2024-03-01", "2024-03-31");
         setSummaryFilters("2024-03-01", "2024-03-31", "", "四(2)班");
-        PressOnPage(*s, s->w->control<QPushButton>(query));
-        const Biff2::Sheet sheet = ExportThrough(*s, s->w->control<QPushButton>(exporter));
+        PressOnPage(*s, namedChild<QPushButton>(s->w, query));
+        const Biff2::Sheet sheet = ExportThrough(*s, namedChild<QPushButton>(s->w, exporter));
         QCOMPARE(s->env.ui.texts(), QStringList{"数据导出完毕！"});
         QCOMPARE(SheetRow(sheet, 0), titles);
         QCOMPARE(SheetRow(sheet, 1), firstRow);
@@ -259,8 +259,8 @@ private slots:
         QFETCH(QString, exporter);
         setLineFilters("", "", "2030-01-01", "2030-01-31");
         setSummaryFilters("2030-01-01", "2030-01-31");
-        PressOnPage(*s, s->w->control<QPushButton>(query));
-        PressOnPage(*s, s->w->control<QPushButton>(exporter));
+        PressOnPage(*s, namedChild<QPushButton>(s->w, query));
+        PressOnPage(*s, namedChild<QPushButton>(s->w, exporter));
         QCOMPARE(s->env.ui.texts(), QStringList());
         QCOMPARE(s->env.ui.unexpected, QStringList()); // no file dialog
     }
@@ -285,7 +285,7 @@ private slots:
         dbhouse->qmxcx->close();
         dbhouse->qtj->close();
         namedChild<QPlainTextEdit>(s->w, "Memo2")->setPlainText(permissions);
-        PressOnPage(*s, s->w->control<QPushButton>(button));
+        PressOnPage(*s, namedChild<QPushButton>(s->w, button));
         QCOMPARE(s->env.ui.texts(), allowed ? QStringList() : QStringList{"您没有此权限！"});
         QCOMPARE(dbhouse->qmxcx->active() || dbhouse->qtj->active(), allowed);
     }

@@ -51,14 +51,14 @@ private slots:
         QVERIFY(namedChild<QTimer>(w, "Timer3")->isActive());
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
         const QString back30 = QDate::currentDate().addDays(-30).toString("yyyy-MM-dd");
-        QCOMPARE(w->control<QLineEdit>("Edit49")->text(), back30);
-        QCOMPARE(w->control<QLineEdit>("Edit50")->text(), today);
-        QCOMPARE(w->control<QLineEdit>("Edit112")->text(), today);
-        QCOMPARE(w->control<QLineEdit>("Edit113")->text(), today);
-        QCOMPARE(w->control<QComboBox>("ComboBox26")->currentText(), QString("所有"));
-        QCOMPARE(w->control<QComboBox>("ComboBox25")->currentText(), QString());
-        QCOMPARE(w->control<QComboBox>("ComboBox25")->count(), env.count("x_fzb", "bz='收款方式'"));
-        QCOMPARE(w->control<QComboBox>("ComboBox26")->itemText(0), QString("所有"));
+        QCOMPARE(namedChild<QLineEdit>(w, "Edit49")->text(), back30);
+        QCOMPARE(namedChild<QLineEdit>(w, "Edit50")->text(), today);
+        QCOMPARE(namedChild<QLineEdit>(w, "Edit112")->text(), today);
+        QCOMPARE(namedChild<QLineEdit>(w, "Edit113")->text(), today);
+        QCOMPARE(namedChild<QComboBox>(w, "ComboBox26")->currentText(), QString("所有"));
+        QCOMPARE(namedChild<QComboBox>(w, "ComboBox25")->currentText(), QString());
+        QCOMPARE(namedChild<QComboBox>(w, "ComboBox25")->count(), env.count("x_fzb", "bz='收款方式'"));
+        QCOMPARE(namedChild<QComboBox>(w, "ComboBox26")->itemText(0), QString("所有"));
         QCOMPARE(AppGlobal->strautopath, env.folder() + "backup");
         QVERIFY(QFile::exists(env.path("Feebook.ini")));
     }
@@ -80,16 +80,16 @@ private slots:
         TFormmain* w = env.startMainWindow();
         AppGlobal->strdydx = "3";
         AppGlobal->strbtr = "培训学校收据";
-        w->control<QLineEdit>("Edit107")->setText("typed, not saved");
-        w->control<QLineEdit>("Edit110")->setText("typed");
+        namedChild<QLineEdit>(w, "Edit107")->setText("typed, not saved");
+        namedChild<QLineEdit>(w, "Edit110")->setText("typed");
         QFile ini(env.path("Feebook.ini"));
         QVERIFY(ini.open(QIODevice::ReadOnly));
         const QByteArray onDisk = ini.readAll();
         ini.close();
         namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(page(w, "TabSheet4")); // as the user switches
-        QVERIFY(w->control<QRadioButton>("rrbb2")->isChecked());
-        QCOMPARE(w->control<QLineEdit>("Edit107")->text(), QString("培训学校收据"));
-        QCOMPARE(w->control<QLineEdit>("Edit110")->text(), AppGlobal->strjxz1);
+        QVERIFY(namedChild<QRadioButton>(w, "rrbb2")->isChecked());
+        QCOMPARE(namedChild<QLineEdit>(w, "Edit107")->text(), QString("培训学校收据"));
+        QCOMPARE(namedChild<QLineEdit>(w, "Edit110")->text(), AppGlobal->strjxz1);
         QVERIFY(dbhouse->qcs->active());
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QCOMPARE(ini.readAll(), onDisk);
@@ -97,14 +97,14 @@ private slots:
         AppGlobal->strdydx = "";
         namedChild<QTabWidget>(w, "pg1")->setCurrentIndex(0);
         namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(page(w, "TabSheet4"));
-        QVERIFY(w->control<QRadioButton>("rrbb4")->isChecked());
+        QVERIFY(namedChild<QRadioButton>(w, "rrbb4")->isChecked());
     }
 
     void pageSwitchInitialisation() {
         TestEnv env;
         TFormmain* w = env.startMainWindow();
         namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(page(w, "TabSheet9"));
-        QCOMPARE(w->control<QLineEdit>("Edit105")->text(),
+        QCOMPARE(namedChild<QLineEdit>(w, "Edit105")->text(),
                  QDate::currentDate().addDays(-60).toString("yyyy-MM-dd"));
         namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(page(w, "TabSheet1"));
         namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(page(w, "TabSheet3"));
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         namedChild<QTabWidget>(w, "pg1")->setCurrentWidget(w->findChild<QWidget*>(from));
         for (const char* name : {"Edit84", "Edit92", "Edit105"})
-            w->control<QLineEdit>(name)->clear();
+            namedChild<QLineEdit>(w, name)->clear();
         QTabBar* tabs = namedChild<QTabWidget>(w, "pg1")->tabBar();
         tabs->setFocus();
         QTRY_VERIFY(tabs->hasFocus());
@@ -204,8 +204,8 @@ private slots:
         }
         // The neighbour beyond the hidden pages is reached and set up; the hidden ones are passed by.
         QCOMPARE(namedChild<QTabWidget>(w, "pg1")->currentWidget()->objectName(), to);
-        QVERIFY(!w->control<QLineEdit>(to == "TabSheet10" ? "Edit92" : "Edit105")->text().isEmpty());
-        QVERIFY(w->control<QLineEdit>("Edit84")->text().isEmpty());
+        QVERIFY(!namedChild<QLineEdit>(w, to == "TabSheet10" ? "Edit92" : "Edit105")->text().isEmpty());
+        QVERIFY(namedChild<QLineEdit>(w, "Edit84")->text().isEmpty());
         QVERIFY(!dbhouse->qtk->active());
     }
 

@@ -57,7 +57,7 @@ private slots:
         TestEnv env;
         TFormmain* w = env.startMainWindow();
         QWidget* window = w;
-        QLineEdit* edit = w->control<QLineEdit>("Edit107");
+        QLineEdit* edit = namedChild<QLineEdit>(w, "Edit107");
         if (field == "ComboBox1") {
             window = Formdl;
             edit = namedChild<QComboBox>(Formdl, "ComboBox1")->lineEdit();
@@ -80,7 +80,7 @@ private slots:
         TFormmain* w = env.startMainWindow();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        auto* edit = w->control<QLineEdit>("Edit107");
+        auto* edit = namedChild<QLineEdit>(w, "Edit107");
         edit->setFocus();
         edit->setText("收据抬头");
         edit->setCursorPosition(2);

@@ -739,7 +739,7 @@ private slots:
         fillLine(p, 1, "书法", 1, 900);
         fillLine(p, 5, "围棋", 1, 100);
         fillAmounts(p, 1000, "600");
-        if (!field.isEmpty()) p->control<QLineEdit>(field)->setText(text);
+        if (!field.isEmpty()) namedChild<QLineEdit>(p, field)->setText(text);
         const QByteArray before = fileBytes(env.path("pkwDemo.mdb"));
         QVERIFY(!before.isEmpty());
         env.ui.clear();
@@ -762,7 +762,7 @@ private slots:
 
         // Once corrected, the same receipt saves.
         env.exec("drop trigger if exists refuse_line");
-        if (!field.isEmpty()) p->control<QLineEdit>(field)->setText(field == "Edit1" ? Date : "0");
+        if (!field.isEmpty()) namedChild<QLineEdit>(p, field)->setText(field == "Edit1" ? Date : "0");
         p->header().received->setText("600");
         QVERIFY(pressSave(p, true));
         QCOMPARE(env.scalar("select dwmc from x_djb where djh=?", {number}).toString(), QString("李四"));

@@ -46,40 +46,40 @@ private slots:
         TestEnv env;
         TFormmain* w = env.startMainWindow();
         openPage(w, "TabSheet4");
-        QCOMPARE(w->control<QLineEdit>("Edit107")->text(), QString("收据收据专用票据"));
-        QCOMPARE(w->control<QLineEdit>("Edit110")->text(),
+        QCOMPARE(namedChild<QLineEdit>(w, "Edit107")->text(), QString("收据收据专用票据"));
+        QCOMPARE(namedChild<QLineEdit>(w, "Edit110")->text(),
                  QString("1、以上费用为不含税价格,家长如需开发票需另加总额的3%"));
-        QCOMPARE(w->control<QLineEdit>("Edit111")->text(), QString("2、请学生按时到校上课。"));
+        QCOMPARE(namedChild<QLineEdit>(w, "Edit111")->text(), QString("2、请学生按时到校上课。"));
 
         // Typed but not saved: nothing stored; the page shows the stored texts when opened again.
-        w->control<QLineEdit>("Edit107")->setText(title);
-        w->control<QLineEdit>("Edit110")->setText(notice1);
-        w->control<QLineEdit>("Edit111")->setText(notice2);
+        namedChild<QLineEdit>(w, "Edit107")->setText(title);
+        namedChild<QLineEdit>(w, "Edit110")->setText(notice1);
+        namedChild<QLineEdit>(w, "Edit111")->setText(notice2);
         openPage(w, "TabSheet1");
         openPage(w, "TabSheet4");
-        QCOMPARE(w->control<QLineEdit>("Edit107")->text(), QString("收据收据专用票据"));
-        QCOMPARE(w->control<QLineEdit>("Edit110")->text(),
+        QCOMPARE(namedChild<QLineEdit>(w, "Edit107")->text(), QString("收据收据专用票据"));
+        QCOMPARE(namedChild<QLineEdit>(w, "Edit110")->text(),
                  QString("1、以上费用为不含税价格,家长如需开发票需另加总额的3%"));
 
         // The title's button stores the title alone.
-        w->control<QLineEdit>("Edit107")->setText(title);
-        w->control<QLineEdit>("Edit110")->setText(notice1);
-        w->control<QLineEdit>("Edit111")->setText(notice2);
-        w->control<QPushButton>("BitBtn57")->click();
+        namedChild<QLineEdit>(w, "Edit107")->setText(title);
+        namedChild<QLineEdit>(w, "Edit110")->setText(notice1);
+        namedChild<QLineEdit>(w, "Edit111")->setText(notice2);
+        namedChild<QPushButton>(w, "BitBtn57")->click();
         QCOMPARE(env.ui.texts(), QStringList{"保存成功！"});
         QCOMPARE(stored(env).strbtr, title);
         QCOMPARE(stored(env).strjxz1, QString("1、以上费用为不含税价格,家长如需开发票需另加总额的3%"));
 
         // The notices' button stores both notices.
-        w->control<QPushButton>("BitBtn71")->click();
+        namedChild<QPushButton>(w, "BitBtn71")->click();
         QCOMPARE(env.ui.texts(), (QStringList{"保存成功！", "保存成功！"}));
         QCOMPARE(stored(env).strjxz1, notice1);
         QCOMPARE(stored(env).strjxz2, notice2);
         QCOMPARE(AppGlobal->strjxz2, notice2);
         openPage(w, "TabSheet1");
         openPage(w, "TabSheet4");
-        QCOMPARE(w->control<QLineEdit>("Edit107")->text(), title);
-        QCOMPARE(w->control<QLineEdit>("Edit111")->text(), notice2);
+        QCOMPARE(namedChild<QLineEdit>(w, "Edit107")->text(), title);
+        QCOMPARE(namedChild<QLineEdit>(w, "Edit111")->text(), notice2);
     }
 
     void pastedNoticeIsOneLineAndSavedWhole() {
@@ -88,14 +88,14 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         openPage(w, "TabSheet4");
-        auto* e110 = w->control<QLineEdit>("Edit110");
+        auto* e110 = namedChild<QLineEdit>(w, "Edit110");
         e110->setFocus();
         e110->selectAll();
         QApplication::clipboard()->setText("1、学费一经缴纳概不退还\n2、请按时上课\n");
         QTest::keyClick(e110, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(e110->text(), QString("1、学费一经缴纳概不退还 2、请按时上课"));
         QCOMPARE(e110->cursorPosition(), e110->text().size());
-        w->control<QPushButton>("BitBtn71")->click();
+        namedChild<QPushButton>(w, "BitBtn71")->click();
         QCOMPARE(env.ui.lastText(), QString("保存成功！"));
         QCOMPARE(stored(env).strjxz1, QString("1、学费一经缴纳概不退还 2、请按时上课"));
         QCOMPARE(stored(env).strjxz2, QString("2、请学生按时到校上课。"));
@@ -122,7 +122,7 @@ private slots:
         openPage(w, "TabSheet4");
         EntryPage* e = w->entryPage();
         e->header().student->setText("张三");
-        w->control<QRadioButton>(QStringLiteral("rrbb%1").arg(button))->click();
+        namedChild<QRadioButton>(w, QStringLiteral("rrbb%1").arg(button))->click();
         QCOMPARE(AppGlobal->strdydx, after);
         QCOMPARE(stored(env).strdydx, after);
         QVERIFY(env.ui.shown.isEmpty());
@@ -153,10 +153,10 @@ private slots:
         e->header().student->setText("张三");
         const QString number = e->header().number->text();
         openPage(w, "TabSheet4");
-        QVERIFY(w->control<QRadioButton>(QStringLiteral("rrbb%1").arg(shown))->isChecked());
+        QVERIFY(namedChild<QRadioButton>(w, QStringLiteral("rrbb%1").arg(shown))->isChecked());
         QCOMPARE(e->header().student->text(), QString("张三"));
         // A click on the layout already shown changes nothing either.
-        w->control<QRadioButton>(QStringLiteral("rrbb%1").arg(shown))->click();
+        namedChild<QRadioButton>(w, QStringLiteral("rrbb%1").arg(shown))->click();
         QCOMPARE(AppGlobal->strdydx, value);
         QCOMPARE(e->header().student->text(), QString("张三"));
         QCOMPARE(e->header().number->text(), number);
@@ -166,7 +166,7 @@ private slots:
     void hiddenPrintOnSaveTickIsStoredByClickOnly() {
         TestEnv env;
         TFormmain* w = env.startMainWindow();
-        auto* cbb1 = w->control<QCheckBox>("cbb1");
+        auto* cbb1 = namedChild<QCheckBox>(w, "cbb1");
         QVERIFY(cbb1->isHidden());
         openPage(w, "TabSheet3");
         QVERIFY(!cbb1->isChecked());

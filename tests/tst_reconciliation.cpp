@@ -374,7 +374,7 @@ private slots:
         QFETCH(QString, amount);
         reconcile("2024-03-04", "2024-03-06");
         sumMethods("2024-03-04", "2024-03-06");
-        auto* b = w->control<QPushButton>(button);
+        auto* b = namedChild<QPushButton>(w, button);
         showPageOf(b);
         const QString path = env->path(button + ".xls");
         env->ui.fileNames.enqueue(path);
@@ -418,7 +418,7 @@ private slots:
         reconcile(from, to);
         sumMethods(from, to);
         if (!permitted) namedChild<QPlainTextEdit>(w, "Memo2")->setPlainText("单据录入保存\n应收款\n");
-        auto* b = w->control<QPushButton>(button);
+        auto* b = namedChild<QPushButton>(w, button);
         showPageOf(b);
         const QString path = env->path("not written.xls");
         env->ui.fileNames.enqueue(path);
@@ -452,8 +452,8 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, button);
         QFETCH(QString, next);
-        auto* edit = w->control<QLineEdit>(field);
-        auto* b = w->control<QPushButton>(button);
+        auto* edit = namedChild<QLineEdit>(w, field);
+        auto* b = namedChild<QPushButton>(w, button);
         showPageOf(edit);
         namedChild<QTabWidget>(w, "pg1")->setFocus(); // away from a field the previous pick may have entered
         QVERIFY(!b->isVisible());
@@ -469,7 +469,7 @@ private slots:
         QVERIFY(env->ui.unexpected.isEmpty());
         QCOMPARE(edit->text(), QString("2024-02-29"));
         QVERIFY(!b->isVisible());
-        if (!next.isEmpty()) QCOMPARE(QApplication::focusWidget(), w->control<QWidget>(next));
+        if (!next.isEmpty()) QCOMPARE(QApplication::focusWidget(), namedChild<QWidget>(w, next));
     }
 };
 

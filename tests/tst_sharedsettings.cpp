@@ -42,10 +42,10 @@ private slots:
         deskB.SaveSettings();
 
         openPage(w, "TabSheet4");
-        w->control<QLineEdit>("Edit110")->setText("1、费用一经缴纳概不退还");
-        w->control<QPushButton>("BitBtn71")->click();
+        namedChild<QLineEdit>(w, "Edit110")->setText("1、费用一经缴纳概不退还");
+        namedChild<QPushButton>(w, "BitBtn71")->click();
         QCOMPARE(env.ui.lastText(), QString("保存成功！"));
-        w->control<QRadioButton>("rrbb2")->click();
+        namedChild<QRadioButton>(w, "rrbb2")->click();
         runBackupDialog(env, [&](TFormxtbf* d) {
             namedChild<QLineEdit>(d, "Edit213")->setText(env.path("nightly"));
             d->reject();
@@ -135,9 +135,9 @@ private slots:
         } else {
             openPage(w, "TabSheet4");
             const QString field = place == "title" ? "Edit107" : place == "notice1" ? "Edit110" : "Edit111";
-            w->control<QLineEdit>(field)->setText(text);
-            w->control<QPushButton>(place == "title" ? "BitBtn57" : "BitBtn71")->click();
-            QCOMPARE(w->control<QLineEdit>(field)->text(), text);
+            namedChild<QLineEdit>(w, field)->setText(text);
+            namedChild<QPushButton>(w, place == "title" ? "BitBtn57" : "BitBtn71")->click();
+            QCOMPARE(namedChild<QLineEdit>(w, field)->text(), text);
         }
         QCOMPARE(env.ui.texts().value(0), unstorable(shownText));
         QVERIFY(!env.ui.texts().contains("保存成功！"));

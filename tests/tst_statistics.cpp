@@ -330,8 +330,8 @@ private slots:
         QFETCH(QVariantList, firstRow);
         setClassDates("2024-03-02", "2024-03-05");
         setItemFilters("2024-03-02", "2024-03-05", "钢琴");
-        PressOnPage(*s, s->w->control<QPushButton>(run));
-        const Biff2::Sheet sheet = ExportThrough(*s, s->w->control<QPushButton>(exporter));
+        PressOnPage(*s, namedChild<QPushButton>(s->w, run));
+        const Biff2::Sheet sheet = ExportThrough(*s, namedChild<QPushButton>(s->w, exporter));
         QCOMPARE(s->env.ui.texts(), QStringList{"数据导出完毕！"});
         QCOMPARE(SheetRow(sheet, 0), titles);
         QCOMPARE(SheetRow(sheet, 1), firstRow);
@@ -350,8 +350,8 @@ private slots:
         QFETCH(QString, exporter);
         setClassDates("2030-01-01", "2030-01-31");
         setItemFilters("2030-01-01", "2030-01-31");
-        PressOnPage(*s, s->w->control<QPushButton>(run));
-        PressOnPage(*s, s->w->control<QPushButton>(exporter));
+        PressOnPage(*s, namedChild<QPushButton>(s->w, run));
+        PressOnPage(*s, namedChild<QPushButton>(s->w, exporter));
         QCOMPARE(s->env.ui.texts(), QStringList());
         QCOMPARE(s->env.ui.unexpected, QStringList()); // no file dialog
     }
@@ -372,7 +372,7 @@ private slots:
         dbhouse->qbjtj->close();
         dbhouse->qxmtj->close();
         namedChild<QPlainTextEdit>(s->w, "Memo2")->setPlainText("单据录入保存\n修改删除");
-        PressOnPage(*s, s->w->control<QPushButton>(button));
+        PressOnPage(*s, namedChild<QPushButton>(s->w, button));
         QCOMPARE(s->env.ui.texts(), gated ? QStringList{"您没有此权限！"} : QStringList());
         QCOMPARE(dbhouse->qbjtj->active() || dbhouse->qxmtj->active(), !gated);
     }
@@ -434,16 +434,16 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(QString, list);
-        auto* b = s->w->control<QPushButton>(button);
+        auto* b = namedChild<QPushButton>(s->w, button);
         ShowPageOf(*s, b);
         Query* q = dbhouse->findChild<Query*>(list);
         QVERIFY(q);
         int whileOpening = -2;
         const QMetaObject::Connection watch =
             connect(q, &Query::opened, this, [&] { whileOpening = ScriptedUi::overrideShape(); });
-        auto* fromField = s->w->control<QLineEdit>(from);
+        auto* fromField = namedChild<QLineEdit>(s->w, from);
         fromField->setText("1900-01-01");
-        s->w->control<QLineEdit>(to)->setText("2099-12-31");
+        namedChild<QLineEdit>(s->w, to)->setText("2099-12-31");
         PressOnPage(*s, b);
         disconnect(watch);
         QCOMPARE(s->env.ui.texts(), QStringList());

@@ -115,6 +115,9 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     Timer3->setSingleShot(false);
     connect(Timer3, &QTimer::timeout, this, &TFormmain::Timer3Timer);
 
+    // Found once: every wheel turn in the program asks for them.
+    m_wheelGrids = findWheelGrids();
+
     // Dates are always written and read as yyyy-MM-dd by the program itself, so there is
     // no locale to change here.
     qApp->installEventFilter(this);
@@ -126,7 +129,7 @@ TFormmain::~TFormmain() {
     if (Formmain == this) Formmain = nullptr;
 }
 
-QList<DbGrid*> TFormmain::wheelGrids() const {
+QList<DbGrid*> TFormmain::findWheelGrids() const {
     const QList<QPair<const QWidget*, const char*>> grids = {
         {m_receiptQuery, "DBGrid1"},    {m_baseData, "DBGrid2"},     {m_baseData, "DBGrid3"},
         {m_lineQuery, "DBGrid5"},       {m_summary, "DBGrid6"},      {m_classStats, "DBGrid11"},
@@ -224,7 +227,7 @@ bool TFormmain::ApplicationEvents1Message(QEvent* event) {
     // Only the vertical wheel counts: a sideways turn or tilt keeps the grid's own behaviour.
     const auto* wheel = static_cast<QWheelEvent*>(event);
     if (wheel->angleDelta().y() == 0) return false;
-    for (DbGrid* g : wheelGrids()) {
+    for (DbGrid* g : m_wheelGrids) {
         if (!g->hasFocus()) continue;
         const int key = wheel->angleDelta().y() > 0 ? Qt::Key_Up : Qt::Key_Down;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);

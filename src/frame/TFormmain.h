@@ -52,9 +52,7 @@ public:
     RefundPage* refundPage() const { return m_refund; }
 
     // The grids whose wheel turns move the current row by one, in the order they are tested.
-    QList<DbGrid*> wheelGrids() const;
-    // Finds a control of any page by its name.
-    template <typename T> T* control(const QString& name) const { return namedChild<T>(this, name); }
+    QList<DbGrid*> wheelGrids() const { return m_wheelGrids; }
 
     // Runs when the window closes, after the connection is closed (the automatic backup).
     static void (*AfterDisconnect)();
@@ -69,6 +67,7 @@ private:
     bool ApplicationEvents1Message(QEvent* event);
     // Brings a page to the front without its activation.
     void showByCode(QWidget* page);
+    QList<DbGrid*> findWheelGrids() const;
 
     EntryPage* m_entry;
     ReceiptQueryPage* m_receiptQuery;
@@ -85,6 +84,7 @@ private:
     SettingsPage* m_settings;
     RefundPage* m_refund;
     bool m_closed = false;
+    QList<DbGrid*> m_wheelGrids;
 
     // The permission list, one name per line.
     QPlainTextEdit* Memo2 = nullptr;

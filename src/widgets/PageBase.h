@@ -25,8 +25,6 @@ class PageBase : public QWidget {
 public:
     explicit PageBase(const QString& name, QWidget* parent = nullptr);
 
-    template <typename T> T* control(const QString& name) const { return namedChild<T>(this, name); }
-
     // What the page does when the user switches to it; a switch by code runs none of it.
     virtual void activate() {}
 

@@ -32,11 +32,35 @@ EntryPage::EntryPage(QWidget* parent) : PageBase("TabSheet1", parent) {
     m_layout->addStretch(1);
     limitMemo();
     findFieldControls();
-    m_header = {Edit45,     Edit1,      Edit2,      Edit78,     Edit79,    Edit93,    Edit55, Edit90,
-                ComboBox10, ComboBox11, ComboBox12, ComboBox17, cbxq,      ComboBox1, Memo1,  Edit46,
-                Edit60,     Edit101,    Edit102,    ComboBox25, ComboBox2, ComboBox3};
+    fillHeader();
     connectReactions();
     buildNavigation();
+}
+
+void EntryPage::fillHeader() {
+    ReceiptHeader& h = m_header;
+    h.number = Edit45;
+    h.date = Edit1;
+    h.student = Edit2;
+    h.parent = Edit78;
+    h.phone = Edit79;
+    h.qq = Edit93;
+    h.examNo = Edit55;
+    h.idNo = Edit90;
+    h.sex = ComboBox10;
+    h.school = ComboBox11;
+    h.grade = ComboBox12;
+    h.className = ComboBox17;
+    h.term = cbxq;
+    h.type = ComboBox1;
+    h.memo = Memo1;
+    h.total = Edit46;
+    h.totalQuantity = Edit60;
+    h.received = Edit101;
+    h.owed = Edit102;
+    h.method = ComboBox25;
+    h.payee = ComboBox2;
+    h.preparer = ComboBox3;
 }
 
 QLineEdit* EntryPage::lineEdit(const QString& name, int width) {

@@ -140,6 +140,7 @@ private:
     void limitMemo();
     // The controls of ReceiptSave::fields(), in its order, by their objectName.
     void findFieldControls();
+    void fillHeader();
     void pickItem(int k);
     void clearLine(int k);
     // The received-amount field's own keys; true when the key is consumed.

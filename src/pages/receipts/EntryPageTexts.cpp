@@ -1,6 +1,7 @@
 // The entry page's receipt as a whole: read for the save and the printing, written by the reload.
 #include "core/text/Numbers.h"
 #include "pages/receipts/EntryPage.h"
+#include "widgets/NamedChild.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -28,11 +29,11 @@ void showText(QWidget* control, const QString& text) {
 void EntryPage::findFieldControls() {
     const auto& fields = ReceiptSave::fields();
     for (int i = 0; i < ReceiptSave::FieldCount; ++i) {
-        QWidget* control = findChild<QWidget*>(QLatin1String(fields[i].control));
-        // A table naming a control the page lacks is a fault of the build, found on the first page.
+        QWidget* control = namedChild<QWidget>(this, QLatin1String(fields[i].control));
+        // A table naming a control of another kind is a fault of the build, found on the first page.
         if (!qobject_cast<QLineEdit*>(control) && !qobject_cast<QComboBox*>(control) &&
             !qobject_cast<QPlainTextEdit*>(control))
-            qFatal("The entry page has no field control %s", fields[i].control);
+            qFatal("The entry page's field control %s is no line, list or memo", fields[i].control);
         m_fieldControls[i] = control;
     }
 }
